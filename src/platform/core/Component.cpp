@@ -1,0 +1,51 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Runtime.h"
+
+namespace ss {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+const std::string& Component::name() const { return gameObject_->name(); }
+
+bool Component::isActiveAndEnabled() const { return live_; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_ || destroying_ || !awoken_) return;
+  Scene& scene = gameObject_->scene();
+  if (enabled && !live_ && gameObject_->activeInHierarchy())
+    scene.Enable(*this);
+  else if (!enabled && live_)
+    scene.Disable(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (destroying_ || !gameObject_ || !gameObject_->activeInHierarchy()) return {};
+  return Runtime::Get().routines().Start(this, std::move(routine));
+}
+
+void Component::StopAllRoutines() { Runtime::Get().routines().StopAll(this); }
+
+namespace {
+Routine DelayedCall(float seconds, bool realtime, std::function<void()> callback) {
+  if (realtime)
+    co_await WaitRealSeconds{seconds};
+  else
+    co_await WaitSeconds{seconds};
+  callback();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(float seconds, std::function<void()> callback) {
+  return StartRoutine(DelayedCall(seconds, false, std::move(callback)));
+}
+
+RoutineHandle Component::InvokeRealtime(float seconds, std::function<void()> callback) {
+  return StartRoutine(DelayedCall(seconds, true, std::move(callback)));
+}
+
+}  // namespace ss

@@ -1,0 +1,89 @@
+// Components are what scene objects are made of. The engine calls their hooks:
+//   Awake      once, when the object is first active (for a copied template: after the
+//              whole copy exists and its references are set)
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, before its first Update
+//   FixedUpdate, Update, LateUpdate   every fixed step / frame while active and enabled
+//   OnDisable  each time it stops being active and enabled
+//   OnDestroy  once, when it is destroyed (only if Awake ran)
+//   OnApplicationPause(bool), OnApplicationQuit
+// Within a phase components run by ExecutionOrder(), then in the order they were enabled.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace ss {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  virtual int ExecutionOrder() const { return 0; }
+  // Components that are only data (transforms, layout records) take no frame calls.
+  virtual bool IsBehaviour() const { return true; }
+
+  template <class T>
+  Ref<T> GetComponent() const;
+
+  // Routines and delayed calls of this component; they stop when it is destroyed or its
+  // object is deactivated.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopAllRoutines();
+  RoutineHandle Invoke(float seconds, std::function<void()> callback);
+  RoutineHandle InvokeRealtime(float seconds, std::function<void()> callback);
+
+  template <class V>
+  void Fields(V& v) {
+    v("enabled", enabled_);
+  }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable ran and OnDisable has not: in the scene's frame lists
+  bool destroying_ = false;
+  uint64_t enableSeq_ = 0;
+};
+
+}  // namespace ss
+
+#include "platform/core/GameObject.h"
+
+namespace ss {
+template <class T>
+Ref<T> Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+}  // namespace ss

@@ -1,0 +1,136 @@
+// One running game: the scene, frame time, routines, input, random numbers, resources,
+// preferences, app facts, and the state slots of the static facades. Tests make a fresh
+// Runtime each; the game executable makes one. Static facades reach the current one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace ss {
+
+class Resources;
+class Prefs;
+class App;
+
+struct RuntimeOptions {
+  std::string dataDir;    // persistent data folder; created when missing
+  std::string cacheDir;   // temporary cache folder; created when missing
+  std::string assetsDir;  // the folder that holds Resources/; empty: the build's assets
+  bool headless = true;
+  uint32_t seed = 0;  // 0: seeded from the clock
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  std::string logFile;  // empty: no log file
+};
+
+// A backend that takes part in the frame (physics, audio, web requests, drawing).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void AfterUpdate() {}
+  virtual void EndFrame() {}
+  virtual void Draw() {}
+};
+
+// Static start-up hooks: run by Boot before and after the first scene loads.
+struct StartupHooks {
+  static void BeforeSceneLoad(std::function<void()> hook, int order = 0);
+  static void AfterSceneLoad(std::function<void()> hook, int order = 0);
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime* Current();
+  static Runtime& Get();
+
+  const RuntimeOptions& options() const { return options_; }
+  Scene& scene() { return *scene_; }
+  RoutineScheduler& routines() { return *routines_; }
+  TimeState& time() { return time_; }
+  InputState& input() { return input_; }
+  std::mt19937& random() { return random_; }
+  Resources& resources() { return *resources_; }
+  Prefs& prefs() { return *prefs_; }
+  App& app() { return *app_; }
+
+  // Per-Runtime state of a static facade, made on first use, destroyed with the Runtime
+  // (in reverse order of making).
+  template <class T>
+  T& State() {
+    auto it = states_.find(typeid(T));
+    if (it != states_.end()) return *static_cast<T*>(it->second.get());
+    auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+    T* raw = static_cast<T*>(holder.get());
+    states_.emplace(typeid(T), holder);
+    stateOrder_.push_back(std::move(holder));
+    return *raw;
+  }
+
+  void AddSystem(std::unique_ptr<EngineSystem> system);
+  template <class T>
+  T* GetSystem() {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Runs the static hooks before the scene, instantiates the start-up scene asset (a prefab
+  // path, or none), then runs the hooks after it.
+  void Boot(const std::string& startScene);
+  // Destroys the current scene's objects (except persistent ones) and loads another.
+  void LoadScene(const std::string& scenePath);
+
+  // One frame of `dt` seconds of real time.
+  void Step(float dt);
+  void RunFrames(int frames, float dt = 1.0f / 60);
+  // Steps until `predicate` holds or `maxFrames` have run; true when it held.
+  bool RunUntil(const std::function<bool()>& predicate, int maxFrames, float dt = 1.0f / 60);
+
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // The player quits: quit callbacks run and preferences are flushed. Runs once.
+  void Shutdown();
+
+ private:
+  RuntimeOptions options_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Scene> scene_;
+  TimeState time_;
+  InputState input_;
+  std::mt19937 random_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<App> app_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::vector<std::shared_ptr<void>> stateOrder_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  Runtime* previous_ = nullptr;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+};
+
+// Destroys an object or component at the end of the frame, or after `delay` seconds.
+void Destroy(const Ref<GameObject>& object, float delay = 0);
+void Destroy(const Ref<Component>& component, float delay = 0);
+
+}  // namespace ss

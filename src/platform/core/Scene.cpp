@@ -1,0 +1,271 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
+
+namespace ss {
+
+
+Scene::Scene(RoutineScheduler& routines) : routines_(routines) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject& Scene::CreateObject(const std::string& name) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
+  GameObject& go = *object;
+  objects_.push_back(std::move(object));
+  auto t = std::make_unique<Transform>();
+  t->gameObject_ = &go;
+  t->awoken_ = true;
+  go.transform_ = t.get();
+  go.components_.push_back(std::move(t));
+  AddRoot(*go.transform_);
+  return go;
+}
+
+void Scene::Suspend(GameObject& root) { root.suspended_ = true; }
+
+void Scene::Resume(GameObject& root) {
+  if (!root.suspended_) return;
+  root.suspended_ = false;
+  if (root.activeInHierarchy()) root.PropagateActive(true);
+}
+
+void Scene::AddRoot(Transform& t, int index) {
+  if (index < 0 || index > static_cast<int>(roots_.size()))
+    roots_.push_back(&t);
+  else
+    roots_.insert(roots_.begin() + index, &t);
+}
+
+void Scene::RemoveRoot(Transform& t) { std::erase(roots_, &t); }
+
+std::vector<GameObject*> Scene::AllObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_)
+    if (!o->destroying_) out.push_back(o.get());
+  return out;
+}
+
+Ref<GameObject> Scene::Find(const std::string& name) const {
+  std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& go = t->gameObject();
+    if (!go.activeInHierarchy()) continue;
+    if (go.name() == name) return Ref<GameObject>(go);
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return {};
+}
+
+void Scene::Enable(Component& c) {
+  c.live_ = true;
+  c.enableSeq_ = ++enableSeq_;
+  if (c.IsBehaviour()) {
+    int order = c.ExecutionOrder();
+    auto pos = std::upper_bound(live_.begin(), live_.end(), order,
+                                [](int o, const Component* x) { return o < x->ExecutionOrder(); });
+    live_.insert(pos, &c);
+    if (!c.started_) pendingStart_.push_back(&c);
+  }
+  c.OnEnable();
+}
+
+void Scene::Disable(Component& c) {
+  c.live_ = false;
+  if (c.IsBehaviour()) std::erase(live_, &c);
+  c.OnDisable();
+}
+
+template <class F>
+void Scene::ForEachLive(F&& f) {
+  // Components enabled during the phase join in the next one.
+  std::vector<Component*> snapshot;
+  snapshot.reserve(live_.size());
+  for (Component* c : live_)
+    if (c) snapshot.push_back(c);
+  for (Component* c : snapshot)
+    if (c->live_ && !c->destroying_) f(*c);
+}
+
+void Scene::RunStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return a->enableSeq_ < b->enableSeq_;
+  });
+  for (Component* c : batch) {
+    if (!c->live_ || c->started_ || c->destroying_) {
+      // Disabled before it started: it starts when next enabled.
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  ForEachLive([](Component& c) {
+    if (c.started_) c.FixedUpdate();
+  });
+}
+
+void Scene::RunUpdate() {
+  ForEachLive([](Component& c) {
+    if (c.started_) c.Update();
+  });
+}
+
+void Scene::RunLateUpdate() {
+  ForEachLive([](Component& c) {
+    if (c.started_) c.LateUpdate();
+  });
+}
+
+void Scene::BroadcastPause(bool paused) {
+  ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::BroadcastQuit() {
+  ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Scene::Destroy(GameObject& object, float delay) {
+  pendingDestroys_.push_back({Ref<Object>(&object), currentRealTime_ + delay, true});
+}
+
+void Scene::Destroy(Component& component, float delay) {
+  if (dynamic_cast<Transform*>(&component)) return;  // a transform goes with its object
+  pendingDestroys_.push_back({Ref<Object>(&component), currentRealTime_ + delay, false});
+}
+
+void Scene::DestroyImmediate(GameObject& object) { DestroyObjectNow(object); }
+
+void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
+  currentRealTime_ = realTime;
+  // Destruction callbacks may destroy more; those due now go in the same pass.
+  for (int guard = 0; guard < 64; ++guard) {
+    std::vector<PendingDestroy> due;
+    auto it = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                    [&](const PendingDestroy& p) { return p.due > realTime + 1e-9; });
+    due.assign(std::make_move_iterator(it), std::make_move_iterator(pendingDestroys_.end()));
+    pendingDestroys_.erase(it, pendingDestroys_.end());
+    if (due.empty()) break;
+    for (auto& p : due) {
+      Object* target = p.target.get();
+      if (!target) continue;
+      if (p.isObject)
+        DestroyObjectNow(*static_cast<GameObject*>(target));
+      else
+        DestroyComponentNow(*static_cast<Component*>(target));
+    }
+  }
+  if (endOfFrame) {
+    graveyard_.clear();
+    componentGraveyard_.clear();
+  }
+}
+
+void Scene::DestroyObjectNow(GameObject& object) {
+  if (object.destroying_) return;
+  if (object.activeInHierarchy()) {
+    // OnDisable down the tree first, as on deactivation.
+    object.PropagateActive(false);
+  }
+  std::vector<GameObject*> tree;
+  std::vector<Transform*> stack{object.transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    tree.push_back(&t->gameObject());
+    for (Transform* child : t->children()) stack.push_back(child);
+  }
+  for (GameObject* go : tree) go->destroying_ = true;
+  for (GameObject* go : tree) {
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (c->destroying_) continue;
+      if (c->live_) Disable(*c);
+      routines_.StopAll(c);
+      c->destroying_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
+  }
+  // Detach the tree from its parent, then retire every object in it.
+  Transform* t = object.transform_;
+  if (t->parent_)
+    std::erase(t->parent_->children_, t);
+  else
+    RemoveRoot(*t);
+  t->parent_ = nullptr;
+  for (GameObject* go : tree) ReleaseTree(*go);
+}
+
+void Scene::ReleaseTree(GameObject& go) {
+  for (auto& c : go.components_) {
+    std::erase(pendingStart_, c.get());
+    static_cast<Object*>(c.get())->MarkDead();
+  }
+  static_cast<Object&>(go).MarkDead();
+  if (auto owned = TakeOwnership(go)) graveyard_.push_back(std::move(owned));
+}
+
+std::unique_ptr<GameObject> Scene::TakeOwnership(GameObject& object) {
+  for (auto it = objects_.begin(); it != objects_.end(); ++it)
+    if (it->get() == &object) {
+      auto owned = std::move(*it);
+      objects_.erase(it);
+      return owned;
+    }
+  return nullptr;
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  if (c.destroying_) return;
+  GameObject& go = *c.gameObject_;
+  if (c.live_) Disable(c);
+  routines_.StopAll(&c);
+  c.destroying_ = true;
+  if (c.awoken_) c.OnDestroy();
+  std::erase(pendingStart_, &c);
+  static_cast<Object&>(c).MarkDead();
+  for (auto it = go.components_.begin(); it != go.components_.end(); ++it)
+    if (it->get() == &c) {
+      componentGraveyard_.push_back(std::move(*it));
+      go.components_.erase(it);
+      break;
+    }
+}
+
+void Scene::UnloadNonPersistent() {
+  std::vector<Ref<GameObject>> doomed;
+  for (Transform* root : roots_)
+    if (!root->gameObject().persistent_) doomed.emplace_back(root->gameObject());
+  for (auto& go : doomed)
+    if (go) DestroyObjectNow(*go);
+}
+
+void Scene::DestroyAll() {
+  std::vector<Ref<GameObject>> doomed;
+  for (Transform* root : roots_) doomed.emplace_back(root->gameObject());
+  for (auto& go : doomed)
+    if (go) DestroyObjectNow(*go);
+  pendingDestroys_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+  objects_.clear();
+  live_.clear();
+  pendingStart_.clear();
+}
+
+size_t Scene::liveComponentCount() const { return live_.size(); }
+
+}  // namespace ss

@@ -1,0 +1,98 @@
+// The scene: owns every live object, keeps the frame lists of enabled components in
+// execution order, and carries out deferred and delayed destruction.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace ss {
+
+class Component;
+class RoutineScheduler;
+
+class Scene {
+ public:
+  explicit Scene(RoutineScheduler& routines);
+  ~Scene();
+
+  GameObject& CreateObject(const std::string& name);
+  // Objects made while a builder holds a suspension take no hooks until Resume.
+  void Suspend(GameObject& root);
+  void Resume(GameObject& root);
+
+  // Destroys at the end of this frame, or once `delay` seconds of unscaled time have passed,
+  // so that a hide animation can finish on screen.
+  void Destroy(GameObject& object, float delay = 0);
+  void Destroy(Component& component, float delay = 0);
+  // Runs the destruction callbacks now; memory is released at the end of the frame.
+  void DestroyImmediate(GameObject& object);
+
+  const std::vector<Transform*>& roots() const { return roots_; }
+  std::vector<GameObject*> AllObjects() const;
+
+  template <class T>
+  Ref<T> FindObjectOfType(bool includeInactive = false) const {
+    for (Transform* root : roots_)
+      if (auto r = root->gameObject().GetComponentInChildren<T>(includeInactive)) return r;
+    return {};
+  }
+  template <class T>
+  std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<Ref<T>> out;
+    for (Transform* root : roots_)
+      for (auto& r : root->gameObject().GetComponentsInChildren<T>(includeInactive))
+        out.push_back(r);
+    return out;
+  }
+  Ref<GameObject> Find(const std::string& name) const;
+
+  // Frame phases, called by the Runtime in this order.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void ProcessDestroys(double realTime, bool endOfFrame = true);
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+  // Destroys every object that is not marked to survive scene loads.
+  void UnloadNonPersistent();
+  void DestroyAll();
+
+  size_t liveComponentCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  struct PendingDestroy {
+    Ref<Object> target;
+    double due;
+    bool isObject;
+  };
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void AddRoot(Transform& t, int index = -1);
+  void RemoveRoot(Transform& t);
+  void DestroyObjectNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void ReleaseTree(GameObject& object);
+  template <class F>
+  void ForEachLive(F&& f);
+  std::unique_ptr<GameObject> TakeOwnership(GameObject& object);
+
+  RoutineScheduler& routines_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> live_;  // enabled behaviours, by (ExecutionOrder, enable order)
+  std::vector<Component*> pendingStart_;
+  std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  uint64_t enableSeq_ = 0;
+  double currentRealTime_ = 0;
+};
+
+}  // namespace ss

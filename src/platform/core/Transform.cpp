@@ -1,0 +1,173 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/Scene.h"
+
+namespace ss {
+
+Quaternion EulerDegrees(Vector3 degrees) {
+  // Applied as z, then x, then y, as the engine's convention has it.
+  Vector3 r = glm::radians(degrees);
+  Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));
+  Quaternion qy = glm::angleAxis(r.y, Vector3(0, 1, 0));
+  Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+Quaternion LookRotation(Vector3 forward, Vector3 up) {
+  if (glm::length(forward) < 1e-6f) return Quaternion(1, 0, 0, 0);
+  Vector3 f = glm::normalize(forward);
+  Vector3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) {
+    // Looking straight along up: pick any right axis.
+    r = glm::cross(Vector3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f) r = Vector3(1, 0, 0);
+  }
+  r = glm::normalize(r);
+  Vector3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[index];
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* current = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* child : current->children_)
+      if (!child->gameObject().destroying() && child->gameObject().name() == part) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+  GameObject& go = gameObject();
+  bool wasActive = go.activeInHierarchy();
+  Vector3 worldPos = position();
+  Quaternion worldRot = rotation();
+  Vector3 worldScale = lossyScale();
+  Scene& scene = go.scene();
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else
+    scene.RemoveRoot(*this);
+  parent_ = parent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else
+    scene.AddRoot(*this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1);
+    localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                          parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                          parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+  }
+  OnParentChanged();
+  bool nowActive = go.activeInHierarchy();
+  if (wasActive != nowActive) go.PropagateActive(nowActive);
+}
+
+int Transform::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : gameObject().scene().roots();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : gameObject().scene().roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Vector3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+void Transform::SetLocalEulerAngles(Vector3 degrees) { localRotation_ = EulerDegrees(degrees); }
+
+Matrix4 Transform::localToWorldMatrix() const {
+  Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
+                  glm::scale(Matrix4(1), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1)) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1)) : world;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+  localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+Vector3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(EulerDegrees(degrees)); }
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  return Vector3(localToWorldMatrix() * Vector4(local, 1));
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  return Vector3(worldToLocalMatrix() * Vector4(world, 1));
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+  SetRotation(LookRotation(target - position(), worldUp));
+}
+
+void Transform::CopyFrom(const Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+}
+
+}  // namespace ss

@@ -1,0 +1,93 @@
+// Placement of a scene object: local position, rotation and scale under a parent, and the
+// ordered list of children. World values are computed from the parent chain on demand.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ss {
+
+class Transform : public Component {
+ public:
+  bool IsBehaviour() const override { return false; }
+
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  Transform* root();
+  // Finds a descendant by a path of names ("Panel/Start").
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  // worldPositionStays keeps the world placement (the local values change to match).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 localEulerAngles() const;
+  void SetLocalEulerAngles(Vector3 degrees);
+
+  Matrix4 localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const;
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 eulerAngles() const;
+  void SetEulerAngles(Vector3 degrees);
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+
+  // Turns the object so that its forward axis points at the target, keeping worldUp up.
+  void LookAt(Vector3 target, Vector3 worldUp = {0, 1, 0});
+  void Translate(Vector3 delta) { SetPosition(position() + delta); }
+
+  // Copies placement values (and rectangle values, for rectangle transforms) from another.
+  virtual void CopyFrom(const Transform& other);
+
+  template <class V>
+  void Fields(V& v) {
+    v("position", localPosition_);
+    v("rotation", localRotation_);
+    v("scale", localScale_);
+  }
+
+ protected:
+  // Rectangle transforms recompute their layout when the parent changes.
+  virtual void OnParentChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+};
+
+// Rotation that looks along forward with the given up, as the engine defines it (+z forward).
+Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0});
+Quaternion EulerDegrees(Vector3 degrees);
+
+}  // namespace ss
+
+#include "platform/core/GameObjectTemplates.h"

@@ -1,0 +1,78 @@
+#include "TestRuntime.h"
+
+#include <atomic>
+#include <random>
+#include <unistd.h>
+
+namespace ss::test {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() /
+          ("springshot-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+LogCapture::LogCapture() {
+  id_ = Log::AddHandler([this](LogLevel level, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(level, text);
+  });
+}
+
+LogCapture::~LogCapture() { Log::RemoveHandler(id_); }
+
+bool LogCapture::Contains(const std::string& text, LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  for (auto& [l, t] : lines_)
+    if (l == level && t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+int LogCapture::Count(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (auto& [l, t] : lines_)
+    if (t.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+std::vector<std::pair<LogLevel, std::string>> LogCapture::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+RuntimeTest::RuntimeTest() { Log::SetStderr(std::getenv("SPRINGSHOT_TEST_LOG") != nullptr); }
+
+RuntimeTest::~RuntimeTest() { runtime_.reset(); }
+
+RuntimeOptions RuntimeTest::DefaultOptions() const {
+  RuntimeOptions o;
+  o.dataDir = (dir_.path() / "data").string();
+  o.cacheDir = (dir_.path() / "cache").string();
+  o.headless = true;
+  o.seed = 12345;
+  return o;
+}
+
+Runtime& RuntimeTest::Start(RuntimeOptions options) {
+  runtime_.reset();
+  runtime_ = std::make_unique<Runtime>(std::move(options));
+  return *runtime_;
+}
+
+Runtime& RuntimeTest::runtime() {
+  if (!runtime_) Start(DefaultOptions());
+  return *runtime_;
+}
+
+}  // namespace ss::test

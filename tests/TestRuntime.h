@@ -1,0 +1,58 @@
+// Fresh engine state for one test: temporary data and cache folders, a fixed seed and the
+// manual clock. Log lines are captured so tests can check what was said.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+
+namespace ss::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct LogCapture {
+  LogCapture();
+  ~LogCapture();
+  bool Contains(const std::string& text, LogLevel level) const;
+  bool Contains(const std::string& text) const;
+  int Count(const std::string& text) const;
+  std::vector<std::pair<LogLevel, std::string>> lines() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<LogLevel, std::string>> lines_;
+  int id_;
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  RuntimeTest();
+  ~RuntimeTest() override;
+  // Makes the Runtime with these options; tests that need other options call it first.
+  Runtime& Start(RuntimeOptions options);
+  Runtime& runtime();
+  void RunFrames(int frames, float dt = 1.0f / 60) { runtime().RunFrames(frames, dt); }
+  RuntimeOptions DefaultOptions() const;
+
+  TempDir dir_;
+  LogCapture log_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace ss::test

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "TestRuntime.h"
+#include "platform/core/Component.h"
+#include "platform/core/Runtime.h"
+
+namespace ss::test {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every hook it receives, tagged with its label.
+class Probe : public Component {
+ public:
+  explicit Probe(std::string label, int order = 0) : label_(std::move(label)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+
+ private:
+  void Note(const std::string& hook) { journal->push_back(label_ + "." + hook); }
+  std::string label_;
+  int order_;
+};
+
+class LifecycleTest : public RuntimeTest {
+ protected:
+  LifecycleTest() { journal = &events; }
+  ~LifecycleTest() override {
+    runtime_.reset();
+    journal = nullptr;
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(LifecycleTest, HooksRunInEngineOrderAcrossFrames) {
+  runtime();
+  auto go = GameObject::Create("a");
+  go->AddComponent<Probe>("a");
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  RunFrames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                              "a.LateUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ExecutionOrderDecidesWithinAPhase) {
+  runtime();
+  GameObject::Create("late")->AddComponent<Probe>("late", 0);
+  GameObject::Create("first")->AddComponent<Probe>("first", -500);
+  GameObject::Create("mid")->AddComponent<Probe>("mid", -1);
+  events.clear();
+  RunFrames(1);
+  std::vector<std::string> updates;
+  for (auto& e : events)
+    if (e.ends_with(".Update")) updates.push_back(e);
+  EXPECT_EQ(updates, (std::vector<std::string>{"first.Update", "mid.Update", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+  runtime();
+  auto go = GameObject::Create("a");
+  go->SetActive(false);
+  auto probe = go->AddComponent<Probe>("a");
+  RunFrames(1);
+  EXPECT_TRUE(events.empty());
+  go->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  go->SetActive(false);
+  EXPECT_EQ(events.back(), "a.OnDisable");
+  RunFrames(1);
+  EXPECT_EQ(events.back(), "a.OnDisable");  // no Start or Update while inactive
+}
+
+TEST_F(LifecycleTest, ParentDeactivationReachesChildren) {
+  runtime();
+  auto parent = GameObject::Create("p");
+  auto child = GameObject::Create("c");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Probe>("c");
+  events.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(events.back(), "c.OnEnable");
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFrameCallsAndStartsWhenEnabled) {
+  runtime();
+  auto probe = GameObject::Create("a")->AddComponent<Probe>("a");
+  probe->SetEnabled(false);
+  RunFrames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+  probe->SetEnabled(true);
+  events.clear();
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  runtime();
+  auto go = GameObject::Create("a");
+  Ref<Probe> probe = go->AddComponent<Probe>("a");
+  RunFrames(1);
+  Destroy(go);
+  EXPECT_TRUE(go);  // still there until the frame ends
+  events.clear();
+  RunFrames(1);
+  EXPECT_FALSE(go);
+  EXPECT_FALSE(probe);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsRealTimeEvenWhenGameTimeIsFrozen) {
+  runtime();
+  auto go = GameObject::Create("a");
+  Time::SetTimeScale(0);
+  Destroy(go, 0.5f);
+  RunFrames(29, 1.0f / 60);
+  EXPECT_TRUE(go);
+  RunFrames(2, 1.0f / 60);
+  EXPECT_FALSE(go);
+}
+
+TEST_F(LifecycleTest, DestroyingAParentTakesTheChildren) {
+  runtime();
+  auto parent = GameObject::Create("p");
+  auto child = GameObject::Create("c");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Probe>("c");
+  Destroy(parent);
+  RunFrames(1);
+  EXPECT_FALSE(child);
+  EXPECT_NE(std::find(events.begin(), events.end(), "c.OnDestroy"), events.end());
+  EXPECT_TRUE(runtime().scene().roots().empty());
+}
+
+class SpawnsInUpdate : public Component {
+ protected:
+  void Update() override {
+    if (!spawned) {
+      spawned = true;
+      GameObject::Create("spawned")->AddComponent<Probe>("s");
+    }
+  }
+  bool spawned = false;
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  runtime();
+  GameObject::Create("spawner")->AddComponent<SpawnsInUpdate>();
+  RunFrames(1);
+  // Awake and OnEnable at once; no Update before its Start in the next frame.
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], "s.Awake");
+  EXPECT_EQ(events[1], "s.OnEnable");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "s.Update"), 0);
+  RunFrames(1);
+  EXPECT_NE(std::find(events.begin(), events.end(), "s.Start"), events.end());
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachEnabledComponents) {
+  runtime();
+  GameObject::Create("a")->AddComponent<Probe>("a");
+  RunFrames(1);
+  events.clear();
+  runtime().SetPaused(true);
+  runtime().SetPaused(true);  // no repeat
+  runtime().SetPaused(false);
+  runtime().Shutdown();
+  runtime().Shutdown();  // runs once
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+}  // namespace
+}  // namespace ss::test
