@@ -1,10 +1,6 @@
-// Temporary: replaced by the real implementations.
-#include <filesystem>
-
+// Temporary: replaced by the app facts and the preference store.
 #include "platform/core/App.h"
-#include "platform/core/Prefab.h"
 #include "platform/core/Prefs.h"
-#include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 
 namespace ss {
@@ -15,7 +11,4 @@ void App::Quit() { Runtime::Get().RequestQuit(); }
 Prefs::Prefs(const std::string&) {}
 Prefs::~Prefs() = default;
 void Prefs::Save() {}
-Resources::Resources(const RuntimeOptions&) {}
-Resources::~Resources() = default;
-bool InstantiateScene(const std::string&) { return false; }
 }  // namespace ss
