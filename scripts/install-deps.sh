@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests build against, only those missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang
+  nlohmann-json3-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev libbullet-dev libglm-dev
+  libfmt-dev libfreetype-dev fonts-dejavu-core libopenal-dev libsndfile1-dev libsdl2-dev
+  libepoxy-dev libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "Missing packages and neither root nor sudo: ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
