@@ -1,7 +1,8 @@
 #include "ui/Utilities.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
 
 namespace ss {
 
@@ -13,9 +14,10 @@ std::string Utilities::TimeToString(double seconds, int decimals) {
   double secs = std::fmod(seconds, 60.0);
   std::string secText;
   if (decimals >= 1 && decimals <= 3) {
-    secText = fmt::format("{:0{}.{}f}", secs, 3 + decimals, decimals);
-    // Rounding 59.9996 up must not print 60.000.
-    if (secText.starts_with("60")) secText = fmt::format("{:0{}.{}f}", 59.0 + (std::pow(10.0, decimals) - 1) / std::pow(10.0, decimals), 3 + decimals, decimals);
+    // Rounded to the decimals shown, but never up to a full "60".
+    double scale = std::pow(10.0, decimals);
+    double units = std::min(std::round(secs * scale), 60 * scale - 1);
+    secText = fmt::format("{:0{}.{}f}", units / scale, 3 + decimals, decimals);
   } else {
     secText = fmt::format("{:02}", static_cast<long long>(std::floor(secs)));
   }
