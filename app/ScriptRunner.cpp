@@ -1,1 +1,291 @@
-namespace ss {}
+#include "ScriptRunner.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+
+namespace ss {
+
+namespace {
+
+// A wait beyond this is surely a typo (about 46 hours at 60 frames a second).
+constexpr int kMaxWait = 10'000'000;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<std::string_view> Tokens(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    size_t start = i;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i > start) out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+bool ParseInt(std::string_view s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+std::optional<KeyCode> KeyByName(std::string_view name) {
+  static const std::pair<const char*, KeyCode> keys[] = {{"escape", KeyCode::Escape},
+                                                         {"space", KeyCode::Space},
+                                                         {"return", KeyCode::Return},
+                                                         {"enter", KeyCode::Return},
+                                                         {"backspace", KeyCode::Backspace},
+                                                         {"left", KeyCode::Left},
+                                                         {"right", KeyCode::Right},
+                                                         {"up", KeyCode::Up},
+                                                         {"down", KeyCode::Down},
+                                                         {"backquote", KeyCode::BackQuote},
+                                                         {"f1", KeyCode::F1}};
+  std::string lower = Lower(name);
+  for (auto& [n, key] : keys)
+    if (lower == n) return key;
+  return std::nullopt;
+}
+
+// A "#" after white space starts a comment, except in log lines, whose text is kept whole.
+std::string_view StripComment(std::string_view s) {
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i] == '#' && std::isspace(static_cast<unsigned char>(s[i - 1])))
+      return Trim(s.substr(0, i));
+  return s;
+}
+
+}  // namespace
+
+Script Script::Parse(std::string_view text, std::string name) {
+  Script script;
+  script.name = std::move(name);
+  int frame = 1;
+  bool inputThisFrame = false;  // an input step waits for the frame that delivers it
+  bool ended = false;
+  int lineNumber = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+  auto add = [&](ScriptStep step) {
+    step.frame = frame;
+    step.line = lineNumber;
+    if (step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::TapPath ||
+        step.kind == ScriptStep::Kind::Key)
+      inputThisFrame = true;
+    script.steps.push_back(std::move(step));
+  };
+  auto end = [&](std::string how) {
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::End;
+    step.text = std::move(how);
+    step.frame = frame + (inputThisFrame ? 1 : 0);
+    step.line = lineNumber;
+    script.steps.push_back(std::move(step));
+    ended = true;
+  };
+
+  size_t pos = 0;
+  bool warnedAfterQuit = false;
+  while (pos <= text.size()) {
+    size_t newline = text.find('\n', pos);
+    std::string_view raw = text.substr(
+        pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
+    pos = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+    ++lineNumber;
+    std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    if (ended) {
+      // Steps after quit never run; say so rather than drop them silently.
+      if (!warnedAfterQuit)
+        Log::Warning("Script " + script.name + " line " + std::to_string(lineNumber) +
+                     ": after quit, ignored");
+      warnedAfterQuit = true;
+      continue;
+    }
+
+    auto bad = [&](const std::string& reason) {
+      Log::Error("Script " + script.name + " line " + std::to_string(lineNumber) + ": " + reason +
+                 ": " + std::string(line));
+      ++script.badLines;
+    };
+
+    size_t space = 0;
+    while (space < line.size() && !std::isspace(static_cast<unsigned char>(line[space]))) ++space;
+    std::string command = Lower(line.substr(0, space));
+    std::string_view rest = Trim(line.substr(space));
+    if (command != "log") rest = StripComment(rest);
+    if (rest.starts_with("#")) rest = {};
+    std::vector<std::string_view> args = Tokens(rest);
+
+    ScriptStep step;
+    if (command == "wait") {
+      int frames = 0;
+      if (args.size() != 1 || !ParseInt(args[0], frames) || frames < 0 || frames > kMaxWait) {
+        bad("wait takes one whole number of frames");
+        continue;
+      }
+      if (frames > 0) {
+        frame += frames;
+        inputThisFrame = false;
+      }
+    } else if (command == "tap") {
+      if (args.size() != 2 || !ParseFloat(args[0], step.point.x) ||
+          !ParseFloat(args[1], step.point.y)) {
+        bad("tap takes two numbers, x and y in pixels");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::Tap;
+      add(std::move(step));
+    } else if (command == "tap-path") {
+      if (rest.empty()) {
+        bad("tap-path takes the path of an object");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::TapPath;
+      step.text = std::string(rest);
+      add(std::move(step));
+    } else if (command == "back" || command == "key") {
+      if (command == "back") {
+        if (!args.empty()) {
+          bad("back takes nothing");
+          continue;
+        }
+        step.key = KeyCode::Escape;
+      } else {
+        auto key = args.size() == 1 ? KeyByName(args[0]) : std::nullopt;
+        if (!key) {
+          bad("key takes one key name (Escape, Space, Return, Backspace, Left, Right, Up, Down, "
+              "BackQuote, F1)");
+          continue;
+        }
+        step.key = *key;
+      }
+      step.kind = ScriptStep::Kind::Key;
+      add(std::move(step));
+    } else if (command == "log") {
+      step.kind = ScriptStep::Kind::Log;
+      step.text = std::string(rest);
+      add(std::move(step));
+    } else if (command == "quit") {
+      if (!args.empty()) {
+        bad("quit takes nothing");
+        continue;
+      }
+      end("quit");
+    } else {
+      bad("unknown step " + command);
+    }
+  }
+  if (!ended) end("");
+  return script;
+}
+
+std::optional<Script> Script::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Script " + path + " could not be read");
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    Log::Error("Script " + path + " could not be read");
+    return std::nullopt;
+  }
+  return Parse(text.str(), path);
+}
+
+std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* problem) {
+  auto fail = [&](std::string why) -> std::optional<Vector2> {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
+  };
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) return fail("no game is running");
+  size_t slash = path.find('/');
+  std::string head = path.substr(0, slash);
+  std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  bool inactive = false;
+  for (Transform* root : runtime->scene().roots()) {
+    GameObject& object = root->gameObject();
+    if (object.destroying() || object.name() != head) continue;
+    Transform* target = rest.empty() ? root : root->Find(rest);
+    if (!target) continue;
+    if (!target->gameObject().activeInHierarchy()) {
+      inactive = true;
+      continue;
+    }
+    // Screen-space interface objects sit at their pixel position.
+    Vector3 p = target->position();
+    return Vector2(p.x, p.y);
+  }
+  return fail(inactive ? "the object is inactive" : "no object at that path");
+}
+
+void ScriptRunner::BeforeFrame() {
+  if (finished_) return;
+  ++frame_;
+  while (next_ < script_.steps.size() && script_.steps[next_].frame <= frame_) {
+    Run(script_.steps[next_++]);
+    if (finished_) return;
+  }
+}
+
+void ScriptRunner::Run(const ScriptStep& step) {
+  std::string where = "Script " + script_.name + " line " + std::to_string(step.line);
+  switch (step.kind) {
+    case ScriptStep::Kind::Tap:
+      Input::QueueTap(step.point);
+      break;
+    case ScriptStep::Kind::TapPath: {
+      std::string problem;
+      if (auto point = ScreenPointOfPath(step.text, &problem)) {
+        Log::Info(where + ": tap " + step.text + " at " + std::to_string(point->x) + ", " +
+                  std::to_string(point->y));
+        Input::QueueTap(*point);
+      } else {
+        Log::Error(where + ": cannot tap " + step.text + ": " + problem);
+      }
+      break;
+    }
+    case ScriptStep::Kind::Key:
+      Input::QueueKeyPress(step.key);
+      break;
+    case ScriptStep::Kind::Log:
+      Log::Info(step.text);
+      break;
+    case ScriptStep::Kind::End:
+      Log::Info(step.text == "quit" ? where + ": quit"
+                                    : "Script " + script_.name + " finished after " +
+                                          std::to_string(frame_ - 1) + " frames");
+      finished_ = true;
+      Runtime::Get().RequestQuit();
+      break;
+  }
+}
+
+}  // namespace ss

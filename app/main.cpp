@@ -1,1 +1,140 @@
-int main() { return 0; }
+// The game executable. Makes the Runtime, boots the start-up scene and runs the frame loop
+// until the player quits, --frames are done, the script ends or SIGINT/SIGTERM arrives; each
+// of these is a normal quit (quit callbacks run, preferences are flushed) with exit code 0.
+//
+// The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
+// kept as springshot.prev.log). Until the window exists every run is headless; --headless with
+// --frames or --script steps as fast as possible with 1/60 s frames, otherwise frames follow
+// the wall clock at 60 Hz.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "ScriptRunner.h"
+#include "platform/core/App.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void OpenLogFile(const std::string& cacheDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(cacheDir, ec);
+  fs::path path = fs::path(cacheDir) / "springshot.log";
+  if (fs::exists(path, ec)) fs::rename(path, fs::path(cacheDir) / "springshot.prev.log", ec);
+  if (!ss::Log::OpenFile(path.string()))
+    ss::Log::Warning("Log file " + path.string() + " could not be opened; logging to stderr only");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ss::RuntimeOptions options;
+  bool headless = false;
+  int frames = -1;
+  std::string scriptPath;
+  uint32_t seed = 0;
+
+  CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
+               "springshot"};
+  cli.add_flag("--headless", headless, "Run without a window (tests, autoplay)");
+  cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
+  cli.add_option("--cache-dir", options.cacheDir, "Temporary cache folder")->type_name("DIR");
+  cli.add_option("--script", scriptPath, "Play these input steps frame by frame, then quit")
+      ->check(CLI::ExistingFile)
+      ->type_name("FILE");
+  cli.add_option("--seed", seed, "Random seed (0: from the clock)");
+  CLI11_PARSE(cli, argc, argv);
+
+  options.dataDir = ss::App::ResolveDataPath(options);
+  options.cacheDir = ss::App::ResolveCachePath(options);
+  options.seed = seed;
+  options.headless = true;  // no window yet
+  OpenLogFile(options.cacheDir);
+
+  std::optional<ss::ScriptRunner> runner;
+  if (!scriptPath.empty()) {
+    auto script = ss::Script::Load(scriptPath);
+    if (!script) return 1;
+    runner.emplace(std::move(*script));
+  }
+
+  InstallStopHandlers();
+  int played = 0;
+  std::string reason;
+  {
+    ss::Runtime runtime(options);
+    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
+                  "; cache " + options.cacheDir);
+    if (!headless) ss::Log::Info("No window yet: running headless");
+    runtime.Boot("Scenes/Start");
+
+    using Clock = std::chrono::steady_clock;
+    const bool asFastAsPossible = headless && (frames >= 0 || runner);
+    const auto frameTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    auto next = Clock::now();
+    auto last = next - frameTime;
+    ss::Log::Info(asFastAsPossible ? "Frame loop started (stepping 1/60 s frames)"
+                                   : "Frame loop started (60 Hz)");
+    while (true) {
+      if (stopSignal) {
+        reason = stopSignal == SIGINT ? "SIGINT" : "SIGTERM";
+        break;
+      }
+      if (runtime.quitRequested()) {
+        reason = runner && runner->finished() ? "end of script" : "quit requested";
+        break;
+      }
+      if (frames >= 0 && played >= frames) {
+        reason = "--frames reached";
+        break;
+      }
+      if (runner) {
+        runner->BeforeFrame();
+        if (runtime.quitRequested()) continue;
+      }
+      float dt = 1.0f / 60;
+      if (!asFastAsPossible) {
+        std::this_thread::sleep_until(next);
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        next += frameTime;
+        // After a stall, start afresh instead of racing to catch up.
+        if (now - next > std::chrono::milliseconds(250)) next = now + frameTime;
+      }
+      runtime.Step(dt);
+      ++played;
+    }
+    ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
+    runtime.Shutdown();
+  }
+  ss::Log::Info("Shut down");
+  ss::Log::OpenFile("");
+  return 0;
+}

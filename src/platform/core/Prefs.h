@@ -1,15 +1,77 @@
-// The plain preference store: ints, floats and texts under string keys.
+// The plain preference store: ints, floats and texts under string keys, kept in SQLite in
+// "prefs.db" of the data folder.
+//
+// Every set or delete is its own transaction, committed before the call returns (WAL journal,
+// synchronous=FULL), so a crash never loses or half-writes a value. Reads come from an
+// in-memory copy that is loaded once and written through. A key holds one type; reading it as
+// another gives the caller's default.
+//
+// A database that cannot be opened or is damaged is moved aside ("prefs.db.damaged-<time>",
+// kept for inspection) and a fresh one is started; when even that fails, values live in
+// memory for the session. Every such step is logged; nothing is thrown.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <variant>
 
 namespace ss {
 
 class Prefs {
  public:
+  // An empty folder keeps values in memory only.
   explicit Prefs(const std::string& dataDir);
   ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  void SetInt(const std::string& key, int value);
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  void SetFloat(const std::string& key, float value);
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  void SetString(const std::string& key, const std::string& value);
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Folds the journal into the database file. Values are already durable without it.
   void Save();
+
+  // False when values are kept in memory only (no usable database this session).
+  bool persistent() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  struct Db;
+
+  void Open();
+  bool TryOpen(std::string& error, bool& damaged);
+  void Close();
+  void MoveAside();
+  void Store(const std::string& key, Value value);
+
+  std::string path_;
+  std::unordered_map<std::string, Value> values_;
+  std::unique_ptr<Db> db_;
+  bool writeFailing_ = false;
+};
+
+// The static facade over the current Runtime's store.
+class PlayerPrefs {
+ public:
+  static void SetInt(const std::string& key, int value);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetFloat(const std::string& key, float value);
+  static float GetFloat(const std::string& key, float defaultValue = 0);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static void Save();
 };
 
 }  // namespace ss

@@ -1,0 +1,225 @@
+#include "app/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestRuntime.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace ss::test {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+// The parts of a step that a script line decides.
+struct Expect {
+  Kind kind;
+  int frame;
+  Vector2 point;
+  KeyCode key;
+  std::string text;
+};
+Expect Tap(int frame, float x, float y) {
+  return {Kind::Tap, frame, {x, y}, KeyCode::None, ""};
+}
+Expect Key(int frame, KeyCode key) {
+  return {Kind::Key, frame, {0, 0}, key, ""};
+}
+Expect TapPath(int frame, std::string path) {
+  return {Kind::TapPath, frame, {0, 0}, KeyCode::None, std::move(path)};
+}
+Expect LogStep(int frame, std::string text) {
+  return {Kind::Log, frame, {0, 0}, KeyCode::None, std::move(text)};
+}
+Expect End(int frame, std::string how = "") {
+  return {Kind::End, frame, {0, 0}, KeyCode::None, std::move(how)};
+}
+
+void ExpectSteps(const Script& script, const std::vector<Expect>& expected) {
+  ASSERT_EQ(script.steps.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const ScriptStep& s = script.steps[i];
+    EXPECT_EQ(s.kind, expected[i].kind);
+    EXPECT_EQ(s.frame, expected[i].frame);
+    EXPECT_EQ(s.point, expected[i].point);
+    EXPECT_EQ(s.key, expected[i].key);
+    EXPECT_EQ(s.text, expected[i].text);
+  }
+}
+
+TEST(ScriptParse, GoodLinesBecomeStepsOnTheirFrames) {
+  struct Case {
+    const char* text;
+    std::vector<Expect> steps;
+  };
+  const Case cases[] = {
+      {"", {End(1)}},
+      {"tap 10 20", {Tap(1, 10, 20), End(2)}},
+      {"wait 3\ntap 1.5 -2", {Tap(4, 1.5f, -2), End(5)}},
+      {"tap 1 1\nwait 2\ntap 2 2\nwait 4", {Tap(1, 1, 1), Tap(3, 2, 2), End(7)}},
+      {"wait 0\nback", {Key(1, KeyCode::Escape), End(2)}},
+      {"key space\nKEY F1\nkey BackQuote",
+       {Key(1, KeyCode::Space), Key(1, KeyCode::F1), Key(1, KeyCode::BackQuote), End(2)}},
+      {"tap-path Canvas/State_Main/Start Button",
+       {TapPath(1, "Canvas/State_Main/Start Button"), End(2)}},
+      // A log line needs no frame of its own, and keeps its text whole.
+      {"log hello # world", {LogStep(1, "hello # world"), End(1)}},
+      {"\xEF\xBB\xBF# comment\r\n\r\n\t wait 2   # settle\r\n  tap 5 6 # go\r\n",
+       {Tap(3, 5, 6), End(4)}},
+      {"wait 2\nquit", {End(3, "quit")}},
+      {"tap 1 1\nquit\ntap 2 2", {Tap(1, 1, 1), End(2, "quit")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("script: ") + c.text);
+    LogCapture log;
+    Script script = Script::Parse(c.text);
+    EXPECT_EQ(script.badLines, 0);
+    EXPECT_FALSE(log.Contains("", LogLevel::Error));
+    ExpectSteps(script, c.steps);
+  }
+}
+
+TEST(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
+  const char* badLines[] = {
+      "wait",  "wait -1",   "wait 1.5",  "wait 2 3",  "wait x",    "wait 99999999999", "wait10",
+      "tap 1", "tap a b",   "tap 1 2 3", "tap nan 1", "tap 1 inf", "tap-path",         "back now",
+      "key",   "key Hyper", "key a b",   "quit now",  "jump 3",    "tap 1,2 3",
+  };
+  for (const char* bad : badLines) {
+    SCOPED_TRACE(bad);
+    LogCapture log;
+    Script script = Script::Parse(std::string("# first line\n") + bad + "\ntap 7 8", "flow.txt");
+    EXPECT_EQ(script.badLines, 1);
+    EXPECT_TRUE(log.Contains("Script flow.txt line 2: ", LogLevel::Error));
+    EXPECT_TRUE(log.Contains(bad, LogLevel::Error));
+    // The next line still runs, on the frame it would have had anyway.
+    ExpectSteps(script, {Tap(1, 7, 8), End(2)});
+  }
+}
+
+TEST(ScriptParse, MissingFileIsLoggedAndGivesNothing) {
+  LogCapture log;
+  EXPECT_FALSE(Script::Load("/nonexistent/folder/flow.txt").has_value());
+  EXPECT_TRUE(log.Contains("/nonexistent/folder/flow.txt could not be read", LogLevel::Error));
+}
+
+// Writes down, per frame, the input the game saw.
+struct Seen {
+  uint64_t frame;
+  std::string what;
+  Vector2 at{0, 0};
+  bool operator==(const Seen&) const = default;
+};
+
+class InputProbe : public Component {
+ public:
+  explicit InputProbe(std::vector<Seen>* seen) : seen_(seen) {}
+
+ protected:
+  void Update() override {
+    uint64_t f = Runtime::Get().time().frameCount;
+    if (Input::GetMouseButtonDown(0)) seen_->push_back({f, "down", Input::mousePosition()});
+    if (Input::GetMouseButtonUp(0)) seen_->push_back({f, "up", Input::mousePosition()});
+    if (Input::GetKeyDown(KeyCode::Escape)) seen_->push_back({f, "escape"});
+    if (Input::GetKeyDown(KeyCode::Space)) seen_->push_back({f, "space"});
+  }
+
+ private:
+  std::vector<Seen>* seen_;
+};
+
+class ScriptPlaybackTest : public RuntimeTest {
+ protected:
+  ScriptPlaybackTest() { GameObject::Create("probe")->AddComponent<InputProbe>(&seen); }
+
+  // Drives the script as the game executable does; returns the frames that ran.
+  int Play(const std::string& text, int maxFrames = 1000) {
+    ScriptRunner runner(Script::Parse(text, "test"));
+    int frames = 0;
+    for (; frames < maxFrames; ++frames) {
+      runner.BeforeFrame();
+      if (runtime().quitRequested()) break;
+      runtime().Step(1.0f / 60);
+    }
+    EXPECT_TRUE(runner.finished());
+    return frames;
+  }
+
+  std::vector<Seen> seen;
+};
+
+TEST_F(ScriptPlaybackTest, InputReachesTheGameOnItsFrame) {
+  int frames = Play("wait 2\ntap 100 200\nwait 1\nback\nkey Space\nlog menu reached\nwait 3");
+  EXPECT_EQ(seen,
+            (std::vector<Seen>{
+                {3, "down", {100, 200}}, {3, "up", {100, 200}}, {4, "escape"}, {4, "space"}}));
+  EXPECT_EQ(frames, 6);
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_TRUE(log_.Contains("menu reached", LogLevel::Info));
+}
+
+TEST_F(ScriptPlaybackTest, EndOfScriptQuitsAfterTheLastInputIsDelivered) {
+  EXPECT_EQ(Play("tap 4 4"), 1);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_TRUE(log_.Contains("Script test finished after 1 frames"));
+}
+
+TEST_F(ScriptPlaybackTest, QuitStepEndsTheRunThere) {
+  EXPECT_EQ(Play("wait 3\nquit\ntap 1 1\nwait 100"), 3);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_TRUE(log_.Contains("Script test line 2: quit"));
+}
+
+TEST_F(ScriptPlaybackTest, TapPathTapsTheObjectFoundFromTheSceneRoots) {
+  runtime();
+  auto canvas = GameObject::Create("Canvas");
+  canvas->transform().SetPosition({100, 50, 0});
+  auto state = GameObject::Create("State_Main");
+  state->transform().SetParent(&canvas->transform(), false);
+  auto start = GameObject::Create("Start");
+  start->transform().SetParent(&state->transform(), false);
+  start->transform().SetLocalPosition({440, 910, 0});
+  // A decoy with the same leaf name under another root.
+  auto other = GameObject::Create("Other");
+  GameObject::Create("Start")->transform().SetParent(&other->transform(), false);
+
+  Play("tap-path Canvas/State_Main/Start");
+  EXPECT_EQ(seen, (std::vector<Seen>{{1, "down", {540, 960}}, {1, "up", {540, 960}}}));
+}
+
+TEST_F(ScriptPlaybackTest, TapPathThatFindsNothingIsLoggedAndTheScriptGoesOn) {
+  runtime();
+  auto canvas = GameObject::Create("Canvas");
+  auto hidden = GameObject::Create("Hidden");
+  hidden->transform().SetParent(&canvas->transform(), false);
+  hidden->SetActive(false);
+
+  Play("tap-path Canvas/Missing\nwait 1\ntap-path Canvas/Hidden\nwait 1\ntap 5 5");
+  EXPECT_TRUE(
+      log_.Contains("line 1: cannot tap Canvas/Missing: no object at that path", LogLevel::Error));
+  EXPECT_TRUE(
+      log_.Contains("line 3: cannot tap Canvas/Hidden: the object is inactive", LogLevel::Error));
+  EXPECT_EQ(seen, (std::vector<Seen>{{3, "down", {5, 5}}, {3, "up", {5, 5}}}));
+}
+
+TEST_F(ScriptPlaybackTest, ScriptFileIsReadFromDisk) {
+  auto path = dir_.path() / "flow.txt";
+  std::ofstream(path) << "wait 1\nback\n";
+  auto script = Script::Load(path.string());
+  ASSERT_TRUE(script.has_value());
+  EXPECT_EQ(script->name, path.string());
+  ExpectSteps(*script, {Key(2, KeyCode::Escape), End(3)});
+}
+
+}  // namespace
+}  // namespace ss::test

@@ -1,0 +1,199 @@
+#include "platform/core/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TestRuntime.h"
+#include "platform/core/Runtime.h"
+
+namespace ss::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public RuntimeTest {
+ protected:
+  fs::path dataDir() const { return dir_.path() / "data"; }
+  fs::path dbPath() const { return dataDir() / "prefs.db"; }
+  // Ends this Runtime and starts the next one on the same folders, as a relaunch does.
+  void Relaunch() {
+    runtime_->Shutdown();
+    runtime_.reset();
+    Start(DefaultOptions());
+  }
+  std::vector<fs::path> DamagedFiles() const {
+    std::vector<fs::path> out;
+    for (auto& entry : fs::directory_iterator(dataDir()))
+      if (entry.path().filename().string().starts_with("prefs.db.damaged-") &&
+          !entry.path().filename().string().ends_with("-wal"))
+        out.push_back(entry.path());
+    return out;
+  }
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(PrefsTest, ValuesSurviveIntoTheNextRuntimeOnTheSameFolder) {
+  runtime();
+  const std::string text = "Zo\xC3\xAB says \"hi\";\nDROP TABLE prefs; --";
+  PlayerPrefs::SetInt("Rateing.Level", 7);
+  PlayerPrefs::SetInt("min", INT_MIN);
+  PlayerPrefs::SetInt("max", INT_MAX);
+  PlayerPrefs::SetFloat("GameSettings.SoundVolume", 0.35f);
+  PlayerPrefs::SetFloat("tiny", 1e-30f);
+  PlayerPrefs::SetString("text", text);
+  PlayerPrefs::SetString("empty", "");
+  PlayerPrefs::SetInt("changed", 1);
+  PlayerPrefs::SetInt("changed", 2);
+
+  Relaunch();
+  ASSERT_TRUE(runtime().prefs().persistent());
+  EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("min"), INT_MIN);
+  EXPECT_EQ(PlayerPrefs::GetInt("max"), INT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetFloat("GameSettings.SoundVolume"), 0.35f);
+  EXPECT_EQ(PlayerPrefs::GetFloat("tiny"), 1e-30f);
+  EXPECT_EQ(PlayerPrefs::GetString("text"), text);
+  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+  EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
+  EXPECT_EQ(PlayerPrefs::GetInt("changed"), 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey("never.set"));
+  EXPECT_EQ(PlayerPrefs::GetInt("never.set", -4), -4);
+}
+
+TEST_F(PrefsTest, EachSetIsOnDiskBeforeTheCallReturns) {
+  runtime();
+  PlayerPrefs::SetInt("Vibration.Enabled", 1);
+  PlayerPrefs::SetString("AgeRestriction.Accept", "yes");
+  // A second connection sees only what was committed, never the first store's memory.
+  Prefs reader(dataDir().string());
+  EXPECT_EQ(reader.GetInt("Vibration.Enabled"), 1);
+  EXPECT_EQ(reader.GetString("AgeRestriction.Accept"), "yes");
+}
+
+TEST_F(PrefsTest, ShutdownFoldsTheJournalIntoTheDatabaseFile) {
+  runtime();
+  PlayerPrefs::SetInt("a", 1);
+  fs::path wal = dbPath();
+  wal += "-wal";
+  ASSERT_TRUE(fs::exists(wal));
+  EXPECT_GT(fs::file_size(wal), 0u);
+  runtime().Shutdown();
+  EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0);
+}
+
+TEST_F(PrefsTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
+  struct Case {
+    const char* stored;
+    bool asInt, asFloat, asString;
+  };
+  for (Case c : {Case{"int", true, false, false}, Case{"float", false, true, false},
+                 Case{"string", false, false, true}}) {
+    SCOPED_TRACE(c.stored);
+    runtime_.reset();
+    Start(DefaultOptions());
+    Prefs& prefs = runtime().prefs();
+    prefs.DeleteAll();
+    if (std::string(c.stored) == "int") prefs.SetInt("k", 5);
+    if (std::string(c.stored) == "float") prefs.SetFloat("k", 5.5f);
+    if (std::string(c.stored) == "string") prefs.SetString("k", "5");
+    // Also after a reload, where the type comes back from the file.
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(prefs.GetInt("k", -1), c.asInt ? 5 : -1);
+      EXPECT_EQ(prefs.GetFloat("k", -1), c.asFloat ? 5.5f : -1);
+      EXPECT_EQ(prefs.GetString("k", "d"), c.asString ? "5" : "d");
+      Relaunch();
+    }
+  }
+}
+
+TEST_F(PrefsTest, SettingAnotherTypeReplacesTheKey) {
+  runtime();
+  PlayerPrefs::SetInt("k", 3);
+  PlayerPrefs::SetString("k", "three");
+  Relaunch();
+  EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "three");
+}
+
+TEST_F(PrefsTest, DeletedKeysStayDeletedAfterARelaunch) {
+  runtime();
+  PlayerPrefs::SetInt("keep", 1);
+  PlayerPrefs::SetInt("drop", 2);
+  PlayerPrefs::DeleteKey("drop");
+  PlayerPrefs::DeleteKey("was.never.there");
+  EXPECT_FALSE(PlayerPrefs::HasKey("drop"));
+  Relaunch();
+  EXPECT_TRUE(PlayerPrefs::HasKey("keep"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("drop"));
+  EXPECT_EQ(PlayerPrefs::GetInt("drop", 9), 9);
+
+  PlayerPrefs::SetString("other", "x");
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("keep"));
+  Relaunch();
+  EXPECT_FALSE(PlayerPrefs::HasKey("keep"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("other"));
+}
+
+TEST_F(PrefsTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not a database", "these are not the preferences you are looking for\n"},
+      {"sqlite header, junk after",
+       std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime_.reset();
+    fs::remove_all(dataDir());
+    fs::create_directories(dataDir());
+    std::ofstream(dbPath(), std::ios::binary) << c.bytes;
+    LogCapture log;
+
+    Start(DefaultOptions());
+    EXPECT_TRUE(log.Contains("could not be opened", LogLevel::Error));
+    auto damaged = DamagedFiles();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(ReadFile(damaged[0]), c.bytes);
+    EXPECT_TRUE(log.Contains(damaged[0].string(), LogLevel::Error));
+
+    ASSERT_TRUE(runtime().prefs().persistent());
+    PlayerPrefs::SetInt("after.recovery", 11);
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetInt("after.recovery"), 11);
+    EXPECT_EQ(DamagedFiles().size(), 1u);
+  }
+}
+
+TEST_F(PrefsTest, WithoutAUsableFolderValuesLiveForTheSession) {
+  // A data folder below a plain file can be made by no one, root included.
+  std::ofstream(dir_.path() / "blocker") << "x";
+  RuntimeOptions options = DefaultOptions();
+  options.dataDir = (dir_.path() / "blocker" / "data").string();
+  Start(options);
+
+  EXPECT_FALSE(runtime().prefs().persistent());
+  EXPECT_TRUE(log_.Contains("kept in memory", LogLevel::Error));
+  PlayerPrefs::SetFloat("GameSettings.MusicVolume", 0.5f);
+  PlayerPrefs::SetString("s", "v");
+  EXPECT_EQ(PlayerPrefs::GetFloat("GameSettings.MusicVolume"), 0.5f);
+  EXPECT_EQ(PlayerPrefs::GetString("s"), "v");
+  PlayerPrefs::DeleteKey("s");
+  EXPECT_FALSE(PlayerPrefs::HasKey("s"));
+  PlayerPrefs::Save();
+  runtime().Shutdown();
+}
+
+}  // namespace
+}  // namespace ss::test
