@@ -138,7 +138,10 @@ class InputProbe : public Component {
 
 class ScriptPlaybackTest : public RuntimeTest {
  protected:
-  ScriptPlaybackTest() { GameObject::Create("probe")->AddComponent<InputProbe>(&seen); }
+  ScriptPlaybackTest() {
+    runtime();
+    GameObject::Create("probe")->AddComponent<InputProbe>(&seen);
+  }
 
   // Drives the script as the game executable does; returns the frames that ran.
   int Play(const std::string& text, int maxFrames = 1000) {

@@ -99,16 +99,16 @@ TEST_F(PrefsTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
     SCOPED_TRACE(c.stored);
     runtime_.reset();
     Start(DefaultOptions());
-    Prefs& prefs = runtime().prefs();
-    prefs.DeleteAll();
-    if (std::string(c.stored) == "int") prefs.SetInt("k", 5);
-    if (std::string(c.stored) == "float") prefs.SetFloat("k", 5.5f);
-    if (std::string(c.stored) == "string") prefs.SetString("k", "5");
-    // Also after a reload, where the type comes back from the file.
+    PlayerPrefs::DeleteAll();
+    if (std::string(c.stored) == "int") PlayerPrefs::SetInt("k", 5);
+    if (std::string(c.stored) == "float") PlayerPrefs::SetFloat("k", 5.5f);
+    if (std::string(c.stored) == "string") PlayerPrefs::SetString("k", "5");
+    // Also after a relaunch, where the type comes back from the file.
     for (int pass = 0; pass < 2; ++pass) {
-      EXPECT_EQ(prefs.GetInt("k", -1), c.asInt ? 5 : -1);
-      EXPECT_EQ(prefs.GetFloat("k", -1), c.asFloat ? 5.5f : -1);
-      EXPECT_EQ(prefs.GetString("k", "d"), c.asString ? "5" : "d");
+      SCOPED_TRACE(pass == 0 ? "same run" : "after relaunch");
+      EXPECT_EQ(PlayerPrefs::GetInt("k", -1), c.asInt ? 5 : -1);
+      EXPECT_EQ(PlayerPrefs::GetFloat("k", -1), c.asFloat ? 5.5f : -1);
+      EXPECT_EQ(PlayerPrefs::GetString("k", "d"), c.asString ? "5" : "d");
       Relaunch();
     }
   }
