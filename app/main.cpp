@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
   CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
                "springshot"};
   cli.add_flag("--headless", headless, "Run without a window (tests, autoplay)");
-  cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(0, INT_MAX));
   cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
   cli.add_option("--cache-dir", options.cacheDir, "Temporary cache folder")->type_name("DIR");
   cli.add_option("--script", scriptPath, "Play these input steps frame by frame, then quit")
-      ->check(CLI::ExistingFile)
+      ->check(CLI::ExistingFile.description(""))
       ->type_name("FILE");
   cli.add_option("--seed", seed, "Random seed (0: from the clock)");
   CLI11_PARSE(cli, argc, argv);

@@ -60,6 +60,17 @@ std::string XdgFolder(const char* variable, const char* fallback) {
   return (fs::path(HomeFolder()) / fallback).string();
 }
 
+// Folders are kept absolute so that paths shown in the log and the console stay true.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) return path;
+  absolute = absolute.lexically_normal();
+  if (absolute.filename().empty() && absolute.has_parent_path() && absolute != absolute.root_path())
+    absolute = absolute.parent_path();  // "data/" and "data" are one folder
+  return absolute.string();
+}
+
 void EnsureFolder(const std::string& path, const char* what) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -127,14 +138,14 @@ App::~App() {
 }
 
 std::string App::ResolveDataPath(const RuntimeOptions& options) {
-  if (!options.dataDir.empty()) return options.dataDir;
-  if (std::string env = Env("SPRINGSHOT_DATA_DIR"); !env.empty()) return env;
+  if (!options.dataDir.empty()) return Absolute(options.dataDir);
+  if (std::string env = Env("SPRINGSHOT_DATA_DIR"); !env.empty()) return Absolute(env);
   return (fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "springshot").string();
 }
 
 std::string App::ResolveCachePath(const RuntimeOptions& options) {
-  if (!options.cacheDir.empty()) return options.cacheDir;
-  if (std::string env = Env("SPRINGSHOT_CACHE_DIR"); !env.empty()) return env;
+  if (!options.cacheDir.empty()) return Absolute(options.cacheDir);
+  if (std::string env = Env("SPRINGSHOT_CACHE_DIR"); !env.empty()) return Absolute(env);
   return (fs::path(XdgFolder("XDG_CACHE_HOME", ".cache")) / "springshot").string();
 }
 
