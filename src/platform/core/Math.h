@@ -48,6 +48,14 @@ struct Rect {
   Vector2 size() const { return {width, height}; }
   bool Contains(Vector2 p) const { return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax(); }
   friend bool operator==(const Rect&, const Rect&) = default;
+
+  template <class V>
+  void Fields(V& v) {
+    v("x", x);
+    v("y", y);
+    v("width", width);
+    v("height", height);
+  }
 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -95,7 +95,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                           parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                           parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
   }
-  OnParentChanged();
+  OnParentChanged(worldPositionStays);
   bool nowActive = go.activeInHierarchy();
   if (wasActive != nowActive) go.PropagateActive(nowActive);
 }

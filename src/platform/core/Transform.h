@@ -71,8 +71,9 @@ class Transform : public Component {
   }
 
  protected:
-  // Rectangle transforms recompute their layout when the parent changes.
-  virtual void OnParentChanged() {}
+  // Rectangle transforms recompute their layout when the parent changes; worldPositionStays
+  // tells them whether the world placement or the local layout values are to be kept.
+  virtual void OnParentChanged(bool /*worldPositionStays*/) {}
 
  private:
   friend class GameObject;

@@ -1,0 +1,171 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ss {
+
+SS_COMPONENT(Canvas);
+
+RectTransform& Canvas::rectTransform() const {
+  return RectTransform::Require(gameObject());
+}
+
+void Canvas::Awake() {
+  RectTransform::Require(gameObject());
+}
+
+void Canvas::OnEnable() {
+  UpdateRect();
+}
+
+void Canvas::LateUpdate() {
+  if (!isRootCanvas()) return;
+  UpdateRect();
+  rectTransform().SyncTree();
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+Canvas& Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c.get();
+  return *root;
+}
+
+float Canvas::scaleFactor() const {
+  if (renderMode == CanvasRenderMode::WorldSpace || !isRootCanvas()) return 1;
+  const RuntimeOptions& o = Runtime::Get().options();
+  if (o.screenWidth <= 0 || o.screenHeight <= 0) return 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) {
+    static bool warned = false;
+    if (!warned) Log::Warning("Canvas reference resolution is not positive: " + name());
+    warned = true;
+    return 1;
+  }
+  // Blend in log space, so that a screen twice as wide and half as high keeps scale 1.
+  float w = std::log2(o.screenWidth / referenceResolution.x);
+  float h = std::log2(o.screenHeight / referenceResolution.y);
+  return std::exp2(Lerp(w, h, Clamp01(matchWidthOrHeight)));
+}
+
+void Canvas::UpdateRect() {
+  if (renderMode == CanvasRenderMode::WorldSpace || !isRootCanvas()) return;
+  RectTransform& rt = rectTransform();
+  const RuntimeOptions& o = Runtime::Get().options();
+  Vector2 screen(std::max(o.screenWidth, 0), std::max(o.screenHeight, 0));
+  float scale = scaleFactor();
+  // Set only what differs: every change re-places the whole tree below.
+  if (rt.localScale() != Vector3(scale, scale, scale)) rt.SetLocalScale({scale, scale, scale});
+  if (rt.localRotation() != Quaternion(1, 0, 0, 0)) rt.SetLocalRotation(Quaternion(1, 0, 0, 0));
+  if (rt.anchorMin() != Vector2(0, 0)) rt.SetAnchorMin({0, 0});
+  if (rt.anchorMax() != Vector2(0, 0)) rt.SetAnchorMax({0, 0});
+  if (rt.pivot() != Vector2(0.5f, 0.5f)) rt.SetPivot({0.5f, 0.5f});
+  if (rt.sizeDelta() != screen / scale) rt.SetSizeDelta(screen / scale);
+  if (rt.anchoredPosition() != screen / 2.0f) rt.SetAnchoredPosition(screen / 2.0f);
+  if (rt.localPosition().z != 0) {
+    Vector3 p = rt.localPosition();
+    rt.SetLocalPosition({p.x, p.y, 0});
+  }
+}
+
+void Canvas::ForceUpdateCanvases() {
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) return;
+  for (auto& canvas : runtime->scene().FindObjectsOfType<Canvas>())
+    if (canvas->enabled() && canvas->isRootCanvas()) {
+      canvas->UpdateRect();
+      canvas->rectTransform().SyncTree();
+    }
+}
+
+namespace {
+
+struct Collector {
+  std::vector<Canvas::DrawItem> items;
+  std::vector<std::pair<int, int>> keys;  // (sortingOrder, canvas index) per item
+  int canvasCount = 0;
+
+  struct Context {
+    Canvas* canvas = nullptr;
+    int canvasIndex = -1;
+    std::optional<Rect> clip;
+  };
+
+  static std::optional<Rect> Intersect(const std::optional<Rect>& a, Rect b) {
+    if (!a) return b;
+    float x0 = std::max(a->xMin(), b.xMin()), y0 = std::max(a->yMin(), b.yMin());
+    float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+
+  void Visit(Transform& t, Context ctx) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf() || go.destroying()) return;
+    if (auto canvas = go.GetComponent<Canvas>(); canvas && canvas->enabled()) {
+      if (!ctx.canvas) canvas->UpdateRect();
+      if (!ctx.canvas || canvas->overrideSorting) {
+        ctx.canvas = canvas.get();
+        ctx.canvasIndex = canvasCount++;
+      }
+    }
+    bool hidesOwnGraphic = false;
+    std::optional<Rect> ownClip = ctx.clip;
+    for (auto& mask : go.GetComponents<Mask>())
+      if (mask->enabled()) {
+        ownClip = Intersect(ownClip, mask->rectTransform().screenRect());
+        hidesOwnGraphic = hidesOwnGraphic || !mask->showMaskGraphic;
+      }
+    for (auto& mask : go.GetComponents<RectMask2D>())
+      if (mask->enabled()) ownClip = Intersect(ownClip, mask->rectTransform().screenRect());
+    if (ctx.canvas) {
+      for (auto& graphic : go.GetComponents<Graphic>()) {
+        if (!graphic->isActiveAndEnabled()) continue;
+        Canvas::DrawItem item;
+        item.graphic = graphic;
+        item.canvas = Ref<Canvas>(ctx.canvas);
+        item.sortingOrder = ctx.canvas->sortingOrder;
+        item.visible = !hidesOwnGraphic;
+        item.clip = ownClip;
+        items.push_back(std::move(item));
+        keys.emplace_back(ctx.canvas->sortingOrder, ctx.canvasIndex);
+      }
+    }
+    ctx.clip = ownClip;
+    std::vector<Transform*> children = t.children();
+    for (Transform* child : children) Visit(*child, ctx);
+  }
+};
+
+}  // namespace
+
+std::vector<Canvas::DrawItem> Canvas::GraphicsInDrawOrder() {
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) return {};
+  Collector c;
+  std::vector<Transform*> roots = runtime->scene().roots();
+  for (Transform* root : roots) c.Visit(*root, {});
+  std::vector<size_t> order(c.items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return c.keys[a] < c.keys[b]; });
+  std::vector<DrawItem> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(std::move(c.items[i]));
+  return sorted;
+}
+
+}  // namespace ss

@@ -1,0 +1,9 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+SS_COMPONENT(Image);
+
+}  // namespace ss

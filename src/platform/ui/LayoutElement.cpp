@@ -1,0 +1,9 @@
+#include "platform/ui/LayoutElement.h"
+
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+SS_COMPONENT(LayoutElement);
+
+}  // namespace ss

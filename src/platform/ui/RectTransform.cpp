@@ -1,0 +1,276 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Camera.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Canvas.h"
+
+namespace ss {
+
+SS_COMPONENT(RectTransform);
+
+namespace {
+Vector2 XY(Vector3 v) {
+  return {v.x, v.y};
+}
+const RectTransform* AsRect(const Transform* t) {
+  return dynamic_cast<const RectTransform*>(t);
+}
+}  // namespace
+
+RectTransform& RectTransform::Require(GameObject& object) {
+  if (auto* rt = dynamic_cast<RectTransform*>(&object.transform())) return *rt;
+  return *object.ReplaceTransform<RectTransform>();
+}
+
+Rect RectTransform::parentRect() const {
+  const RectTransform* p = AsRect(parent());
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+  Rect pr = parentRect();
+  Vector2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::ReferencePoint() const {
+  Rect pr = parentRect();
+  Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  return {pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  Vector2 local = XY(localPosition());
+  if (synced_ && anchored_ == syncedAnchored_ && local != syncedLocal_) return local - syncedRef_;
+  if (!synced_ && localIsTruth_) return local - ReferencePoint();
+  return anchored_;
+}
+
+void RectTransform::Commit(Vector2 ref) {
+  synced_ = true;
+  localIsTruth_ = false;
+  syncedRef_ = ref;
+  syncedAnchored_ = anchored_;
+  syncedLocal_ = ref + anchored_;
+}
+
+void RectTransform::ForceAnchored() {
+  // The anchored value just written wins over any earlier move through the base Transform.
+  syncedAnchored_ = Vector2(NAN, NAN);
+  localIsTruth_ = false;
+}
+
+void RectTransform::Absorb() {
+  anchored_ = anchoredPosition();
+  ForceAnchored();
+}
+
+void RectTransform::SyncSelf() {
+  // Take over a move made through the base Transform (relative to the reference point it
+  // was made against), unless the anchored value itself was written since.
+  anchored_ = anchoredPosition();
+  Vector2 ref = ReferencePoint();
+  Vector3 local = localPosition();
+  Vector2 want = ref + anchored_;
+  if (XY(local) != want) SetLocalPosition({want.x, want.y, local.z});
+  Commit(ref);
+}
+
+void RectTransform::SyncTree() {
+  SyncSelf();
+  for (Transform* child : children())
+    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->SyncTree();
+}
+
+void RectTransform::SyncUp() const {
+  std::vector<RectTransform*> chain;
+  for (const Transform* t = this; t; t = t->parent())
+    if (auto* rt = const_cast<RectTransform*>(AsRect(t))) chain.push_back(rt);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+}
+
+void RectTransform::Changed() {
+  SyncTree();
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  Absorb();
+  anchorMin_ = v;
+  Changed();
+}
+
+void RectTransform::SetAnchorMax(Vector2 v) {
+  Absorb();
+  anchorMax_ = v;
+  Changed();
+}
+
+void RectTransform::SetPivot(Vector2 v) {
+  Absorb();
+  pivot_ = v;
+  Changed();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  anchored_ = v;
+  ForceAnchored();
+  Changed();
+}
+
+void RectTransform::SetSizeDelta(Vector2 v) {
+  Absorb();
+  sizeDelta_ = v;
+  Changed();
+}
+
+Vector2 RectTransform::offsetMin() const {
+  return anchoredPosition() - sizeDelta_ * pivot_;
+}
+
+Vector2 RectTransform::offsetMax() const {
+  return anchoredPosition() + sizeDelta_ * (Vector2(1, 1) - pivot_);
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Absorb();
+  Vector2 shift = v - offsetMin();
+  anchored_ += shift * (Vector2(1, 1) - pivot_);
+  sizeDelta_ -= shift;
+  Changed();
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Absorb();
+  Vector2 shift = v - offsetMax();
+  anchored_ += shift * pivot_;
+  sizeDelta_ += shift;
+  Changed();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  int i = static_cast<int>(axis);
+  Vector2 parentSize = parentRect().size();
+  Vector2 delta = sizeDelta_;
+  delta[i] = size - parentSize[i] * (anchorMax_[i] - anchorMin_[i]);
+  SetSizeDelta(delta);
+}
+
+void RectTransform::SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition,
+                                    Vector2 sizeDelta) {
+  if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && sizeDelta == sizeDelta_ &&
+      anchoredPosition == this->anchoredPosition())
+    return;
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  sizeDelta_ = sizeDelta;
+  anchored_ = anchoredPosition;
+  ForceAnchored();
+  Changed();
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+  bool fromEnd = edge == Edge::Top || edge == Edge::Right;
+  float anchor = fromEnd ? 1.0f : 0.0f;
+  Absorb();
+  Vector2 pos = anchored_;
+  anchorMin_[axis] = anchor;
+  anchorMax_[axis] = anchor;
+  sizeDelta_[axis] = size;
+  pos[axis] = fromEnd ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
+  anchored_ = pos;
+  Changed();
+}
+
+std::array<Vector3, 4> RectTransform::worldCorners() const {
+  SyncUp();
+  Rect r = rect();
+  Matrix4 m = localToWorldMatrix();
+  auto at = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0, 1)); };
+  return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
+          at(r.xMax(), r.yMin())};
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+  auto c = worldCorners();
+  std::copy(c.begin(), c.end(), corners);
+}
+
+const Camera* RectTransform::eventCamera() const {
+  const Canvas* root = nullptr;
+  for (const Transform* t = this; t; t = t->parent())
+    if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c.get();
+  if (!root || root->renderMode != CanvasRenderMode::WorldSpace) return nullptr;
+  return root->worldCamera.get();
+}
+
+Rect RectTransform::screenRect() const {
+  auto corners = worldCorners();
+  const Camera* camera = eventCamera();
+  Vector2 lo(INFINITY, INFINITY), hi(-INFINITY, -INFINITY);
+  for (Vector3 c : corners) {
+    Vector2 p = camera ? XY(camera->WorldToScreenPoint(c)) : XY(c);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+  return ScreenPointToLocalPoint(screen, eventCamera(), local);
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera,
+                                            Vector2& local) const {
+  SyncUp();
+  Vector3 origin(screen.x, screen.y, 0), direction(0, 0, 1);
+  if (camera) std::tie(origin, direction) = camera->ScreenPointToRay(screen);
+  Matrix4 m = localToWorldMatrix();
+  Vector3 planePoint(m * Vector4(0, 0, 0, 1));
+  Vector3 normal = glm::normalize(Vector3(m * Vector4(0, 0, 1, 0)));
+  float facing = glm::dot(direction, normal);
+  if (std::abs(facing) < 1e-6f) return false;
+  float t = glm::dot(planePoint - origin, normal) / facing;
+  Vector3 hit = origin + direction * t;
+  local = XY(Vector3(glm::inverse(m) * Vector4(hit, 1)));
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+  Vector2 local;
+  return ScreenPointToLocalPoint(screen, local) && rect().Contains(local);
+}
+
+void RectTransform::CopyFrom(const Transform& other) {
+  Transform::CopyFrom(other);
+  if (auto* rt = AsRect(&other)) {
+    anchorMin_ = rt->anchorMin_;
+    anchorMax_ = rt->anchorMax_;
+    pivot_ = rt->pivot_;
+    sizeDelta_ = rt->sizeDelta_;
+    anchored_ = rt->anchoredPosition();
+    ForceAnchored();
+  } else if (!synced_) {
+    // A plain transform that was placed somewhere keeps its place when it becomes a
+    // rectangle; one at its parent's origin takes the default anchored values.
+    localIsTruth_ = XY(localPosition()) != Vector2(0, 0);
+  }
+  if (synced_) SyncTree();
+}
+
+void RectTransform::OnParentChanged(bool worldPositionStays) {
+  if (worldPositionStays && synced_) {
+    // The base Transform already moved localPosition to keep the world placement.
+    Vector2 ref = ReferencePoint();
+    anchored_ = XY(localPosition()) - ref;
+    Commit(ref);
+  }
+  // An element that never synced (one being built from a prefab) keeps its authored values.
+  SyncTree();
+}
+
+}  // namespace ss

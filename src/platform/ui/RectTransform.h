@@ -1,0 +1,119 @@
+// The placement of an interface element: a rectangle inside its parent's rectangle.
+//
+// Anchors (anchorMin, anchorMax) are fractions of the parent's rectangle; when they differ the
+// element stretches with its parent. sizeDelta is how much larger than the anchored area the
+// element is, anchoredPosition is where its pivot sits relative to the anchor reference point
+// (the anchors blended by the pivot). rect() is local to the pivot. offsetMin and offsetMax are
+// the distances of the lower-left and upper-right corners from their anchors.
+//
+// The anchored values are authoritative; the base Transform's localPosition is kept in step
+// with them (x and y; z stays free), so world matrices, TransformPoint and friends just work.
+// Code that moves an element through the base Transform (SetLocalPosition, SetPosition) is
+// noticed at the next sync and taken over into anchoredPosition.
+#pragma once
+
+#include <array>
+
+#include "platform/core/Transform.h"
+
+namespace ss {
+
+class Camera;
+
+class RectTransform : public Transform {
+ public:
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  enum class Edge { Left, Right, Top, Bottom };
+
+  // The object's rectangle transform, replacing a plain transform when it has none.
+  static RectTransform& Require(GameObject& object);
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vector2 v);
+  Vector2 anchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vector2 v);
+  Vector2 pivot() const { return pivot_; }
+  void SetPivot(Vector2 v);
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 v);
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vector2 v);
+  Vector2 offsetMin() const;
+  void SetOffsetMin(Vector2 v);
+  Vector2 offsetMax() const;
+  void SetOffsetMax(Vector2 v);
+
+  // The rectangle in local coordinates: origin at the pivot.
+  Rect rect() const;
+  // The parent's rectangle when the parent is a rectangle transform, else an empty one.
+  Rect parentRect() const;
+  // Sets the size along one axis without touching the anchors.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Sets anchors, anchored position and size together, re-placing the subtree once.
+  void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition,
+                       Vector2 sizeDelta);
+  // Anchors to one parent edge, at `inset` from it, `size` wide along that axis.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  // Corners in world space: lower-left, upper-left, upper-right, lower-right.
+  std::array<Vector3, 4> worldCorners() const;
+  void GetWorldCorners(Vector3 corners[4]) const;
+  // The axis-aligned screen rectangle the element covers, in pixels from the lower left.
+  Rect screenRect() const;
+  // Where a screen point lands in this rectangle's local space (origin at the pivot). The
+  // camera is used only for world-space canvases; none means the canvas covers the screen.
+  // False when the element is turned edge-on to the screen.
+  bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
+  bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
+  bool ContainsScreenPoint(Vector2 screen) const;
+  // The camera that projects this element onto the screen: the world camera of a world-space
+  // canvas above it; none for screen canvases.
+  const Camera* eventCamera() const;
+
+  // Brings localPosition in line with the anchored values, for this element and its subtree.
+  void SyncTree();
+
+  void CopyFrom(const Transform& other) override;
+
+  template <class V>
+  void Fields(V& v) {
+    Transform::Fields(v);
+    v("anchorMin", anchorMin_);
+    v("anchorMax", anchorMax_);
+    v("pivot", pivot_);
+    v("anchoredPosition", anchored_);
+    v("sizeDelta", sizeDelta_);
+  }
+
+ protected:
+  void OnParentChanged(bool worldPositionStays) override;
+
+ private:
+  Vector2 ReferencePoint() const;
+  // Syncs the ancestors and then this element, so that world matrices are current.
+  void SyncUp() const;
+  void SyncSelf();
+  void Commit(Vector2 ref);
+  void ForceAnchored();
+  // Takes the current anchored value (including a move through the base Transform) as
+  // authoritative before another value changes.
+  void Absorb();
+  // Called after a value of this element changed: it and its subtree move.
+  void Changed();
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchored_{0, 0};
+  Vector2 sizeDelta_{100, 100};
+
+  // What the last sync wrote, to tell our own writes from writes through the base Transform
+  // or straight into the fields (a prefab being read).
+  bool synced_ = false;
+  bool localIsTruth_ = false;
+  Vector2 syncedRef_{0, 0};
+  Vector2 syncedLocal_{0, 0};
+  Vector2 syncedAnchored_{0, 0};
+};
+
+}  // namespace ss
