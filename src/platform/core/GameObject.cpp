@@ -113,6 +113,10 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> fresh) {
   transform_ = t;
 }
 
+void GameObject::SetTransform(std::unique_ptr<Transform> transform) {
+  if (transform) SwapTransform(std::move(transform));
+}
+
 void GameObject::DontDestroyOnLoad() {
   Transform* root = transform_->root();
   root->gameObject().persistent_ = true;

@@ -57,6 +57,9 @@ class GameObject : public Object {
     return Ref<T>(raw);
   }
 
+  // The same for a transform made by type name (prefabs build rectangle transforms so).
+  void SetTransform(std::unique_ptr<Transform> transform);
+
   template <class T>
   Ref<T> GetComponent() const;
   template <class T>
