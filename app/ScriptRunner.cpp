@@ -11,6 +11,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ss {
 
@@ -229,6 +231,8 @@ std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* p
   size_t slash = path.find('/');
   std::string head = path.substr(0, slash);
   std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  // Layout is brought up to date as the event system does before it reads the screen.
+  Canvas::ForceUpdateCanvases();
   bool inactive = false;
   for (Transform* root : runtime->scene().roots()) {
     GameObject& object = root->gameObject();
@@ -239,7 +243,8 @@ std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* p
       inactive = true;
       continue;
     }
-    // Screen-space interface objects sit at their pixel position.
+    if (auto* rect = dynamic_cast<RectTransform*>(target)) return rect->screenRect().center();
+    // A plain object in a screen canvas sits at its pixel position.
     Vector3 p = target->position();
     return Vector2(p.x, p.y);
   }

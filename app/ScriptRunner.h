@@ -66,8 +66,9 @@ class ScriptRunner {
   bool finished_ = false;
 };
 
-// The screen point a tap on this object lands on: the centre of its screen rectangle.
-// Nothing when no active object has that path under the current scene's roots.
+// The screen point a tap on this object lands on: the centre of its screen rectangle (a plain
+// transform: its position). Nothing when no active object has that path under the current
+// scene's roots.
 std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace ss

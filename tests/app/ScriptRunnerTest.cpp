@@ -12,6 +12,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ss::test {
 namespace {
@@ -55,7 +57,10 @@ void ExpectSteps(const Script& script, const std::vector<Expect>& expected) {
   }
 }
 
-TEST(ScriptParse, GoodLinesBecomeStepsOnTheirFrames) {
+// Parsing needs no Runtime; the fixture only keeps the log quiet.
+class ScriptParse : public RuntimeTest {};
+
+TEST_F(ScriptParse, GoodLinesBecomeStepsOnTheirFrames) {
   struct Case {
     const char* text;
     std::vector<Expect> steps;
@@ -87,7 +92,7 @@ TEST(ScriptParse, GoodLinesBecomeStepsOnTheirFrames) {
   }
 }
 
-TEST(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
+TEST_F(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
   const char* badLines[] = {
       "wait",  "wait -1",   "wait 1.5",  "wait 2 3",  "wait x",    "wait 99999999999", "wait10",
       "tap 1", "tap a b",   "tap 1 2 3", "tap nan 1", "tap 1 inf", "tap-path",         "back now",
@@ -105,7 +110,7 @@ TEST(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
   }
 }
 
-TEST(ScriptParse, MissingFileIsLoggedAndGivesNothing) {
+TEST_F(ScriptParse, MissingFileIsLoggedAndGivesNothing) {
   LogCapture log;
   EXPECT_FALSE(Script::Load("/nonexistent/folder/flow.txt").has_value());
   EXPECT_TRUE(log.Contains("/nonexistent/folder/flow.txt could not be read", LogLevel::Error));
@@ -198,6 +203,23 @@ TEST_F(ScriptPlaybackTest, TapPathTapsTheObjectFoundFromTheSceneRoots) {
 
   Play("tap-path Canvas/State_Main/Start");
   EXPECT_EQ(seen, (std::vector<Seen>{{1, "down", {540, 960}}, {1, "up", {540, 960}}}));
+}
+
+TEST_F(ScriptPlaybackTest, TapPathTapsTheCentreOfAnInterfaceElement) {
+  auto canvas = GameObject::Create("Canvas");
+  RectTransform::Require(*canvas);
+  canvas->AddComponent<Canvas>();
+  auto button = GameObject::Create("Start");
+  RectTransform& rect = RectTransform::Require(*button);
+  button->transform().SetParent(&canvas->transform(), false);
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({0, 0});
+  rect.SetPivot({0, 0});
+  rect.SetAnchoredPosition({100, 200});
+  rect.SetSizeDelta({80, 40});
+
+  Play("tap-path Canvas/Start");
+  EXPECT_EQ(seen, (std::vector<Seen>{{1, "down", {140, 220}}, {1, "up", {140, 220}}}));
 }
 
 TEST_F(ScriptPlaybackTest, TapPathThatFindsNothingIsLoggedAndTheScriptGoesOn) {

@@ -145,8 +145,9 @@ bool Prefs::TryOpen(std::string& error, bool& damaged) {
     rc = sqlite3_prepare_v2(db->db, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db->db));
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                      sqlite3_column_bytes(select, 0));
+      const unsigned char* keyText = sqlite3_column_text(select, 0);
+      if (!keyText) continue;
+      std::string key(reinterpret_cast<const char*>(keyText), sqlite3_column_bytes(select, 0));
       int type = sqlite3_column_int(select, 1);
       int storage = sqlite3_column_type(select, 2);
       if (type == kInt && storage == SQLITE_INTEGER) {
