@@ -1,0 +1,182 @@
+#include "shell/GameManager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ss {
+
+SS_COMPONENT(GameManager);
+
+namespace {
+struct GameManagerSlot {
+  Ref<GameManager> game;
+};
+}  // namespace
+
+Ref<GameManager> GameManager::Game() {
+  auto& slot = Runtime::Get().State<GameManagerSlot>();
+  if (!slot.game) slot.game = Runtime::Get().scene().FindObjectOfType<GameManager>();
+  if (!slot.game) {
+    auto go = GameObject::Create("Game");
+    slot.game = go->AddComponent<GameManager>();
+    go->DontDestroyOnLoad();
+  }
+  return slot.game;
+}
+
+bool GameManager::IsEmpty() const {
+  return !currentState_ && !CurrentPopup() && typeStack.empty();
+}
+
+Ref<GameState> GameManager::CurrentPopup() const {
+  return stateStack.empty() ? Ref<GameState>() : stateStack.front();
+}
+
+std::shared_ptr<const Prefab> GameManager::LoadTemplate(const StateClass& cls) const {
+  auto prefab = Resources::LoadPrefab(prefabPath + cls.name);
+  if (!prefab) Log::Error("game could not find " + cls.name);
+  return prefab;
+}
+
+Ref<GameState> GameManager::MakeLive(const StateClass& cls, const Ref<GameObject>& copy) const {
+  if (!copy) return {};
+  for (auto& c : copy->components())
+    if (cls.is(*c)) return Ref<GameState>(static_cast<GameState*>(c.get()));
+  Log::Error("game could not find " + cls.name + " on its template");
+  copy->scene().DestroyImmediate(*copy);
+  return {};
+}
+
+void GameManager::Retire(const Ref<GameState>& screen, const char* kind) {
+  if (!screen) return;
+  float delay = screen->PreClose();
+  Log::Info(std::string("Close ") + kind + " " + screen->gameObject().name());
+  Destroy(Ref<GameObject>(screen->gameObject()), delay);
+}
+
+Ref<GameState> GameManager::OpenState(const StateClass& cls, bool resetStack) {
+  auto templ = LoadTemplate(cls);
+  if (!templ) return {};
+  Retire(currentState_, "state");
+  currentState_ = {};
+  if (resetStack) typeStack.clear();
+  if (typeStack.empty() || !(typeStack.front() == cls)) typeStack.insert(typeStack.begin(), cls);
+  currentState_ = MakeLive(cls, Instantiate(*templ));
+  if (!currentState_) return {};
+  Log::Info("Open state " + currentState_->gameObject().name());
+  AttachState(currentState_);
+  OnOpenState(currentState_);
+  return currentState_;
+}
+
+Ref<GameState> GameManager::CloseCurrentState() {
+  if (typeStack.size() <= 1) return currentState_;
+  typeStack.erase(typeStack.begin());
+  Retire(currentState_, "state");
+  currentState_ = {};
+  const StateClass& previous = typeStack.front();
+  auto templ = LoadTemplate(previous);
+  if (!templ) return {};
+  currentState_ = MakeLive(previous, Instantiate(*templ));
+  if (!currentState_) return {};
+  Log::Info("Open state " + currentState_->gameObject().name());
+  AttachState(currentState_);
+  OnOpenState(currentState_);
+  return currentState_;
+}
+
+Ref<GameState> GameManager::OpenPopup(const StateClass& cls) {
+  auto templ = LoadTemplate(cls);
+  if (!templ) return {};
+  return OpenPopup(cls, templ.get());
+}
+
+Ref<GameState> GameManager::OpenPopup(const StateClass& cls, const Prefab* templ) {
+  if (!templ) return {};
+  return AdoptPopup(cls, Instantiate(*templ));
+}
+
+Ref<GameState> GameManager::OpenPopup(const StateClass& cls, const Ref<GameObject>& templ) {
+  if (!templ) return {};
+  return AdoptPopup(cls, Instantiate(templ));
+}
+
+Ref<GameState> GameManager::AdoptPopup(const StateClass& cls, const Ref<GameObject>& copy) {
+  Ref<GameState> popup = MakeLive(cls, copy);
+  if (!popup) return {};
+  stateStack.insert(stateStack.begin(), popup);
+  Resources::UnloadUnusedAssets();
+  Log::Info("Open popup " + popup->gameObject().name());
+  AttachState(popup);
+  OnOpenState(popup);
+  return popup;
+}
+
+void GameManager::AttachState(const Ref<GameState>& panel) {
+  if (!panel) return;
+  if (!canvas) canvas = Runtime::Get().scene().FindObjectOfType<ss::Canvas>();
+  if (canvas && !canvas->worldCamera) canvas->worldCamera = Camera::main();
+  auto* rect = dynamic_cast<RectTransform*>(&panel->transform());
+  if (!rect) return;  // a non-interface screen stays where it was made
+  if (auto own = panel->GetComponent<ss::Canvas>()) {
+    if (!own->worldCamera && canvas) own->worldCamera = canvas->worldCamera;
+    return;
+  }
+  if (!canvas) {
+    Log::Warning("No canvas for " + panel->gameObject().name());
+    return;
+  }
+  rect->SetParent(&canvas->transform(), false);
+}
+
+bool GameManager::ClosePopup(const Ref<GameState>& popup) {
+  if (!popup) return false;
+  auto it = std::find(stateStack.begin(), stateStack.end(), popup);
+  if (it == stateStack.end()) return false;
+  stateStack.erase(it);
+  Retire(popup, "popup");
+  return true;
+}
+
+int GameManager::ClosePopup(bool closeAll) {
+  while (!stateStack.empty()) {
+    ClosePopup(stateStack.front());
+    if (!closeAll) return static_cast<int>(stateStack.size());
+  }
+  return 0;
+}
+
+GameManager& GameManager::Back(const Ref<GameState>& gameState) {
+  if (!ClosePopup(gameState)) {
+    if (!gameState || !(gameState == currentState_)) return *this;
+    CloseCurrentState();
+  }
+  OnBackButton(CurrentPopup() ? CurrentPopup() : currentState_);
+  return *this;
+}
+
+void GameManager::LateUpdate() {
+  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  if (auto popup = CurrentPopup())
+    popup->Back();
+  else if (currentState_)
+    currentState_->Back();
+}
+
+void GameManager::Reset() {
+  std::string assets = Runtime::Get().options().assetsDir;
+  if (assets.empty()) assets = SPRINGSHOT_ASSETS_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(assets) / "Resources" / prefabPath, ec);
+}
+
+}  // namespace ss

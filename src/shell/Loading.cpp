@@ -1,0 +1,59 @@
+#include "shell/Loading.h"
+
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "shell/PimGame.h"
+#include "ui/UiShowHide.h"
+
+namespace ss {
+
+SS_COMPONENT(Popup_Loading);
+
+namespace {
+struct LoadingSlot {
+  Ref<Popup_Loading> instance;
+  int count = 0;
+};
+LoadingSlot& Slot() {
+  return Runtime::Get().State<LoadingSlot>();
+}
+}  // namespace
+
+Ref<Popup_Loading> Popup_Loading::instance() {
+  return Slot().instance;
+}
+int Popup_Loading::count() {
+  return Slot().count;
+}
+
+void Popup_Loading::Show() {
+  auto& slot = Slot();
+  ++slot.count;
+  if (slot.instance) return;
+  slot.instance = PimGame::Pimgame()->OpenPopup<Popup_Loading>();
+}
+
+void Popup_Loading::Hide() {
+  auto& slot = Slot();
+  if (!slot.instance) return;
+  if (PimGame::ForcedUpdate()) return;
+  --slot.count;
+  if (slot.count > 0) return;
+  PimGame::Pimgame()->Back(slot.instance);
+  slot.instance = {};
+}
+
+void Popup_Loading::Start() {
+  // The update button is wired by the start-up services once a forced update exists.
+  if (Slot().instance) UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+}
+
+void Popup_Loading::Update() {
+  bool forced = PimGame::ForcedUpdate();
+  if (updateObject) updateObject->SetActive(forced);
+  if (defaultObject) defaultObject->SetActive(!forced);
+  transform().SetAsLastSibling();
+}
+
+}  // namespace ss
