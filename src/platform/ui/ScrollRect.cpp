@@ -122,6 +122,7 @@ void ScrollRect::SetNormalizedAxis(float value, int axis) {
   Bounds view = ViewBounds();
   Bounds c = ContentBounds();
   float hidden = c.size()[axis] - view.size()[axis];
+  if (hidden <= 0) return;  // all of it is in view: nothing to scroll
   float wantMin = view.min[axis] - value * hidden;
   Vector2 pos = content->anchoredPosition();
   float move = wantMin - c.min[axis];
