@@ -143,19 +143,20 @@ struct OwnerRefs {
   }
 };
 
-// A component record's members are the type's fields; "type" and "$id" are the record's own.
+// A component record's members are the type's fields; "type" and "$id" are the record's own,
+// so a field named "type" is written "type_" there (see json_io::MemberName).
 template <class T>
 struct FieldIO {
   static void Read(Component& component, const nlohmann::json& record, PrefabReader& reader) {
     std::string where = reader.Where();
     json_io::Trail trail(where);
     OwnerRefs<T> refs{&reader, nullptr};
-    if (!json_io::ReadRecord(record, static_cast<T&>(component), refs, trail))
+    if (!json_io::ReadRecord(record, static_cast<T&>(component), refs, trail, true))
       json_io::WarnMismatch(trail, record.type_name(), "an object");
   }
   static void Write(Component& component, nlohmann::json& record, PrefabWriter& writer) {
     OwnerRefs<T> refs{nullptr, &writer};
-    json_io::WriteRecord(record, static_cast<const T&>(component), refs);
+    json_io::WriteRecord(record, static_cast<const T&>(component), refs, true);
   }
 };
 

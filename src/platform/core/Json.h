@@ -100,11 +100,18 @@ void WriteValue(J& out, const T& value, Refs& refs);
 template <class J, class T, class Refs>
 bool ReadValue(const J& in, T& value, Refs& refs, Trail& trail);
 
+// The member that holds a field. A component record keeps "type" (the component's type name)
+// and "$id" for itself, so fields of those names go under "type_" and "$id_" there.
+inline std::string MemberName(std::string_view field, bool componentRecord) {
+  if (componentRecord && (field == "type" || field == "$id")) return std::string(field) + "_";
+  return std::string(field);
+}
+
 template <class J, class T, class Refs>
-void WriteRecord(J& out, const T& record, Refs& refs) {
+void WriteRecord(J& out, const T& record, Refs& refs, bool componentRecord = false) {
   out = J::object();
   ForEachField(record, [&](std::string_view name, const auto& field) {
-    WriteValue(out[std::string(name)], field, refs);
+    WriteValue(out[MemberName(name, componentRecord)], field, refs);
   });
 }
 
@@ -118,10 +125,10 @@ void ReadInto(const J& in, T& field, Refs& refs, Trail& trail) {
 // Sets the record's fields from the members of `in` that name them; false when `in` is not
 // an object (the record is then untouched).
 template <class J, class T, class Refs>
-bool ReadRecord(const J& in, T& record, Refs& refs, Trail& trail) {
+bool ReadRecord(const J& in, T& record, Refs& refs, Trail& trail, bool componentRecord = false) {
   if (!in.is_object()) return false;
   ForEachField(record, [&](std::string_view name, auto& field) {
-    auto it = in.find(std::string(name));
+    auto it = in.find(MemberName(name, componentRecord));
     if (it == in.end()) return;
     trail.Push(name);
     ReadInto(*it, field, refs, trail);

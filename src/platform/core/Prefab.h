@@ -9,7 +9,8 @@
 //    "children": [ ...object records... ]}
 // Every key may be left out. "euler" sets the rotation from degrees, for hand-written assets.
 // "rect" gives the object the registered "RectTransform" type instead of a plain transform.
-// A component record names a registered type; its other members are that type's fields.
+// A component record names a registered type; its other members are that type's fields (a
+// field that is itself named "type" is written "type_": {"type": "Image", "type_": 1}).
 // References are paths from the root of the document they are written in (see FieldIO.h).
 //
 // {"prefab": "UI/Button", ...} makes the object a copy of another prefab, changed by the rest

@@ -53,10 +53,12 @@ SS_COMPONENT(PrefabLink);
 class PrefabCounter : public Component {
  public:
   int count = 0;
+  int type = 0;  // shares its name with the record's own "type"
   template <class V>
   void Fields(V& v) {
     Component::Fields(v);
     v("count", count);
+    v("type", type);
   }
 };
 SS_COMPONENT(PrefabCounter);
@@ -219,6 +221,17 @@ TEST_F(PrefabTest, UnknownComponentTypeIsLoggedAndTheRestLoads) {
   EXPECT_EQ(Link(copy).value, 8);
   EXPECT_EQ(copy->components().size(), 2u);  // the transform and the link
   EXPECT_EQ(At(copy, "Kid").GetComponent<PrefabCounter>()->count, 2);
+}
+
+TEST_F(PrefabTest, FieldNamedTypeIsWrittenTypeUnderscore) {
+  auto prefab = Add("Test/Typed", R"({"components": [{"type": "PrefabCounter", "type_": 4}]})");
+  auto copy = Instantiate(*prefab);
+  EXPECT_EQ(copy->GetComponent<PrefabCounter>()->type, 4);
+  EXPECT_TRUE(log_.lines().empty());
+  auto record = ToPrefabRecord(*copy);
+  EXPECT_EQ(record["components"][0]["type"], "PrefabCounter");
+  EXPECT_EQ(record["components"][0]["type_"], 4);
+  EXPECT_EQ(Instantiate(copy)->GetComponent<PrefabCounter>()->type, 4);
 }
 
 // A small button: the link points at its own label, which counts.
