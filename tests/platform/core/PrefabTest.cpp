@@ -174,6 +174,9 @@ TEST_F(PrefabTest, RectRecordMakesARectTransform) {
   auto record = ToPrefabRecord(*copy);
   EXPECT_EQ(record["rect"]["sizeDelta"]["x"], 200);
   EXPECT_TRUE(record["children"][1].contains("transform"));
+  auto clone = Instantiate(copy);
+  EXPECT_EQ(TypeRegistry::NameOf(clone->transform()), "RectTransform");
+  EXPECT_EQ(ToPrefabRecord(*clone)["rect"], record["rect"]);
 }
 
 TEST_F(PrefabTest, ReferencesThatNameNothingAreLoggedAndLeftEmpty) {
