@@ -229,8 +229,9 @@ class Expander {
       } else if (IsTransformType(type)) {
         AddTransformLayer(*target, value, scope, type == kRectTransform, source);
       } else {
+        const std::string_view wanted = type;  // clang cannot capture a structured binding
         auto spec = std::find_if(target->components.begin(), target->components.end(),
-                                 [&](const ComponentSpec& s) { return s.type == type; });
+                                 [&](const ComponentSpec& s) { return s.type == wanted; });
         if (spec == target->components.end())
           Log::Warning(source + ": override \"" + key + "\" names no " + std::string(type) +
                        " component");
