@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -269,8 +271,7 @@ void ScriptRunner::Run(const ScriptStep& step) {
     case ScriptStep::Kind::TapPath: {
       std::string problem;
       if (auto point = ScreenPointOfPath(step.text, &problem)) {
-        Log::Info(where + ": tap " + step.text + " at " + std::to_string(point->x) + ", " +
-                  std::to_string(point->y));
+        Log::Info(fmt::format("{}: tap {} at {}, {}", where, step.text, point->x, point->y));
         Input::QueueTap(*point);
       } else {
         Log::Error(where + ": cannot tap " + step.text + ": " + problem);
