@@ -34,22 +34,25 @@ bool ToBoolean(std::string_view text) {
   return lower == "true";
 }
 
-int ToInt(std::string_view text, int defaultValue) {
+namespace {
+// Surrounding white space and a leading "+" are allowed; anything else left over is not.
+template <class T>
+T Parse(std::string_view text, T defaultValue) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int value = 0;
+  T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return defaultValue;
   return value;
 }
+}  // namespace
+
+int ToInt(std::string_view text, int defaultValue) {
+  return Parse(text, defaultValue);
+}
 
 float ToFloat(std::string_view text, float defaultValue) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  float value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return defaultValue;
-  return value;
+  return Parse(text, defaultValue);
 }
 
 }  // namespace ss::MonoEx

@@ -104,23 +104,15 @@ class UiShowHide : public Base {
 
 // Show/hide presets, referred to by id.
 struct UiShowHideConfig {
-  struct State {
+  // A preset: the show/hide values of a config, with a label for authors and an id.
+  struct State : UiShowHide::Config {
     std::string name;
-    float delay = 0;
-    Curve curve = Curve::EaseInOut();
-    Vector3 direction{0, 0, 0};
-    Vector3 scale{1, 1, 1};
-    float alpha = 0;
     int id = 0;
 
     template <class V>
     void Fields(V& v) {
       v("name", name);
-      v("delay", delay);
-      v("curve", curve);
-      v("direction", direction);
-      v("scale", scale);
-      v("alpha", alpha);
+      UiShowHide::Config::Fields(v);
       v("id", id);
     }
   };

@@ -115,7 +115,9 @@ struct Routine::Awaiter {
   }
 };
 
-inline Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this)}; }
+inline Routine::Awaiter Routine::operator co_await() && {
+  return Awaiter{std::move(*this)};
+}
 
 namespace routine_detail {
 template <class P>
@@ -127,13 +129,22 @@ double GameTime();
 double RealTime();
 }  // namespace routine_detail
 
+namespace routine_detail {
+// Records what the routine now waits for, and in which frame the wait began.
+template <class P>
+void BeginWait(std::coroutine_handle<P> h, RoutineState::Wait wait, double until = 0) {
+  RoutineState& s = StateOf(h);
+  s.wait = wait;
+  s.until = until;
+  s.frame = CurrentFrame();
+}
+}  // namespace routine_detail
+
 struct NextFrame {
   bool await_ready() { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    RoutineState& s = routine_detail::StateOf(h);
-    s.wait = RoutineState::Wait::NextFrame;
-    s.frame = routine_detail::CurrentFrame();
+    routine_detail::BeginWait(h, RoutineState::Wait::NextFrame);
   }
   void await_resume() {}
 };
@@ -142,9 +153,7 @@ struct EndOfFrame {
   bool await_ready() { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    RoutineState& s = routine_detail::StateOf(h);
-    s.wait = RoutineState::Wait::EndOfFrame;
-    s.frame = routine_detail::CurrentFrame();
+    routine_detail::BeginWait(h, RoutineState::Wait::EndOfFrame);
   }
   void await_resume() {}
 };
@@ -154,10 +163,8 @@ struct WaitSeconds {
   bool await_ready() { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    RoutineState& s = routine_detail::StateOf(h);
-    s.wait = RoutineState::Wait::GameSeconds;
-    s.until = routine_detail::GameTime() + seconds;
-    s.frame = routine_detail::CurrentFrame();
+    routine_detail::BeginWait(h, RoutineState::Wait::GameSeconds,
+                              routine_detail::GameTime() + seconds);
   }
   void await_resume() {}
 };
@@ -167,10 +174,8 @@ struct WaitRealSeconds {
   bool await_ready() { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    RoutineState& s = routine_detail::StateOf(h);
-    s.wait = RoutineState::Wait::RealSeconds;
-    s.until = routine_detail::RealTime() + seconds;
-    s.frame = routine_detail::CurrentFrame();
+    routine_detail::BeginWait(h, RoutineState::Wait::RealSeconds,
+                              routine_detail::RealTime() + seconds);
   }
   void await_resume() {}
 };
@@ -180,10 +185,8 @@ struct WaitUntil {
   bool await_ready() { return predicate(); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
-    RoutineState& s = routine_detail::StateOf(h);
-    s.wait = RoutineState::Wait::Until;
-    s.predicate = std::move(predicate);
-    s.frame = routine_detail::CurrentFrame();
+    routine_detail::BeginWait(h, RoutineState::Wait::Until);
+    routine_detail::StateOf(h).predicate = std::move(predicate);
   }
   void await_resume() {}
 };
