@@ -135,6 +135,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1)) : world;
+  OnLocalPositionChanged();
 }
 
 Quaternion Transform::rotation() const {

@@ -30,7 +30,10 @@ class Transform : public Component {
   void SetAsFirstSibling();
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    OnLocalPositionChanged();
+  }
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) { localRotation_ = q; }
   Vector3 localScale() const { return localScale_; }
@@ -74,6 +77,9 @@ class Transform : public Component {
   // Rectangle transforms recompute their layout when the parent changes; worldPositionStays
   // tells them whether the world placement or the local layout values are to be kept.
   virtual void OnParentChanged(bool /*worldPositionStays*/) {}
+  // Rectangle transforms take a position set through SetLocalPosition or SetPosition into
+  // their anchored position.
+  virtual void OnLocalPositionChanged() {}
 
  private:
   friend class GameObject;

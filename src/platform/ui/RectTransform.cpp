@@ -44,40 +44,29 @@ Vector2 RectTransform::ReferencePoint() const {
 }
 
 Vector2 RectTransform::anchoredPosition() const {
-  Vector2 local = XY(localPosition());
-  if (synced_ && anchored_ == syncedAnchored_ && local != syncedLocal_) return local - syncedRef_;
-  if (!synced_ && localIsTruth_) return local - ReferencePoint();
+  if (localIsTruth_) return XY(localPosition()) - ReferencePoint();
   return anchored_;
-}
-
-void RectTransform::Commit(Vector2 ref) {
-  synced_ = true;
-  localIsTruth_ = false;
-  syncedRef_ = ref;
-  syncedAnchored_ = anchored_;
-  syncedLocal_ = ref + anchored_;
-}
-
-void RectTransform::ForceAnchored() {
-  // The anchored value just written wins over any earlier move through the base Transform.
-  syncedAnchored_ = Vector2(NAN, NAN);
-  localIsTruth_ = false;
 }
 
 void RectTransform::Absorb() {
   anchored_ = anchoredPosition();
-  ForceAnchored();
+  localIsTruth_ = false;
 }
 
 void RectTransform::SyncSelf() {
-  // Take over a move made through the base Transform (relative to the reference point it
-  // was made against), unless the anchored value itself was written since.
-  anchored_ = anchoredPosition();
-  Vector2 ref = ReferencePoint();
+  Absorb();
   Vector3 local = localPosition();
-  Vector2 want = ref + anchored_;
-  if (XY(local) != want) SetLocalPosition({want.x, want.y, local.z});
-  Commit(ref);
+  Vector2 want = ReferencePoint() + anchored_;
+  if (XY(local) == want) return;
+  writingLocal_ = true;
+  SetLocalPosition({want.x, want.y, local.z});
+  writingLocal_ = false;
+}
+
+void RectTransform::OnLocalPositionChanged() {
+  if (writingLocal_) return;
+  anchored_ = XY(localPosition()) - ReferencePoint();
+  localIsTruth_ = false;
 }
 
 void RectTransform::SyncTree() {
@@ -117,7 +106,7 @@ void RectTransform::SetPivot(Vector2 v) {
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   anchored_ = v;
-  ForceAnchored();
+  localIsTruth_ = false;
   Changed();
 }
 
@@ -168,7 +157,7 @@ void RectTransform::SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector
   anchorMax_ = anchorMax;
   sizeDelta_ = sizeDelta;
   anchored_ = anchoredPosition;
-  ForceAnchored();
+  localIsTruth_ = false;
   Changed();
 }
 
@@ -253,23 +242,18 @@ void RectTransform::CopyFrom(const Transform& other) {
     pivot_ = rt->pivot_;
     sizeDelta_ = rt->sizeDelta_;
     anchored_ = rt->anchoredPosition();
-    ForceAnchored();
-  } else if (!synced_) {
-    // A plain transform that was placed somewhere keeps its place when it becomes a
-    // rectangle; one at its parent's origin takes the default anchored values.
-    localIsTruth_ = XY(localPosition()) != Vector2(0, 0);
+    localIsTruth_ = false;
+  } else {
+    // A plain transform's place is kept. One that is only now becoming a rectangle (no
+    // parent yet) and sits at the origin takes the default anchored values instead.
+    localIsTruth_ = parent() != nullptr || XY(localPosition()) != Vector2(0, 0);
   }
-  if (synced_) SyncTree();
+  if (parent()) SyncTree();
 }
 
-void RectTransform::OnParentChanged(bool worldPositionStays) {
-  if (worldPositionStays && synced_) {
-    // The base Transform already moved localPosition to keep the world placement.
-    Vector2 ref = ReferencePoint();
-    anchored_ = XY(localPosition()) - ref;
-    Commit(ref);
-  }
-  // An element that never synced (one being built from a prefab) keeps its authored values.
+void RectTransform::OnParentChanged(bool /*worldPositionStays*/) {
+  // Keeping the world place went through SetPosition, which already moved the anchored
+  // position; keeping the layout keeps the anchored values as they are.
   SyncTree();
 }
 

@@ -8,8 +8,10 @@
 //
 // The anchored values are authoritative; the base Transform's localPosition is kept in step
 // with them (x and y; z stays free), so world matrices, TransformPoint and friends just work.
-// Code that moves an element through the base Transform (SetLocalPosition, SetPosition) is
-// noticed at the next sync and taken over into anchoredPosition.
+// Moving an element through the base Transform (SetLocalPosition, SetPosition) sets its
+// anchored position to match. Values written straight into the fields (a prefab being read)
+// take effect at the next sync: any getter that needs world placement, a parent change, and
+// every frame through the canvas.
 #pragma once
 
 #include <array>
@@ -87,16 +89,14 @@ class RectTransform : public Transform {
 
  protected:
   void OnParentChanged(bool worldPositionStays) override;
+  void OnLocalPositionChanged() override;
 
  private:
   Vector2 ReferencePoint() const;
   // Syncs the ancestors and then this element, so that world matrices are current.
   void SyncUp() const;
   void SyncSelf();
-  void Commit(Vector2 ref);
-  void ForceAnchored();
-  // Takes the current anchored value (including a move through the base Transform) as
-  // authoritative before another value changes.
+  // Takes a place that came from a replaced plain transform into the anchored position.
   void Absorb();
   // Called after a value of this element changed: it and its subtree move.
   void Changed();
@@ -107,13 +107,10 @@ class RectTransform : public Transform {
   Vector2 anchored_{0, 0};
   Vector2 sizeDelta_{100, 100};
 
-  // What the last sync wrote, to tell our own writes from writes through the base Transform
-  // or straight into the fields (a prefab being read).
-  bool synced_ = false;
+  // Set when a placed plain transform became this one: its localPosition is the truth until
+  // the parent is known and it can be turned into an anchored position.
   bool localIsTruth_ = false;
-  Vector2 syncedRef_{0, 0};
-  Vector2 syncedLocal_{0, 0};
-  Vector2 syncedAnchored_{0, 0};
+  bool writingLocal_ = false;
 };
 
 }  // namespace ss
