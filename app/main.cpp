@@ -22,6 +22,7 @@
 #include "ScriptRunner.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 
 namespace {
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
                   "; cache " + options.cacheDir);
     if (!headless) ss::Log::Info("No window yet: running headless");
+    // Counting runs in the preference store shows at a glance that a data folder is reused.
+    int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
+    ss::PlayerPrefs::SetInt("App.Runs", runs);
+    ss::Log::Info("Run " + std::to_string(runs) + " with this data folder");
     runtime.Boot("Scenes/Start");
 
     using Clock = std::chrono::steady_clock;
