@@ -51,9 +51,8 @@ float Canvas::scaleFactor() const {
   const RuntimeOptions& o = Runtime::Get().options();
   if (o.screenWidth <= 0 || o.screenHeight <= 0) return 1;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) {
-    static bool warned = false;
-    if (!warned) Log::Warning("Canvas reference resolution is not positive: " + name());
-    warned = true;
+    if (!warnedResolution_) Log::Warning("Canvas reference resolution is not positive: " + name());
+    warnedResolution_ = true;
     return 1;
   }
   // Blend in log space, so that a screen twice as wide and half as high keeps scale 1.

@@ -75,6 +75,9 @@ class Canvas : public Component {
   void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
+
+ private:
+  mutable bool warnedResolution_ = false;
 };
 
 }  // namespace ss

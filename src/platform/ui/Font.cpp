@@ -86,6 +86,10 @@ Font& Font::Get(FontStyle style) {
   return *slot;
 }
 
+std::unique_ptr<Font> Font::Open(const std::string& path) {
+  return std::unique_ptr<Font>(new Font(path));
+}
+
 bool Font::loaded() const {
   return impl_->face != nullptr;
 }

@@ -18,6 +18,9 @@ class Font {
   // Process-wide; loaded on first use. Safe to call from any thread.
   static Font& Get(FontStyle style = FontStyle::Normal);
   static std::string PathFor(FontStyle style);
+  // A face from any font file, owned by the caller; measures by the fallback proportions
+  // (logged) when the file cannot be loaded.
+  static std::unique_ptr<Font> Open(const std::string& path);
 
   bool loaded() const;
   const std::string& path() const { return path_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "UiTestSupport.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
@@ -8,6 +10,11 @@ namespace ss::test {
 namespace {
 
 using Events = std::vector<std::string>;
+
+class ThrowsOnClick : public Component, public IPointerClickHandler {
+ public:
+  void OnPointerClick(PointerEventData&) override { throw std::runtime_error("handler broke"); }
+};
 
 class UiEventSystemTest : public UiTest {
  protected:
@@ -189,6 +196,16 @@ TEST_F(UiEventSystemTest, DraggingAnAncestorTakesThePressFromTheChild) {
   // The row hears its press end as the drag begins, and is not clicked.
   EXPECT_EQ(Take(),
             (Events{"Row.down", "List.begin", "Row.up", "List.drag", "List.drag", "List.end"}));
+}
+
+TEST_F(UiEventSystemTest, AHandlerThatThrowsIsLoggedAndTheOthersStillHearTheEvent) {
+  auto canvas = MakeCanvas("Canvas");
+  auto image = MakeImage("A", &canvas->transform(), At({300, 500}, {200, 200}));
+  image->gameObject().AddComponent<ThrowsOnClick>();
+  image->gameObject().AddComponent<UiRecorder>(&journal, "A");
+  Tap({300, 500});
+  EXPECT_EQ(Take(), (Events{"A.down", "A.up", "A.click"}));
+  EXPECT_TRUE(log_.Contains("handler broke", LogLevel::Error));
 }
 
 TEST_F(UiEventSystemTest, OnlyTheFirstEnabledEventSystemIsCurrent) {

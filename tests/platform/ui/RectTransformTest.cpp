@@ -104,6 +104,10 @@ TEST_F(RectTransformTest, CanvasScalesFromTheReferenceResolution) {
     EXPECT_TRUE(Near(canvas->rectTransform().screenRect(),
                      {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}));
   }
+  auto odd = MakeCanvas("Odd");
+  odd->referenceResolution = {0, 1920};
+  EXPECT_FLOAT_EQ(odd->scaleFactor(), 1);
+  EXPECT_TRUE(log_.Contains("reference resolution is not positive: Odd", LogLevel::Warning));
 }
 
 TEST_F(RectTransformTest, ChildOfAScaledCanvasCoversScaledScreenPixels) {

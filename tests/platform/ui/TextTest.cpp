@@ -30,6 +30,16 @@ TEST_F(UiTextTest, TheBuildFontLoadsWithoutAWindow) {
   EXPECT_NEAR(Font::Get().Advance(U'a', 80), 2 * Font::Get().Advance(U'a', 40), 1e-3f);
 }
 
+TEST_F(UiTextTest, AMissingFontFileStillMeasuresByProportions) {
+  auto font = Font::Open((dir_.path() / "missing.ttf").string());
+  EXPECT_FALSE(font->loaded());
+  EXPECT_TRUE(log_.Contains("Font could not be loaded", LogLevel::Error));
+  EXPECT_GT(font->Advance(U'a', 40), 10);
+  EXPECT_GT(font->LineHeight(40), 40);
+  Font::Bitmap glyph;
+  EXPECT_FALSE(font->Render(U'a', 40, glyph));
+}
+
 TEST_F(UiTextTest, PreferredHeightGrowsAsTheRectangleNarrows) {
   const std::string sentence = "the quick brown fox jumps over the lazy dog again and again";
   auto wide = Label(sentence, 5000);
