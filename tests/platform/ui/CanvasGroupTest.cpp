@@ -12,7 +12,7 @@ class UiCanvasGroupTest : public RuntimeTest {
   void SetUp() override { runtime(); }
 };
 
-struct GroupSpec {
+struct GroupSettings {
   float alpha = 1;
   bool interactable = true;
   bool blocks = true;
@@ -23,7 +23,7 @@ struct GroupSpec {
 TEST_F(UiCanvasGroupTest, GroupsCombineDownTheTree) {
   struct Case {
     const char* what;
-    GroupSpec outer, inner;
+    GroupSettings outer, inner;
     CanvasGroupState expected;
   };
   const Case cases[] = {
@@ -45,13 +45,13 @@ TEST_F(UiCanvasGroupTest, GroupsCombineDownTheTree) {
     auto middle = MakeRect("Middle", outer.get());
     auto inner = MakeRect("Inner", middle.get());
     auto leaf = MakeRect("Leaf", inner.get());
-    for (auto [rt, spec] : {std::pair{outer, c.outer}, std::pair{inner, c.inner}}) {
+    for (auto [rt, settings] : {std::pair{outer, c.outer}, std::pair{inner, c.inner}}) {
       auto g = rt->gameObject().AddComponent<CanvasGroup>();
-      g->alpha = spec.alpha;
-      g->interactable = spec.interactable;
-      g->blocksRaycasts = spec.blocks;
-      g->ignoreParentGroups = spec.ignoreParents;
-      g->SetEnabled(spec.enabled);
+      g->alpha = settings.alpha;
+      g->interactable = settings.interactable;
+      g->blocksRaycasts = settings.blocks;
+      g->ignoreParentGroups = settings.ignoreParents;
+      g->SetEnabled(settings.enabled);
     }
     CanvasGroupState s = CanvasGroup::Effective(leaf->gameObject());
     EXPECT_FLOAT_EQ(s.alpha, c.expected.alpha) << c.what;
