@@ -5,8 +5,9 @@
 // divided by a scale factor taken from the reference resolution, so authored layouts keep
 // their proportions on any screen. Both screen modes place the canvas the same way; the
 // world camera of a screen canvas is kept for the code that projects scene points onto the
-// interface. A WorldSpace canvas is placed by its own transform and reaches the screen
-// through its world camera.
+// interface. A root screen canvas belongs at the scene root (or under objects that are not
+// moved), since it places itself by its local values. A WorldSpace canvas is placed by its
+// own transform and reaches the screen through its world camera.
 //
 // Draw order: canvases by sortingOrder, equal orders in hierarchy order; inside a canvas,
 // depth-first hierarchy order, so later siblings draw over earlier ones. A nested canvas

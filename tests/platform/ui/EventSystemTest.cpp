@@ -221,6 +221,31 @@ TEST_F(UiEventSystemTest, OnlyTheFirstEnabledEventSystemIsCurrent) {
   EXPECT_EQ(Take(), (Events{"A.down", "A.up", "A.click"}));  // handled once, by the second
 }
 
+TEST_F(UiEventSystemTest, AWorldSpaceCanvasIsHitThroughItsCamera) {
+  auto cameraObject = GameObject::Create("Camera");
+  auto camera = cameraObject->AddComponent<Camera>();  // at the origin, looking along +z
+  auto canvas = MakeCanvas("World");
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  canvas->worldCamera = camera;
+  canvas->rectTransform().SetSizeDelta({4, 4});
+  canvas->rectTransform().SetLocalPosition({0, 0, 10});
+  auto sign =
+      Target("Sign", &canvas->transform(), {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {1, 0}, {1, 1}});
+
+  Vector3 center = camera->WorldToScreenPoint(sign->transform().position());
+  Rect onScreen = sign->rectTransform().screenRect();
+  EXPECT_TRUE(onScreen.Contains({center.x, center.y})) << Str(onScreen);
+  EXPECT_GT(onScreen.x, 540);  // right of the screen centre, like the sign
+  Tap({center.x, center.y});
+  EXPECT_EQ(Take(), (Events{"Sign.down", "Sign.up", "Sign.click"}));
+  Tap({540, 960});  // the canvas centre: no graphic there
+  EXPECT_EQ(Take(), Events{});
+  auto hits = EventSystem::RaycastAll({center.x, center.y});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].camera, camera);
+  EXPECT_NEAR(hits[0].worldPosition.z, 10, 1e-3f);
+}
+
 TEST_F(UiEventSystemTest, RaycastAllListsEveryHitTopMostFirst) {
   auto canvas = MakeCanvas("Canvas");
   auto a = MakeImage("A", &canvas->transform(), At({500, 500}, {200, 200}));
