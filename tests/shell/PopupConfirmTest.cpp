@@ -61,6 +61,10 @@ struct AnswerCase {
   std::optional<bool> answer;  // none: no answer and the popup stays
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class PopupConfirmAnswerTest : public PopupConfirmTest,
                                public ::testing::WithParamInterface<AnswerCase> {};
 

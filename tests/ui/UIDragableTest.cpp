@@ -62,6 +62,10 @@ struct ConstrainCase {
   Vector2 expected;
 };
 
+void PrintTo(const ConstrainCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class UIDragableConstrainTest : public UIDragableTest,
                                 public ::testing::WithParamInterface<ConstrainCase> {};
 
