@@ -1,0 +1,29 @@
+// Whole-file writes that a crash cannot leave half done: the bytes go to a file beside the
+// target, are flushed to the disk, and the file is then renamed over the target. A reader sees
+// the old content or the new, never a mix.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace ss::atomic_file {
+
+// The file the new content is written to before it replaces `file`.
+std::filesystem::path AsidePath(const std::filesystem::path& file);
+
+// Writes `data` to `aside` (replacing it) and flushes it to the disk. False with `error` set
+// when any step fails.
+bool WriteAside(const std::filesystem::path& aside, std::span<const std::uint8_t> data,
+                std::string& error);
+
+// Renames `aside` over `file` and flushes the folder entry.
+bool Commit(const std::filesystem::path& aside, const std::filesystem::path& file,
+            std::string& error);
+
+// Both steps; on failure the aside file is removed and `file` is as it was.
+bool Write(const std::filesystem::path& file, std::span<const std::uint8_t> data,
+           std::string& error);
+
+}  // namespace ss::atomic_file

@@ -1,0 +1,223 @@
+#include "storage/Core.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/App.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kAssetPath = "Configs/Core";
+
+struct CoreSlot {
+  std::unique_ptr<Core> instance;
+};
+
+void Wipe(std::string& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
+}
+
+template <class Container>
+void WipeBytes(Container& bytes) {
+  if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+  bytes.clear();
+}
+
+// Empties every text of a parsed asset, so the key and salt do not linger in freed memory.
+void WipeStrings(nlohmann::json& value) {
+  if (value.is_string()) {
+    Wipe(value.get_ref<std::string&>());
+  } else if (value.is_structured()) {
+    for (auto& item : value) WipeStrings(item);
+  }
+}
+
+// How many bytes from text[i] make one character: a well-formed UTF-8 sequence, or the longest
+// start of one that is cut short (which decoders read as one replacement character), or 1 for
+// a byte that cannot start a sequence.
+size_t Utf8CharacterLength(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  size_t length = 0;
+  unsigned char min = 0x80, max = 0xBF;  // range of the first continuation byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) min = 0xA0;
+    if (lead == 0xED) max = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) min = 0x90;
+    if (lead == 0xF4) max = 0x8F;
+  } else {
+    return 1;
+  }
+  size_t taken = 1;
+  while (taken < length && i + taken < text.size()) {
+    unsigned char next = byte(i + taken);
+    if (taken == 1 ? (next < min || next > max) : (next < 0x80 || next > 0xBF)) break;
+    ++taken;
+  }
+  return taken;
+}
+
+// One byte per character: ASCII as it is, any other character (or stray byte) as '?'.
+std::string ToAscii(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    out.push_back('?');
+    i += Utf8CharacterLength(text, i);
+  }
+  return out;
+}
+
+// Reads the asset into `core`. False (logged) when it is missing or unreadable.
+bool ReadAsset(Core& core) {
+  if (!Resources::Exists(kAssetPath)) {
+    Log::Error(std::string("Core asset not found: ") + kAssetPath +
+               "; the placeholder key and salt stand in for this session");
+    return false;
+  }
+  auto text = Resources::LoadText(kAssetPath);
+  if (!text) return false;
+  nlohmann::json document;
+  bool parsed = json_io::Parse(*text, document, kAssetPath);
+  Wipe(*text);
+  bool read = parsed && FromJson(document, core, kAssetPath);
+  WipeStrings(document);
+  if (!read)
+    Log::Error(std::string("Core asset could not be read: ") + kAssetPath +
+               "; the placeholder key and salt stand in for this session");
+  return read;
+}
+
+template <bool Add>
+Bytes Cipher(std::span<const std::uint8_t> data) {
+  const std::vector<std::uint8_t>& key = Core::CryptoKey();
+  Bytes out(data.size());
+  const size_t keyLength = key.size();
+  if (keyLength == 0) {  // only when OnInitialize never ran; never the case through Instance
+    std::copy(data.begin(), data.end(), out.begin());
+    return out;
+  }
+  const std::uint8_t* in = data.data();
+  std::uint8_t* o = out.data();
+  const std::uint8_t* k = key.data();
+  // Key-sized blocks keep the inner loop free of a modulo, so it vectorises.
+  for (size_t start = 0; start < data.size(); start += keyLength) {
+    const size_t n = std::min(keyLength, data.size() - start);
+    for (size_t j = 0; j < n; ++j) {
+      if constexpr (Add)
+        o[start + j] = static_cast<std::uint8_t>(in[start + j] + k[j]);
+      else
+        o[start + j] = static_cast<std::uint8_t>(in[start + j] - k[j]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Core::~Core() {
+  Wipe(securityOptions.cryptokey);
+  Wipe(securityOptions.salt);
+  Wipe(hashsalt);
+  WipeBytes(cryptoKey);
+}
+
+Core& Core::Instance() {
+  auto& slot = Runtime::Get().State<CoreSlot>();
+  if (!slot.instance) {
+    slot.instance = std::make_unique<Core>();
+    ReadAsset(*slot.instance);
+    slot.instance->OnInitialize();
+  }
+  return *slot.instance;
+}
+
+void Core::OnInitialize() {
+  baseDeviceId = App::deviceUniqueIdentifier();
+  deviceId = ComputeMD5(baseDeviceId, securityOptions.salt);
+  hashsalt = ComputeMD5(securityOptions.salt, securityOptions.salt);
+  std::string keyText = ToAscii(securityOptions.cryptokey);
+  WipeBytes(cryptoKey);
+  cryptoKey.reserve(keyText.size() + hashsalt.size());
+  cryptoKey.insert(cryptoKey.end(), keyText.begin(), keyText.end());
+  cryptoKey.insert(cryptoKey.end(), hashsalt.begin(), hashsalt.end());
+  Wipe(keyText);
+  Wipe(securityOptions.cryptokey);
+  Wipe(securityOptions.salt);
+}
+
+int Core::GameId() {
+  return Instance().onlineOptions.gameId;
+}
+const std::string& Core::OnlineDomain() {
+  return Instance().onlineOptions.onlineDomain;
+}
+const std::string& Core::BaseDeviceId() {
+  return Instance().baseDeviceId;
+}
+const std::string& Core::DeviceId() {
+  return Instance().deviceId;
+}
+const std::string& Core::Salt() {
+  return Instance().hashsalt;
+}
+const std::vector<std::uint8_t>& Core::CryptoKey() {
+  return Instance().cryptoKey;
+}
+
+std::string Core::ComputeMD5(std::string_view str, std::string_view salt) {
+  std::string input;
+  input.reserve(str.size() + salt.size());
+  input.append(str).append(salt);
+  std::string ascii = ToAscii(input);
+  Wipe(input);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digestLength = 0;
+  int ok = EVP_Digest(ascii.data(), ascii.size(), digest, &digestLength, EVP_md5(), nullptr);
+  Wipe(ascii);
+  if (ok != 1 || digestLength != 16) {
+    // Only when the crypto library has no MD5 (a FIPS-only build); nothing can be derived then.
+    Log::Error("MD5 is not available from the crypto library");
+    return std::string(32, '0');
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex(32, '0');
+  for (unsigned int i = 0; i < 16; ++i) {
+    hex[2 * i] = kHex[digest[i] >> 4];
+    hex[2 * i + 1] = kHex[digest[i] & 0xF];
+  }
+  OPENSSL_cleanse(digest, sizeof digest);
+  return hex;
+}
+
+Bytes Core::Encrypt(std::span<const std::uint8_t> data) {
+  return Cipher<true>(data);
+}
+
+Bytes Core::Decrypt(std::span<const std::uint8_t> data) {
+  return Cipher<false>(data);
+}
+
+}  // namespace ss

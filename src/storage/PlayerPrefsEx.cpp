@@ -1,0 +1,279 @@
+#include "storage/PlayerPrefsEx.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/App.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Runtime.h"
+#include "storage/AtomicFile.h"
+#include "storage/Core.h"
+
+namespace ss {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSaveError = "Can't save the file: ";
+constexpr const char* kReadError = "Can't read file: ";
+
+// The platform keeps its generated device id here when the machine has none (see App.h).
+constexpr const char* kDeviceIdFile = "device-id";
+
+std::string Base64Encode(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // room for the NUL it writes
+  size_t done = 0;
+  // EVP_EncodeBlock takes an int length; encode in chunks of a multiple of 3 bytes.
+  constexpr size_t kChunk = 3 * (1u << 28);
+  for (size_t start = 0; start < bytes.size(); start += kChunk) {
+    size_t n = std::min(kChunk, bytes.size() - start);
+    done += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + done),
+                                                bytes.data() + start, static_cast<int>(n)));
+  }
+  out.resize(done);
+  return out;
+}
+
+bool IsBase64Letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
+}
+
+// Strict RFC 4648: whole groups of four, the alphabet only, "=" only to fill the last group.
+std::optional<Bytes> Base64Decode(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  for (size_t i = 0; i < text.size() - padding; ++i)
+    if (!IsBase64Letter(text[i])) return std::nullopt;
+  Bytes out(text.size() / 4 * 3);
+  if (text.empty()) return out;
+  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<int>(text.size()));
+  if (n < 0 || static_cast<size_t>(n) != out.size()) return std::nullopt;
+  out.resize(out.size() - padding);  // the decoder counts the filled bytes as zeros
+  return out;
+}
+
+// The file `relative` names inside the data folder, or none (with the reason) when it would
+// name the folder itself or a place outside it. Leading slashes are part of a name (an old
+// object file's name may start with one), not a root.
+std::optional<fs::path> DataFile(const std::string& relative, std::string& error) {
+  size_t start = relative.find_first_not_of('/');
+  fs::path inside = fs::path(start == std::string::npos ? std::string() : relative.substr(start))
+                        .lexically_normal();
+  if (inside.empty() || inside == "." || inside.filename().empty() || inside.is_absolute() ||
+      *inside.begin() == "..") {
+    error = "\"" + relative + "\" does not name a file inside the data folder";
+    return std::nullopt;
+  }
+  return fs::path(App::persistentDataPath()) / inside;
+}
+
+std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = file.string() + ": " + (S_ISDIR(info.st_mode) ? "is a folder" : "not a file");
+    ::close(fd);
+    return std::nullopt;
+  }
+  Bytes out(static_cast<size_t>(info.st_size));
+  size_t have = 0;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() + 4096);  // the file grew meanwhile
+    ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = file.string() + ": " + std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(have);
+  return out;
+}
+
+// Deletes the entries of `folder` (files first, then folders with their contents), except
+// those `keep` holds on to. A failure on one entry does not stop the others.
+template <class Keep>
+void ClearFolder(const fs::path& folder, Keep keep) {
+  std::error_code ec;
+  std::vector<fs::path> files, folders;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (keep(it->path().filename().string())) continue;
+    std::error_code statusError;
+    if (it->symlink_status(statusError).type() == fs::file_type::directory)
+      folders.push_back(it->path());
+    else
+      files.push_back(it->path());
+  }
+  for (const auto& file : files) fs::remove(file, ec);
+  for (const auto& sub : folders) fs::remove_all(sub, ec);
+}
+
+}  // namespace
+
+std::string PlayerPrefsEx::EncryptString(std::string_view value) {
+  return Base64Encode(Core::Encrypt(AsBytes(value)));
+}
+
+std::optional<std::string> PlayerPrefsEx::TryDecryptString(std::string_view value) {
+  auto bytes = Base64Decode(value);
+  if (!bytes) return std::nullopt;
+  Bytes plain = Core::Decrypt(*bytes);
+  return std::string(AsText(plain));
+}
+
+std::string PlayerPrefsEx::DecryptString(std::string_view value) {
+  auto plain = TryDecryptString(value);
+  if (!plain) {
+    Log::Warning("Not an encrypted text (Base64 expected); read as empty");
+    return {};
+  }
+  return std::move(*plain);
+}
+
+std::string PlayerPrefsEx::EncryptName(std::string_view value) {
+  std::string name = EncryptString(value);
+  for (char& c : name) {
+    switch (c) {
+      case '+':
+        c = 's';
+        break;
+      case '/':
+        c = 'g';
+        break;
+      case '=':
+        c = 'n';
+        break;
+      case '.':
+        c = 'x';
+        break;
+      default:
+        break;
+    }
+  }
+  return name;
+}
+
+void PlayerPrefsEx::SetString(const std::string& key, const std::string& value) {
+  PlayerPrefs::SetString(EncryptName(key), EncryptString(value));
+}
+
+std::string PlayerPrefsEx::GetString(const std::string& key, const std::string& defaultValue) {
+  std::string stored = PlayerPrefs::GetString(EncryptName(key), defaultValue);
+  if (stored == defaultValue) return stored;
+  auto plain = TryDecryptString(stored);
+  if (!plain) {
+    Log::Warning("Encrypted preference " + key +
+                 " does not hold encrypted text; the default is used");
+    return defaultValue;
+  }
+  return std::move(*plain);
+}
+
+void PlayerPrefsEx::SaveData(const std::string& path, std::span<const std::uint8_t> data) {
+  std::string error;
+  auto file = DataFile(path, error);
+  if (!file) {
+    Log::Error(kSaveError + error);
+    return;
+  }
+  std::error_code ec;
+  fs::path folder = file->parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      Log::Error(kSaveError + std::string("cannot create the folder ") + folder.string() + ": " +
+                 ec.message());
+      return;
+    }
+  }
+  if (!atomic_file::Write(*file, data, error)) Log::Error(kSaveError + error);
+}
+
+std::optional<Bytes> PlayerPrefsEx::LoadData(const std::string& path) {
+  std::string error;
+  auto file = DataFile(path, error);
+  if (!file) {
+    Log::Error(kReadError + error);
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (!fs::exists(*file, ec)) return std::nullopt;
+  auto bytes = ReadWholeFile(*file, error);
+  if (!bytes) Log::Error(kReadError + error);
+  return bytes;
+}
+
+void PlayerPrefsEx::ClearData() {
+  std::string prefsFile = fs::path(Runtime::Get().prefs().path()).filename().string();
+  ClearFolder(App::persistentDataPath(), [&](const std::string& name) {
+    // The store's database with its journal files and any damaged copies kept aside.
+    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile;
+  });
+  ClearFolder(App::temporaryCachePath(), [](const std::string&) { return false; });
+}
+
+void PlayerPrefsEx::SaveObjectText(const std::string& key, std::string_view json) {
+  SaveData(EncryptName(key) + std::string(kExtension), Core::Encrypt(AsBytes(json)));
+}
+
+void PlayerPrefsEx::WarnUnreadable(const std::string& key, std::string_view why) {
+  Log::Warning("Object file " + key + " cannot be read (" + std::string(why) +
+               "); the default is used");
+}
+
+std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& key) {
+  bool legacy = false;
+  auto bytes = LoadData(EncryptName(key) + std::string(kExtension));
+  if (!bytes || bytes->empty()) {
+    legacy = true;
+    bytes = LoadData(EncryptString(key) + std::string(kExtension));
+    if (!bytes || bytes->empty()) return std::nullopt;
+  }
+  Bytes plain = Core::Decrypt(*bytes);
+  nlohmann::json document;
+  try {
+    // No exceptions for malformed text; the message would quote the decrypted bytes.
+    document = nlohmann::json::parse(AsText(plain), nullptr, false);
+  } catch (const std::exception&) {
+    document = nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  if (document.is_discarded()) {
+    WarnUnreadable(key, "not JSON: damaged, or written under another key");
+    return std::nullopt;
+  }
+  if (legacy) return document;
+  auto obj = document.is_object() ? document.find("obj") : document.end();
+  if (obj == document.end()) {
+    WarnUnreadable(key, "no \"obj\" member");
+    return std::nullopt;
+  }
+  return std::move(*obj);
+}
+
+}  // namespace ss

@@ -1,0 +1,352 @@
+#include "storage/PlayerPrefsEx.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "StorageFixture.h"
+#include "platform/core/Prefs.h"
+#include "storage/AtomicFile.h"
+#include "storage/CryptoInt.h"
+
+namespace ss::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+  std::string name = "nobody";
+  CryptoInt gems;
+  std::vector<int> levels;
+  bool sound = true;
+
+  template <class V>
+  void Fields(V& v) {
+    v("name", name);
+    v("gems", gems);
+    v("levels", levels);
+    v("sound", sound);
+  }
+  friend bool operator==(const Sample& a, const Sample& b) {
+    return a.name == b.name && a.gems.Value() == b.gems.Value() && a.levels == b.levels &&
+           a.sound == b.sound;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Sample& s) { return out << ToJson(s); }
+};
+
+Sample MakeSample(const std::string& name, int gems) {
+  Sample s;
+  s.name = name;
+  s.gems = gems;
+  s.levels = {1, 2, 3};
+  s.sound = false;
+  return s;
+}
+
+class PlayerPrefsExTest : public StorageTest {
+ protected:
+  void SetUp() override { StartWithCore(); }
+  fs::path ObjectFile(const std::string& key) const {
+    return dataDir() / (PlayerPrefsEx::EncryptName(key) + ".ludex");
+  }
+  fs::path LegacyFile(const std::string& key) const {
+    return dataDir() / (PlayerPrefsEx::EncryptString(key) + ".ludex");
+  }
+  // What SetObject would write for this JSON text.
+  static Bytes Sealed(const std::string& json) { return Core::Encrypt(AsBytes(json)); }
+};
+
+// Encrypted texts are standard Base64: a plain text that encrypts to the RFC 4648 test bytes
+// must give the RFC's text.
+TEST_F(PlayerPrefsExTest, EncryptedTextIsRfc4648Base64) {
+  struct Case {
+    std::string bytes, base64;
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> plainBytes = PlainFor(BytesOf(c.bytes));
+    std::string plain(plainBytes.begin(), plainBytes.end());
+    EXPECT_EQ(PlayerPrefsEx::EncryptString(plain), c.base64);
+    EXPECT_EQ(PlayerPrefsEx::DecryptString(c.base64), plain);
+  }
+  // The two letters beyond the alphanumerics, and no line breaks in long texts.
+  std::vector<std::uint8_t> plain = PlainFor({0xFB, 0xFF, 0xBF});
+  EXPECT_EQ(PlayerPrefsEx::EncryptString(std::string(plain.begin(), plain.end())), "+/+/");
+  std::string longText = PlayerPrefsEx::EncryptString(std::string(1000, 'x'));
+  EXPECT_EQ(longText.find('\n'), std::string::npos);
+  EXPECT_EQ(longText.size(), 1336u);
+}
+
+TEST_F(PlayerPrefsExTest, TextThatIsNotBase64DoesNotDecrypt) {
+  for (std::string bad :
+       {"Zg=", "Z===", "====", "Zm9v!A==", "Zm 9", "=Zm9", "Zg==Zg==", "Zm9v\n"}) {
+    EXPECT_FALSE(PlayerPrefsEx::TryDecryptString(bad).has_value()) << bad;
+    EXPECT_EQ(PlayerPrefsEx::DecryptString(bad), "") << bad;
+  }
+  EXPECT_TRUE(log_.Contains("Not an encrypted text", LogLevel::Warning));
+}
+
+TEST_F(PlayerPrefsExTest, PreferenceNamesAreSafeStableAndSubstituted) {
+  // Base64 "+/+/" and "+w==" become "sgsg" and "swnn".
+  std::vector<std::uint8_t> slashes = PlainFor({0xFB, 0xFF, 0xBF});
+  std::vector<std::uint8_t> padded = PlainFor({0xFB});
+  EXPECT_EQ(PlayerPrefsEx::EncryptName(std::string(slashes.begin(), slashes.end())), "sgsg");
+  EXPECT_EQ(PlayerPrefsEx::EncryptName(std::string(padded.begin(), padded.end())), "swnn");
+
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string key = "Profile.Data/" + std::to_string(i);
+    for (int j = random() % 12; j > 0; --j) key.push_back(static_cast<char>(random() % 256));
+    std::string name = PlayerPrefsEx::EncryptName(key);
+    EXPECT_EQ(name.find_first_of("+/=."), std::string::npos) << name;
+    EXPECT_EQ(PlayerPrefsEx::EncryptName(key), name);
+  }
+}
+
+TEST_F(PlayerPrefsExTest, StringsRoundTripAndSurviveARelaunch) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"PimConfig1", R"({"group":3,"cross":"8765"})"},
+      {"empty", ""},
+      {"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "\xE2\x9C\x93 \xC3\xA9t\xC3\xA9"},
+      {"long", std::string(10000, 'q')},
+  };
+  for (const auto& [key, value] : cases) {
+    PlayerPrefsEx::SetString(key, value);
+    EXPECT_EQ(PlayerPrefsEx::GetString(key, "default"), value) << key;
+  }
+  Relaunch();
+  for (const auto& [key, value] : cases)
+    EXPECT_EQ(PlayerPrefsEx::GetString(key, "x"), value) << key;
+}
+
+TEST_F(PlayerPrefsExTest, AbsentKeyOrStoredDefaultComesBackUnchanged) {
+  EXPECT_EQ(PlayerPrefsEx::GetString("never.set", "the default"), "the default");
+  EXPECT_EQ(PlayerPrefsEx::GetString("never.set"), "");
+  // A stored text equal to the default is returned as it is, not decrypted.
+  PlayerPrefsEx::SetString("k", "v");
+  const std::string stored = PlayerPrefsEx::EncryptString("v");
+  EXPECT_EQ(PlayerPrefsEx::GetString("k", stored), stored);
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(PlayerPrefsExTest, NeitherKeyNorValueIsStoredInPlainForm) {
+  PlayerPrefsEx::SetString("Secret.Counter", "gems=1234567");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Secret.Counter"));
+  const std::string name = PlayerPrefsEx::EncryptName("Secret.Counter");
+  ASSERT_TRUE(PlayerPrefs::HasKey(name));
+  EXPECT_EQ(PlayerPrefs::GetString(name), PlayerPrefsEx::EncryptString("gems=1234567"));
+  PlayerPrefs::Save();
+  std::string everything;
+  for (auto& entry : fs::recursive_directory_iterator(dataDir()))
+    if (entry.is_regular_file()) everything += ReadFile(entry.path());
+  ASSERT_NE(everything.find(name), std::string::npos);  // the store's files were read
+  EXPECT_EQ(everything.find("Secret.Counter"), std::string::npos);
+  EXPECT_EQ(everything.find("1234567"), std::string::npos);
+}
+
+TEST_F(PlayerPrefsExTest, AStoredTextThatIsNotEncryptedGivesTheDefaultWithAWarning) {
+  PlayerPrefs::SetString(PlayerPrefsEx::EncryptName("PimConfig1"), "not base64!");
+  EXPECT_EQ(PlayerPrefsEx::GetString("PimConfig1", "fallback"), "fallback");
+  EXPECT_TRUE(log_.Contains("PimConfig1", LogLevel::Warning));
+}
+
+TEST_F(PlayerPrefsExTest, ObjectsRoundTripThroughTheirEncryptedFile) {
+  const Sample sample = MakeSample("Mia", 250);
+  PlayerPrefsEx::SetObject("Profile.Data", sample);
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>("Profile.Data"), sample);
+
+  const fs::path file = ObjectFile("Profile.Data");
+  ASSERT_TRUE(fs::is_regular_file(file));
+  Bytes plain = Core::Decrypt(BytesOf(ReadFile(file)));
+  EXPECT_EQ(std::string(AsText(plain)), "{\"obj\":" + ToJson(sample) + "}");
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(file)));
+
+  Relaunch();
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>("Profile.Data", MakeSample("other", 1)), sample);
+}
+
+TEST_F(PlayerPrefsExTest, MembersMissingFromTheFileKeepTheRecordsOwnDefaults) {
+  WriteFile(ObjectFile("Partial"), Sealed(R"({"obj":{"name":"Zed","unknown":[1,2]}})"));
+  Sample read = PlayerPrefsEx::GetObject("Partial", MakeSample("default", 9));
+  EXPECT_EQ(read.name, "Zed");
+  EXPECT_TRUE(read.sound);
+  EXPECT_TRUE(read.levels.empty());
+  EXPECT_EQ(read.gems.Value(), 0);
+}
+
+class LegacyObjectFile : public PlayerPrefsExTest {
+ protected:
+  // A key whose old-style name holds a slash, so its file lies in a sub-folder.
+  std::string KeyWithSlash() {
+    for (int i = 0;; ++i) {
+      std::string key = "Profile.Data." + std::to_string(i);
+      if (PlayerPrefsEx::EncryptString(key).find('/') != std::string::npos) return key;
+    }
+  }
+};
+
+TEST_F(LegacyObjectFile, IsReadUntilTheNewFileIsWrittenAndIsNeverWritten) {
+  const std::string key = KeyWithSlash();
+  const Sample old = MakeSample("old", 10);
+  const fs::path legacy = LegacyFile(key);
+  WriteFile(legacy, Sealed(ToJson(old)));  // no "obj" wrapper
+  ASSERT_NE(legacy.parent_path(), dataDir());
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), old);
+
+  const Sample fresh = MakeSample("new", 20);
+  PlayerPrefsEx::SetObject(key, fresh);
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), fresh);
+  EXPECT_EQ(ReadFile(legacy), std::string(AsText(Sealed(ToJson(old)))));
+}
+
+TEST_F(LegacyObjectFile, AZeroLengthFileCountsAsAbsent) {
+  const std::string key = KeyWithSlash();
+  const Sample old = MakeSample("old", 10);
+  WriteFile(ObjectFile(key), {});
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  WriteFile(LegacyFile(key), Sealed(ToJson(old)));
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), old);
+  WriteFile(LegacyFile(key), {});
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  EXPECT_FALSE(log_.Contains("Object file", LogLevel::Warning));
+}
+
+TEST_F(PlayerPrefsExTest, AnUnreadableFileGivesTheDefaultWithAWarning) {
+  const Sample stored = MakeSample("stored", 5);
+  const std::string good = "{\"obj\":" + ToJson(stored) + "}";
+  Bytes sealed = Sealed(good);
+  std::mt19937 random(99);
+  std::vector<std::uint8_t> noise(300);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  // Written under another key: the same JSON sealed with different key bytes.
+  std::vector<std::uint8_t> foreign = BytesOf(good);
+  for (size_t i = 0; i < foreign.size(); ++i)
+    foreign[i] = static_cast<std::uint8_t>(foreign[i] + 31 + i % 5);
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool legacy = false;
+  } cases[] = {
+      {"truncated", {sealed.begin(), sealed.begin() + static_cast<long>(sealed.size() / 2)}},
+      {"random bytes", noise},
+      {"another key", foreign},
+      {"not encrypted", BytesOf(good)},
+      {"no obj member", ToVector(Sealed(R"({"object":{"name":"x"}})"))},
+      {"not an object", ToVector(Sealed("[1,2,3]"))},
+      {"obj of the wrong kind", ToVector(Sealed(R"({"obj":[1,2]})"))},
+      {"damaged legacy file", {sealed.begin(), sealed.begin() + 9}, true},
+  };
+  const Sample fallback = MakeSample("fallback", 3);
+  for (const auto& c : cases) {
+    StartWithCore();
+    const std::string key = std::string("Case.") + c.what;
+    WriteFile(c.legacy ? LegacyFile(key) : ObjectFile(key), c.bytes);
+    EXPECT_EQ(PlayerPrefsEx::GetObject(key, fallback), fallback) << c.what;
+    EXPECT_TRUE(log_.Contains("Object file " + key, LogLevel::Warning)) << c.what;
+  }
+}
+
+TEST_F(PlayerPrefsExTest, AKillInTheMiddleOfASaveLeavesThePreviousRecord) {
+  const Sample first = MakeSample("first", 1);
+  const Sample second = MakeSample("second", 2);
+  PlayerPrefsEx::SetObject("Profile.Data", first);
+  const fs::path file = ObjectFile("Profile.Data");
+  Bytes next = Sealed("{\"obj\":" + ToJson(second) + "}");
+  std::string error;
+  // The process dies after writing half the new content aside, before the rename.
+  ASSERT_TRUE(atomic_file::WriteAside(atomic_file::AsidePath(file),
+                                      std::span(next.data(), next.size() / 2), error))
+      << error;
+  Relaunch();
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>("Profile.Data"), first);
+
+  PlayerPrefsEx::SetObject("Profile.Data", second);
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>("Profile.Data"), second);
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(file)));
+}
+
+TEST_F(PlayerPrefsExTest, SaveAndLoadKeepBytesExactlyAndMakeFolders) {
+  const std::vector<std::uint8_t> bytes = {0, 1, 2, 255, 0, 10, 13};
+  PlayerPrefsEx::SaveData("deep/er/file.bin", bytes);
+  EXPECT_EQ(ReadFile(dataDir() / "deep/er/file.bin"), std::string(bytes.begin(), bytes.end()));
+  auto loaded = PlayerPrefsEx::LoadData("deep/er/file.bin");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(ToVector(*loaded), bytes);
+
+  PlayerPrefsEx::SaveData("empty.bin", {});
+  auto empty = PlayerPrefsEx::LoadData("empty.bin");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+
+  // An old object file's name may start with a slash; it still names a file in the folder.
+  PlayerPrefsEx::SaveData("/abc.ludex", bytes);
+  EXPECT_TRUE(fs::is_regular_file(dataDir() / "abc.ludex"));
+
+  EXPECT_FALSE(PlayerPrefsEx::LoadData("absent.bin"));
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(PlayerPrefsExTest, WriteAndReadFailuresAreLoggedAndKeepWhatWasThere) {
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  // The folder cannot be made: a file stands where it would go.
+  WriteFile(dataDir() / "blocker", bytes);
+  PlayerPrefsEx::SaveData("blocker/inner.ludex", bytes);
+  EXPECT_TRUE(log_.Contains("Can't save the file: ", LogLevel::Error));
+  EXPECT_EQ(ReadFile(dataDir() / "blocker"), "\x01\x02\x03");
+
+  // The target is a folder: nothing replaces it, nothing is left aside.
+  fs::create_directories(dataDir() / "folder.ludex" / "inside");
+  PlayerPrefsEx::SaveData("folder.ludex", bytes);
+  EXPECT_TRUE(fs::is_directory(dataDir() / "folder.ludex" / "inside"));
+  EXPECT_FALSE(fs::exists(dataDir() / "folder.ludex.tmp"));
+  EXPECT_EQ(log_.Count("Can't save the file: "), 2);
+
+  EXPECT_FALSE(PlayerPrefsEx::LoadData("folder.ludex"));
+  EXPECT_TRUE(log_.Contains("Can't read file: ", LogLevel::Error));
+  EXPECT_EQ(PlayerPrefsEx::GetObject("folder", MakeSample("d", 1)), MakeSample("d", 1));
+}
+
+TEST_F(PlayerPrefsExTest, PathsNeverLeaveTheDataFolder) {
+  const std::vector<std::uint8_t> bytes = {1};
+  for (std::string path : {"../escape", "a/../../escape", "..", ".", "", "sub/"}) {
+    PlayerPrefsEx::SaveData(path, bytes);
+    EXPECT_FALSE(PlayerPrefsEx::LoadData(path)) << path;
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "escape"));
+  EXPECT_EQ(log_.Count("Can't save the file: "), 6);
+  EXPECT_EQ(log_.Count("Can't read file: "), 6);
+}
+
+TEST_F(PlayerPrefsExTest, ClearDataEmptiesBothFoldersButKeepsThePreferences) {
+  PlayerPrefsEx::ClearData();  // nothing there yet but the store
+  EXPECT_TRUE(log_.lines().empty());
+
+  PlayerPrefs::SetInt("Rateing.Level", 4);
+  PlayerPrefsEx::SetString("PimConfig1", "{\"group\":2}");
+  PlayerPrefsEx::SetObject("Profile.Data", MakeSample("gone", 1));
+  const std::vector<std::uint8_t> bytes = {1, 2};
+  PlayerPrefsEx::SaveData("a/b/c/deep.bin", bytes);
+  WriteFile(cacheDir() / "log123.txt", bytes);
+  WriteFile(cacheDir() / "videos" / "x" / "clip.mp4", bytes);
+  PlayerPrefsEx::ClearData();
+
+  std::vector<std::string> left;
+  for (auto& entry : fs::directory_iterator(dataDir())) left.push_back(entry.path().filename());
+  for (const auto& name : left)
+    EXPECT_TRUE(name.starts_with("prefs.db") || name == "device-id") << name;
+  EXPECT_TRUE(fs::is_empty(cacheDir()));
+  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("d", 0));
+
+  Relaunch();
+  EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 4);
+  EXPECT_EQ(PlayerPrefsEx::GetString("PimConfig1"), "{\"group\":2}");
+}
+
+}  // namespace
+}  // namespace ss::test
