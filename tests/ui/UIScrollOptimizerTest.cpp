@@ -64,6 +64,11 @@ struct ViewCase {
   const char* shown;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << (c.dir == Dir::Vertical ? "vertical" : "horizontal") << " at (" << c.scroll.x << ", "
+      << c.scroll.y << ") extra (" << c.extra.x << ", " << c.extra.y << ")";
+}
+
 class UIScrollOptimizerViewTest : public UIScrollOptimizerTest,
                                   public ::testing::WithParamInterface<ViewCase> {};
 
@@ -89,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // and to the right of it
                       ViewCase{Dir::Horisontal, {-250, 0}, {100, 0}, "0011111100"},
                       // the other axis is not looked at
-                      ViewCase{Dir::Horisontal, {0, 5000}, {0, 0}, "1111000000"}));
+                      ViewCase{Dir::Horisontal, {0, 5000}, {0, 0}, "1111000000"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(UIScrollOptimizerTest, ChecksAgainFourTimesASecondAsTheContentScrolls) {
   Build(Dir::Vertical);
