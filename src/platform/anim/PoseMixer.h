@@ -1,0 +1,45 @@
+// Blends the samples of several clips into one pose and writes it to the animated objects.
+// Each property collects weighted values; on Apply a property whose weights add up to 1 or
+// more takes their weighted mean, one with less keeps the rest of its present value (a clip
+// fading in at weight 0.25 moves a property a quarter of the way from where it is).
+// Properties no clip samples are left alone.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Object.h"
+
+namespace ss {
+
+class Transform;
+
+class PoseMixer {
+ public:
+  // `owner` names the animating component in log lines.
+  explicit PoseMixer(std::string owner = "Animation") : owner_(std::move(owner)) {}
+
+  // Adds the clip's values at clipTime (already wrapped) with this weight.
+  void Add(Transform& root, const AnimationClip& clip, float clipTime, float weight);
+  // Writes the blended values and starts a new pose.
+  void Apply();
+  void Clear() { channels_.clear(); }
+
+ private:
+  struct Channel {
+    Ref<Transform> target;
+    ClipBinding binding;
+    float sum = 0;
+    float weight = 0;
+  };
+  Transform* Resolve(Transform& root, const std::string& path, const AnimationClip& clip);
+  void WarnOnce(const std::string& key, const std::string& text);
+
+  std::string owner_;
+  std::vector<Channel> channels_;
+  std::set<std::string> warned_;
+};
+
+}  // namespace ss
