@@ -1,0 +1,234 @@
+#include "platform/net/WebRequestSystem.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "platform/core/Log.h"
+#include "platform/net/WebTransfer.h"
+
+namespace ss {
+
+namespace {
+
+void InitCurlOnce() {
+  // Process-wide and never undone: curl keeps its TLS set-up for every later Runtime.
+  static const bool ready = [] {
+    CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK)
+      Log::Error(std::string("Web requests: curl could not start: ") + curl_easy_strerror(code));
+    return code == CURLE_OK;
+  }();
+  (void)ready;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool HasHeader(const WebTransfer& t, std::string_view name) {
+  return std::any_of(t.requestHeaders.begin(), t.requestHeaders.end(),
+                     [&](const WebRequest::Header& h) { return SameName(h.first, name); });
+}
+
+size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<WebTransfer*>(user);
+  size_t n = size * count;
+  if (n > t.maxBodyBytes - std::min(t.maxBodyBytes, t.data.size())) {
+    t.bodyTooLarge = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  t.data.append(bytes, n);
+  return n;
+}
+
+size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<WebTransfer*>(user);
+  size_t n = size * count;
+  std::string_view line = Trim(std::string_view(bytes, n));
+  if (line.starts_with("HTTP/")) {
+    // A new response begins (after a redirect or an interim "100 Continue").
+    t.statusLine = std::string(line);
+    t.responseHeaders.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    t.responseHeaders.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                   std::string(Trim(line.substr(colon + 1))));
+  }
+  return n;
+}
+
+}  // namespace
+
+WebRequestSystem::WebRequestSystem(Runtime& runtime) : runtime_(runtime) {
+  InitCurlOnce();
+  multi_ = curl_multi_init();
+  if (!multi_) Log::Error("Web requests: curl could not make its transfer set");
+}
+
+WebRequestSystem::~WebRequestSystem() {
+  auto left = active_;
+  for (auto& t : left) Fail(*t, WebRequest::Result::ConnectionError, "Request aborted");
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+WebRequestSystem& WebRequestSystem::For(Runtime& runtime) {
+  if (auto* system = runtime.GetSystem<WebRequestSystem>()) return *system;
+  auto system = std::make_unique<WebRequestSystem>(runtime);
+  WebRequestSystem& ref = *system;
+  runtime.AddSystem(std::move(system));
+  return ref;
+}
+
+void WebRequestSystem::Start(const std::shared_ptr<WebTransfer>& transfer) {
+  WebTransfer& t = *transfer;
+  CURL* easy = multi_ ? curl_easy_init() : nullptr;
+  if (!easy) {
+    Fail(t, WebRequest::Result::ConnectionError, "Web requests are not available");
+    return;
+  }
+  t.easy = easy;
+  t.errorBuffer.assign(CURL_ERROR_SIZE, '\0');
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer.data());
+  curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+  // Addresses may come from downloaded settings: nothing but http(s), also after a redirect.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  // The time-out is ours, on the Runtime's clock; curl keeps only its own generous connect limit.
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, 0L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+
+  if (t.hasBody || t.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+    if (t.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+  } else if (t.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (t.method != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+  }
+
+  curl_slist* list = nullptr;
+  auto add = [&](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+  };
+  for (auto& [name, value] : t.requestHeaders)
+    add(value.empty() ? name + ";" : name + ": " + value);  // "Name;" sends an empty value
+  if (t.hasBody && !HasHeader(t, "Content-Type")) add("Content-Type: application/octet-stream");
+  // Without this curl holds larger bodies back for a "100 Continue" some servers never send.
+  if (!HasHeader(t, "Expect")) add("Expect:");
+  t.headerList = list;
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+  t.system = this;
+  t.phase = WebTransfer::Phase::Running;
+  t.startTime = runtime_.time().unscaledTime;
+  active_.push_back(transfer);
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK)
+    Fail(t, WebRequest::Result::ConnectionError, "The request could not be started");
+}
+
+void WebRequestSystem::Abort(WebTransfer& transfer, const std::string& error) {
+  Fail(transfer, WebRequest::Result::ConnectionError, error);
+}
+
+void WebRequestSystem::BeginFrame() {
+  if (active_.empty()) return;
+  auto* multi = static_cast<CURLM*>(multi_);
+  int running = 0;
+  curl_multi_perform(multi, &running);
+
+  // Messages are read out first: removing a handle invalidates the message it came with.
+  std::vector<std::pair<WebTransfer*, CURLcode>> ended;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    char* priv = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+    ended.emplace_back(reinterpret_cast<WebTransfer*>(priv), msg->data.result);
+  }
+  for (auto& [t, code] : ended)
+    if (t && t->system == this) Finish(*t, code);
+
+  const double now = runtime_.time().unscaledTime;
+  auto still = active_;
+  for (auto& t : still) {
+    if (t->system != this) continue;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(static_cast<CURL*>(t->easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                          &length) == CURLE_OK)
+      t->expectedBytes = length;
+    if (t->timeout > 0 && now - t->startTime >= t->timeout)
+      Fail(*t, WebRequest::Result::ConnectionError, "Request timeout");
+  }
+}
+
+void WebRequestSystem::Finish(WebTransfer& t, int curlCode) {
+  long status = 0;
+  curl_easy_getinfo(static_cast<CURL*>(t.easy), CURLINFO_RESPONSE_CODE, &status);
+  t.responseCode = status;
+  if (curlCode == CURLE_OK) {
+    if (status >= 400) {
+      Fail(t, WebRequest::Result::ProtocolError,
+           t.statusLine.empty() ? "HTTP error " + std::to_string(status) : t.statusLine);
+    } else {
+      t.result = WebRequest::Result::Success;
+      t.error.clear();
+      Release(t);
+    }
+  } else if (t.bodyTooLarge) {
+    Fail(t, WebRequest::Result::DataProcessingError,
+         "Response body larger than " + std::to_string(t.maxBodyBytes) + " bytes");
+  } else {
+    std::string detail = t.errorBuffer.c_str();
+    Fail(t, WebRequest::Result::ConnectionError,
+         detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(curlCode)) : detail);
+  }
+}
+
+void WebRequestSystem::Fail(WebTransfer& t, WebRequest::Result result, const std::string& error) {
+  t.result = result;
+  t.error = error;
+  Release(t);
+}
+
+void WebRequestSystem::Release(WebTransfer& t) {
+  if (t.easy) {
+    if (multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t.easy));
+    curl_easy_cleanup(static_cast<CURL*>(t.easy));
+    t.easy = nullptr;
+  }
+  if (t.headerList) {
+    curl_slist_free_all(static_cast<curl_slist*>(t.headerList));
+    t.headerList = nullptr;
+  }
+  t.system = nullptr;
+  t.phase = WebTransfer::Phase::Done;
+  // Last: this may drop the final reference to `t`.
+  auto it = std::find_if(active_.begin(), active_.end(),
+                         [&](const std::shared_ptr<WebTransfer>& p) { return p.get() == &t; });
+  if (it != active_.end()) active_.erase(it);
+}
+
+}  // namespace ss

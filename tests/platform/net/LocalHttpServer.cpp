@@ -1,0 +1,119 @@
+#include "LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+
+namespace ss::test {
+
+std::string LocalHttpServer::Received::Header(const std::string& name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+LocalHttpServer::LocalHttpServer(
+    const std::function<void(httplib::Server&, LocalHttpServer&)>& routes) {
+  // A client that has gone away must not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
+  // One request per connection: the server never sits in a keep-alive wait when it stops.
+  server_.set_keep_alive_max_count(1);
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    std::lock_guard lock(mutex_);
+    received_.push_back({req.method, req.path, req.headers, req.body});
+    changed_.notify_all();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  routes(server_, *this);
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  server_.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string LocalHttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<LocalHttpServer::Received> LocalHttpServer::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+size_t LocalHttpServer::CountReceived(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (auto& r : received_) n += r.path == path;
+  return n;
+}
+
+void LocalHttpServer::Hold() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stopping_; });
+}
+
+void LocalHttpServer::WaitOpen() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return stopping_ || open_; });
+}
+
+void LocalHttpServer::Open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool LocalHttpServer::Meet(int count) {
+  std::unique_lock lock(mutex_);
+  ++meeting_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return stopping_ || meeting_ >= count; });
+  return meeting_ >= count;
+}
+
+RefusingPort::RefusingPort() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t size = sizeof addr;
+  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+    throw std::runtime_error("no free port on 127.0.0.1");
+  port_ = ntohs(addr.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
+std::string RefusingPort::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool StepUntil(Runtime& runtime, const std::function<bool()>& done, float dt) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    runtime.RunFrames(1, dt);
+  }
+  return true;
+}
+
+}  // namespace ss::test
