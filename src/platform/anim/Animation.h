@@ -7,7 +7,8 @@
 // A clip that plays Once stops by itself after its last frame has been applied, so its end
 // pose stays; ClampForever holds the last frame and keeps playing; Loop and PingPong run
 // until stopped. Clips come from `clips` (authored inline) and from `clipAssets` (resource
-// paths of clip assets), added by name when the component wakes; `clip` names the default
+// paths of clip assets), added by name when the component wakes (later clips come through
+// AddClip); `clip` names the default
 // clip (the first one when it is empty), which plays on enable with playAutomatically.
 #pragma once
 
