@@ -9,3 +9,14 @@ cmake --build --preset asan
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset asan
+# A short run of the storage fuzz target. libFuzzer needs clang, and the target has a small tree
+# of its own (engine core and storage only), so this costs well under a minute. New inputs go to
+# a copy of the seed corpus, never into the repository.
+if command -v clang++ >/dev/null; then
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_COMPILER=clang -DSPRINGSHOT_FUZZ=ON -DSPRINGSHOT_SANITIZE=ON -DSPRINGSHOT_TESTS=OFF \
+    -DSPRINGSHOT_BENCH=OFF >/dev/null
+  cmake --build build/fuzz --target springshot_storage_fuzz
+  rm -rf build/fuzz/corpus && cp -r fuzz/corpus/storage build/fuzz/corpus
+  build/fuzz/springshot_storage_fuzz -runs=20000 build/fuzz/corpus
+fi

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -110,29 +111,17 @@ bool ReadAsset(Core& core) {
   return read;
 }
 
-template <bool Add>
-Bytes Cipher(std::span<const std::uint8_t> data) {
-  const std::vector<std::uint8_t>& key = Core::CryptoKey();
-  Bytes out(data.size());
-  const size_t keyLength = key.size();
-  if (keyLength == 0) {  // only when OnInitialize never ran; never the case through Instance
-    std::copy(data.begin(), data.end(), out.begin());
-    return out;
-  }
-  const std::uint8_t* in = data.data();
-  std::uint8_t* o = out.data();
-  const std::uint8_t* k = key.data();
-  // Key-sized blocks keep the inner loop free of a modulo, so it vectorises.
-  for (size_t start = 0; start < data.size(); start += keyLength) {
-    const size_t n = std::min(keyLength, data.size() - start);
-    for (size_t j = 0; j < n; ++j) {
-      if constexpr (Add)
-        o[start + j] = static_cast<std::uint8_t>(in[start + j] + k[j]);
-      else
-        o[start + j] = static_cast<std::uint8_t>(in[start + j] - k[j]);
-    }
-  }
-  return out;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+// Eight independent byte sums (differences) modulo 256 in one word: the low seven bits of each
+// byte are added on their own, so no carry (borrow) crosses into the next byte, and the top bit
+// is put back by XOR.
+inline std::uint64_t AddBytes(std::uint64_t a, std::uint64_t b) {
+  return ((a & kLow7) + (b & kLow7)) ^ ((a ^ b) & kHigh);
+}
+inline std::uint64_t SubtractBytes(std::uint64_t a, std::uint64_t b) {
+  return ((a | kHigh) - (b & kLow7)) ^ ((a ^ ~b) & kHigh);
 }
 
 }  // namespace
@@ -142,6 +131,7 @@ Core::~Core() {
   Wipe(securityOptions.salt);
   Wipe(hashsalt);
   WipeBytes(cryptoKey);
+  WipeBytes(keyBlock_);
 }
 
 Core& Core::Instance() {
@@ -164,6 +154,9 @@ void Core::OnInitialize() {
   cryptoKey.insert(cryptoKey.end(), keyText.begin(), keyText.end());
   cryptoKey.insert(cryptoKey.end(), hashsalt.begin(), hashsalt.end());
   Wipe(keyText);
+  WipeBytes(keyBlock_);
+  keyBlock_.reserve(8 * cryptoKey.size());
+  for (int i = 0; i < 8; ++i) keyBlock_.insert(keyBlock_.end(), cryptoKey.begin(), cryptoKey.end());
   Wipe(securityOptions.cryptokey);
   Wipe(securityOptions.salt);
 }
@@ -210,6 +203,35 @@ std::string Core::ComputeMD5(std::string_view str, std::string_view salt) {
   }
   OPENSSL_cleanse(digest, sizeof digest);
   return hex;
+}
+
+template <bool Add>
+Bytes Core::Cipher(std::span<const std::uint8_t> data) {
+  const Core& core = Instance();
+  const std::vector<std::uint8_t>& block = core.keyBlock_;
+  Bytes out(data.size());
+  if (block.empty()) {  // never through Instance, which always derives a key
+    std::copy(data.begin(), data.end(), out.begin());
+    return out;
+  }
+  const std::uint8_t* in = data.data();
+  std::uint8_t* o = out.data();
+  const std::uint8_t* k = block.data();
+  const size_t n = data.size(), m = block.size();
+  // The block is a whole number of key lengths, so every block of the data starts at key byte 0.
+  size_t start = 0;
+  for (; start + m <= n; start += m) {
+    for (size_t j = 0; j < m; j += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, in + start + j, 8);
+      std::memcpy(&b, k + j, 8);
+      a = Add ? AddBytes(a, b) : SubtractBytes(a, b);
+      std::memcpy(o + start + j, &a, 8);
+    }
+  }
+  for (size_t j = 0; start + j < n; ++j)
+    o[start + j] = static_cast<std::uint8_t>(Add ? in[start + j] + k[j] : in[start + j] - k[j]);
+  return out;
 }
 
 Bytes Core::Encrypt(std::span<const std::uint8_t> data) {

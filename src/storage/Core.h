@@ -89,6 +89,13 @@ class Core {
 
   // Derives the device id, hash salt and key; then empties the key and salt texts.
   void OnInitialize();
+
+ private:
+  // The key repeated to a whole number of 64-bit words, so the cipher adds eight bytes at once.
+  std::vector<std::uint8_t> keyBlock_;
+
+  template <bool Add>
+  static Bytes Cipher(std::span<const std::uint8_t> data);
 };
 
 }  // namespace ss

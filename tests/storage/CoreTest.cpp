@@ -127,13 +127,17 @@ TEST_F(CoreTest, EncryptAddsTheKeyFromItsFirstByteOnEveryCall) {
   const auto& key = Core::CryptoKey();
   const size_t L = key.size();
   // Zeros show the key itself, repeated from its first byte.
-  std::vector<std::uint8_t> zeros(3 * L + 4, 0);
+  std::vector<std::uint8_t> zeros(20 * L + 3, 0);
   Bytes out = Core::Encrypt(zeros);
   for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], key[i % L]) << i;
   // Byte sums wrap at 256 both ways.
-  std::vector<std::uint8_t> high(L, 0xFF);
+  std::vector<std::uint8_t> high(20 * L + 3, 0xFF);
   Bytes wrapped = Core::Encrypt(high);
-  for (size_t i = 0; i < L; ++i) EXPECT_EQ(wrapped[i], static_cast<std::uint8_t>(key[i] - 1));
+  for (size_t i = 0; i < high.size(); ++i)
+    ASSERT_EQ(wrapped[i], static_cast<std::uint8_t>(key[i % L] - 1)) << i;
+  Bytes back = Core::Decrypt(zeros);
+  for (size_t i = 0; i < back.size(); ++i)
+    ASSERT_EQ(back[i], static_cast<std::uint8_t>(-key[i % L])) << i;
 
   // Two calls equal one only when the first part is a whole number of key lengths.
   auto twoCalls = [&](size_t firstLength) {
