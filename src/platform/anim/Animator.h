@@ -10,9 +10,9 @@
 // (interface elements switch their animator off while they hide). Rebind goes back to the
 // default state with every parameter at its default. The controller comes from the asset
 // at controllerAsset when that is set, otherwise from the inline controller, and is read
-// once, when the animator wakes or is first used; authoring
-// faults (unknown states or parameters, conditions that cannot hold, transitions that would
-// fire every frame) are logged when it is first used and the faulty parts are left out.
+// once, when the animator wakes or is first used. Authoring faults (unknown states or
+// parameters, conditions that cannot hold, transitions that would fire every frame) are
+// logged then and the faulty parts are left out.
 #pragma once
 
 #include <memory>
