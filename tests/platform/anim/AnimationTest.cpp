@@ -187,6 +187,9 @@ TEST_F(AnimationTest, RunsOnGameTimeUnlessToldToUseRealTime) {
   RunFrames(2, 0.25f);
   EXPECT_FLOAT_EQ(a->GetState("Open")->time, 0.5f);
   EXPECT_NEAR(LidX(), 5, 1e-4f);
+  a->GetState("Open")->speed = 2;  // each state runs at its own speed
+  RunFrames(1, 0.125f);
+  EXPECT_FLOAT_EQ(a->GetState("Open")->time, 0.75f);
 }
 
 TEST_F(AnimationTest, DrivesEveryKindOfProperty) {
