@@ -112,6 +112,7 @@ void WebRequestSystem::Start(const std::shared_ptr<WebTransfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Springshot/" SPRINGSHOT_VERSION);
   // The time-out is ours, on the Runtime's clock; curl keeps only its own generous connect limit.
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, 0L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);

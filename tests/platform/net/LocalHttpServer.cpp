@@ -22,11 +22,21 @@ LocalHttpServer::LocalHttpServer(
   std::signal(SIGPIPE, SIG_IGN);
   // One request per connection: the server never sits in a keep-alive wait when it stops.
   server_.set_keep_alive_max_count(1);
+  // A request is recorded on arrival, before its body is read; the body is added once the
+  // handler has run (a held request never gets it).
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     std::lock_guard lock(mutex_);
-    received_.push_back({req.method, req.path, req.headers, req.body});
+    pending_[&req] = received_.size();
+    received_.push_back({req.method, req.path, req.headers, ""});
     changed_.notify_all();
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    std::lock_guard lock(mutex_);
+    if (auto it = pending_.find(&req); it != pending_.end()) {
+      received_[it->second].body = req.body;
+      pending_.erase(it);
+    }
   });
   routes(server_, *this);
   port_ = server_.bind_to_any_port("127.0.0.1");

@@ -56,6 +56,7 @@ class LocalHttpServer {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Received> received_;
+  std::map<const httplib::Request*, size_t> pending_;
   bool stopping_ = false;
   bool open_ = false;
   int meeting_ = 0;

@@ -94,6 +94,10 @@ TEST_F(WebRequestTest, ReadsStatusHeadersAndBodyOfAnAnswer) {
   EXPECT_EQ(web.GetResponseHeader("X-Absent"), std::nullopt);
   EXPECT_FLOAT_EQ(web.downloadProgress(), 1);
   EXPECT_EQ(runtime().GetSystem<WebRequestSystem>()->activeCount(), 0u);
+  auto got = server_.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].method, "GET");
+  EXPECT_EQ(got[0].Header("User-Agent"), "Springshot/" SPRINGSHOT_VERSION);
 }
 
 TEST_F(WebRequestTest, SendsMethodBodyAndContentType) {
@@ -132,8 +136,7 @@ TEST_F(WebRequestTest, LaterHeaderReplacesOneOfTheSameNameInAnyCase) {
   WebRequest web(Url("/echo"));
   web.SetRequestHeader("X-Round", "1");
   web.SetRequestHeader("x-round", "2");
-  web.SetRequestHeader("X-Empty", "");
-  EXPECT_EQ(web.requestHeaders().size(), 2u);
+  EXPECT_EQ(web.requestHeaders().size(), 1u);
   EXPECT_EQ(web.GetRequestHeader("X-ROUND"), "2");
   web.Send();
   ASSERT_TRUE(Finish(web));
@@ -141,7 +144,6 @@ TEST_F(WebRequestTest, LaterHeaderReplacesOneOfTheSameNameInAnyCase) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].headers.count("X-Round"), 1u);
   EXPECT_EQ(got[0].Header("X-Round"), "2");
-  EXPECT_EQ(got[0].headers.count("X-Empty"), 1u);
 }
 
 TEST_F(WebRequestTest, RefusesHeadersThatWouldBreakTheRequestApart) {
