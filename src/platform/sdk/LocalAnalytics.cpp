@@ -1,0 +1,275 @@
+#include "platform/sdk/LocalAnalytics.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/net/WebRequest.h"
+
+namespace ss {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLogPrefix = "Local analytics: ";
+
+std::string WithoutByteOrderMark(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return text;
+}
+
+bool ReadWhole(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(std::string dataDir)
+    : dataDir_(std::move(dataDir)),
+      events_(dataDir_ / kEventsFile, dataDir_ / kOldEventsFile, kLogPrefix) {}
+
+LocalAnalytics::LocalAnalytics(std::string dataDir, Settings settings) : LocalAnalytics(dataDir) {
+  settings_ = std::move(settings);
+  settingsGiven_ = true;
+}
+
+LocalAnalytics::~LocalAnalytics() = default;
+
+void LocalAnalytics::Initialize() {
+  if (initialized_) {
+    Log::Warning(std::string(kLogPrefix) + "already initialised");
+    return;
+  }
+  initialized_ = true;
+  if (!settingsGiven_) LoadSettings();
+  if (!settings_.remoteConfigUrl.empty())
+    StartFetch();
+  else
+    watchFile_ = true;
+  Log::Info(std::string(kLogPrefix) + "events go to " + eventsPath().string());
+}
+
+void LocalAnalytics::LoadSettings() {
+  fs::path path = dataDir_ / kSettingsFile;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << ToJsonPretty(Settings{}) << '\n';
+    if (!out.flush())
+      Log::Warning(std::string(kLogPrefix) + "could not write the default settings to " +
+                   path.string());
+    return;
+  }
+  std::string text;
+  Settings read;
+  if (!ReadWhole(path, text) || !FromJson(text, read, path.string())) {
+    Log::Warning(std::string(kLogPrefix) + path.string() +
+                 " could not be read; using the default settings");
+    return;
+  }
+  settings_ = std::move(read);
+}
+
+void LocalAnalytics::StartFetch() {
+  const std::string& url = settings_.remoteConfigUrl;
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    Log::Warning(std::string(kLogPrefix) + "remoteConfigUrl \"" + url +
+                 "\" is not an http or https address; reading " + remoteConfigPath().string());
+    watchFile_ = true;
+    return;
+  }
+  fetch_ = std::make_unique<WebRequest>(url);
+  fetch_->SetRequestHeader("Accept", "application/json");
+  fetch_->SetTimeout(settings_.remoteConfigTimeout);
+  fetch_->Send();
+  Log::Info(std::string(kLogPrefix) + "fetching remote values from " + url);
+}
+
+void LocalAnalytics::FinishFetch() {
+  fetchDone_ = true;
+  const WebRequest& web = *fetch_;
+  if (web.result() == WebRequest::Result::Success && web.responseCode() >= 200 &&
+      web.responseCode() < 300) {
+    if (ApplyRemoteText(WithoutByteOrderMark(web.text()), web.url())) return;
+  } else {
+    std::string why =
+        web.error().empty() ? "status " + std::to_string(web.responseCode()) : web.error();
+    Log::Warning(std::string(kLogPrefix) + "could not fetch remote values from " + web.url() +
+                 ": " + why);
+  }
+  Log::Info(std::string(kLogPrefix) + "remote values come from " + remoteConfigPath().string() +
+            " instead");
+  watchFile_ = true;
+  fileChecked_ = true;
+  CheckRemoteFile(true);
+}
+
+void LocalAnalytics::CheckRemoteFile(bool force) {
+  fs::path path = remoteConfigPath();
+  std::error_code ec;
+  auto time = fs::last_write_time(path, ec);
+  if (ec) return;  // no file (yet): no values
+  auto size = fs::file_size(path, ec);
+  if (ec) return;
+  if (!force && fileTime_ && *fileTime_ == time && fileSize_ == size) return;
+  fileTime_ = time;
+  fileSize_ = size;
+  std::string text;
+  if (!ReadWhole(path, text)) {
+    Log::Warning(std::string(kLogPrefix) + "could not read " + path.string());
+    return;
+  }
+  ApplyRemoteText(WithoutByteOrderMark(std::move(text)), path.string());
+}
+
+bool LocalAnalytics::ParseRemoteValues(const std::string& text, nlohmann::ordered_json& values,
+                                       std::string& reason) {
+  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    reason = "not JSON";
+    return false;
+  }
+  if (!parsed.is_object()) {
+    reason = std::string("a JSON ") + parsed.type_name() + ", not an object";
+    return false;
+  }
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (auto& [key, value] : parsed.items())
+    out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  values = std::move(out);
+  return true;
+}
+
+bool LocalAnalytics::ApplyRemoteText(const std::string& text, const std::string& source) {
+  std::string reason;
+  if (!ParseRemoteValues(text, values_, reason)) {
+    Log::Warning(std::string(kLogPrefix) + "remote values from " + source + " are " + reason +
+                 "; keeping the values before");
+    return false;
+  }
+  ready_ = true;
+  Log::Info(std::string(kLogPrefix) + std::to_string(values_.size()) + " remote values from " +
+            source);
+  NotifyRemoteConfigsUpdated();
+  return true;
+}
+
+void LocalAnalytics::Advance(float realSeconds) {
+  if (!initialized_) return;
+  if (fetch_ && !fetchDone_) {
+    if (fetch_->isDone()) FinishFetch();
+    return;
+  }
+  if (!watchFile_) return;
+  sinceFileCheck_ += realSeconds;
+  // The first check runs in the first frame after Initialize, later ones once a second.
+  if (fileChecked_ && sinceFileCheck_ < kFileCheckSeconds) return;
+  fileChecked_ = true;
+  sinceFileCheck_ = 0;
+  CheckRemoteFile(false);
+}
+
+std::string LocalAnalytics::GetRemoteConfigsValueAsString(const std::string& key,
+                                                          const std::string& defaultValue) const {
+  if (!ready_) return defaultValue;
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return defaultValue;
+  return it->get<std::string>();
+}
+
+std::string LocalAnalytics::GetRemoteConfigsContentAsString() const {
+  return values_.dump();
+}
+
+void LocalAnalytics::Write(nlohmann::ordered_json record, const std::string& what) {
+  if (!initialized_) {
+    Log::Warning(std::string(kLogPrefix) + "not initialised; dropped " + what);
+    return;
+  }
+  nlohmann::ordered_json dimensions = nlohmann::ordered_json::object();
+  for (int i = 1; i <= 3; ++i)
+    if (!customDimension(i).empty()) dimensions["0" + std::to_string(i)] = customDimension(i);
+  if (!dimensions.empty()) record["dimensions"] = std::move(dimensions);
+  events_.Append(record);
+}
+
+void LocalAnalytics::NewDesignEvent(const std::string& eventId) {
+  if (auto refusal = RefusalOfDesignId(eventId); !refusal.empty()) {
+    Log::Warning(std::string(kLogPrefix) + "dropped an event: " + refusal);
+    return;
+  }
+  Write({{"event", "design"}, {"id", eventId}}, "design event " + eventId);
+}
+
+void LocalAnalytics::NewDesignEvent(const std::string& eventId, float value) {
+  if (auto refusal = RefusalOfDesignId(eventId); !refusal.empty()) {
+    Log::Warning(std::string(kLogPrefix) + "dropped an event: " + refusal);
+    return;
+  }
+  if (!std::isfinite(value)) {
+    Log::Warning(std::string(kLogPrefix) + "dropped design event " + eventId +
+                 ": its value is not a finite number");
+    return;
+  }
+  Write({{"event", "design"}, {"id", eventId}, {"value", json_io::FloatForJson(value)}},
+        "design event " + eventId);
+}
+
+void LocalAnalytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
+                                         const std::string& progression02,
+                                         const std::string& progression03, int score) {
+  if (progression01.empty()) {
+    Log::Warning(std::string(kLogPrefix) + "dropped a progression event without a first name");
+    return;
+  }
+  nlohmann::ordered_json record = {
+      {"event", "progression"}, {"status", Name(status)}, {"progression01", progression01}};
+  if (!progression02.empty()) record["progression02"] = progression02;
+  if (!progression03.empty()) record["progression03"] = progression03;
+  record["score"] = score;
+  Write(std::move(record), "progression event " + progression01);
+}
+
+void LocalAnalytics::NewResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
+                                      const std::string& itemType, const std::string& itemId) {
+  if (auto refusal = RefusalOfResource(currency, amount, itemType); !refusal.empty()) {
+    Log::Warning(std::string(kLogPrefix) + "dropped a resource event: " + refusal);
+    return;
+  }
+  Write({{"event", "resource"},
+         {"flow", Name(flow)},
+         {"currency", currency},
+         {"amount", json_io::FloatForJson(amount)},
+         {"itemType", itemType},
+         {"itemId", itemId}},
+        "resource event " + currency);
+}
+
+void LocalAnalytics::NewAdEvent(AdAction action, AdType type, const std::string& sdkName,
+                                const std::string& placement) {
+  Write({{"event", "ad"},
+         {"action", Name(action)},
+         {"type", Name(type)},
+         {"sdk", sdkName},
+         {"placement", placement}},
+        std::string("ad event ") + Name(action));
+}
+
+void LocalAnalytics::SetCustomDimension(int index, const std::string& value) {
+  if (auto refusal = RefusalOfDimension(index, value); !refusal.empty()) {
+    Log::Warning(std::string(kLogPrefix) + "custom dimension not set: " + refusal);
+    return;
+  }
+  StoreCustomDimension(index, value);
+}
+
+}  // namespace ss
