@@ -22,6 +22,8 @@ class UIDragableTest : public UiTest {
     piece = MakeImage("Piece", board.get())->gameObject().AddComponent<UIDragable>();
     piece->OnStateChanged = [this](S s) { states.push_back(s); };
   }
+  // The scene goes before `states`: tearing it down ends any drag, which reports a state.
+  void TearDown() override { runtime_.reset(); }
   static Vector2 Screen(Vector2 boardPoint) { return boardPoint + Vector2(540, 960); }
   // Presses at a board point and moves 12 pixels right, past the drag threshold: the drag
   // begins there, so the grab offset is taken 12 pixels right of the press.
