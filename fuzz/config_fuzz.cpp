@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)entry;
     sink = sink + SelectByGroup(d.rewards, group, "rewards").winRewardGem;
     sink = sink + SelectByGroup(d.advertises, group, "advertises").banner.reward;
-    sink = sink +
-           static_cast<std::int64_t>(SelectByGroup(d.notification, group, "notification").items.size());
+    sink = sink + static_cast<std::int64_t>(
+                      SelectByGroup(d.notification, group, "notification").items.size());
     sink = sink + SelectByGroup(d.dailyReward, group, "dailyReward").interval;
     sink = sink + SelectByGroup(d.profilePreset, group, "profilePreset").gems;
   }

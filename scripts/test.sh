@@ -19,4 +19,9 @@ if command -v clang++ >/dev/null; then
   cmake --build build/fuzz --target springshot_storage_fuzz
   rm -rf build/fuzz/corpus && cp -r fuzz/corpus/storage build/fuzz/corpus
   build/fuzz/springshot_storage_fuzz -runs=20000 build/fuzz/corpus
+  # The remote configuration reader, in the same tree (engine core and the configuration
+  # records only).
+  cmake --build build/fuzz --target springshot_config_fuzz
+  rm -rf build/fuzz/corpus-config && cp -r fuzz/corpus/config build/fuzz/corpus-config
+  build/fuzz/springshot_config_fuzz -runs=20000 build/fuzz/corpus-config
 fi
