@@ -3,7 +3,7 @@
 // of a 60 Hz frame one build takes ("budget"); the mesh is rebuilt at most once a frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include "BenchRuntime.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/UiResourceParticle.h"
 
@@ -23,32 +22,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kParticles = 64;
 
-// A Runtime on temporary folders, removed when done.
-class ParticleBenchGame {
- public:
-  ParticleBenchGame() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("springshot-particle-bench-" + std::to_string(::getpid()));
-    RuntimeOptions o;
-    o.dataDir = (dir_ / "data").string();
-    o.cacheDir = (dir_ / "cache").string();
-    o.seed = 1;
-    runtime_ = std::make_unique<Runtime>(o);
-  }
-  ~ParticleBenchGame() {
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<Runtime> runtime_;
-};
-
 void BM_ParticleMesh64(benchmark::State& state) {
   Log::SetStderr(false);
-  ParticleBenchGame game;
+  bench::BenchRuntime game("particle");
   auto go = GameObject::Create("Gems");
   go->ReplaceTransform<RectTransform>()->SetSizeDelta({48, 48});
   auto particles = go->AddComponent<UiResourceParticle>();

@@ -3,7 +3,7 @@
 // new buffer in one pass, so a small multiple of a copy is what it should cost.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
+#include "BenchRuntime.h"
 
 #include <chrono>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "storage/Core.h"
 
 namespace {
@@ -23,32 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kSize = 1 << 20;
 
-// A Runtime on temporary folders (Core needs one for its key), removed when done.
-class StorageBenchGame {
- public:
-  StorageBenchGame() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("springshot-storage-bench-" + std::to_string(::getpid()));
-    RuntimeOptions o;
-    o.dataDir = (dir_ / "data").string();
-    o.cacheDir = (dir_ / "cache").string();
-    o.seed = 1;
-    runtime_ = std::make_unique<Runtime>(o);
-  }
-  ~StorageBenchGame() {
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<Runtime> runtime_;
-};
-
 void BM_Encrypt1MiBVsMemcpy(benchmark::State& state) {
   Log::SetStderr(false);
-  StorageBenchGame game;
+  bench::BenchRuntime game("storage");
   std::vector<std::uint8_t> data(kSize), copy(kSize);
   for (size_t i = 0; i < kSize; ++i) data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
   Core::Instance();  // the key is derived once, outside the timing

@@ -3,15 +3,14 @@
 // share of a 60 Hz frame the whole frame takes ("budget"); 1.0 would be the entire frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -23,30 +22,6 @@ namespace {
 using namespace ss;
 
 constexpr float kFrame = 1.0f / 60;
-
-// A fresh game in temporary folders, removed again when done.
-class BenchGame {
- public:
-  BenchGame() {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("springshot-bench-" + std::to_string(::getpid()));
-    RuntimeOptions o;
-    o.dataDir = (dir_ / "data").string();
-    o.cacheDir = (dir_ / "cache").string();
-    o.seed = 1;
-    runtime_ = std::make_unique<Runtime>(o);
-  }
-  ~BenchGame() {
-    runtime_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Runtime& runtime() { return *runtime_; }
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<Runtime> runtime_;
-};
 
 // A screen of `count` elements in a grid, each with an image, entering from below with a fade.
 Ref<GameObject> MakeScreen(int count) {
@@ -78,7 +53,7 @@ Ref<GameObject> MakeScreen(int count) {
 // they arrive, and so on. Only the frames are timed, not the calls that start the animations.
 void RunAnimatedFrames(benchmark::State& state, int elements) {
   Log::SetStderr(false);
-  BenchGame game;
+  bench::BenchRuntime game("ui");
   auto screen = MakeScreen(elements);
   UiShowHide::ShowAll(screen);
   game.runtime().RunFrames(2, kFrame);  // past the first frame's one-off work
