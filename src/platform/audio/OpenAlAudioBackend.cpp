@@ -110,8 +110,8 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDevice(const std::st
   if (!impl->device) return nullptr;
   impl->context = alcCreateContext(impl->device, nullptr);
   if (!impl->context) return nullptr;
-  const ALCchar* spec = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
-  impl->name = std::string("OpenAL: ") + (spec ? spec : "device");
+  const ALCchar* deviceName = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
+  impl->name = std::string("OpenAL: ") + (deviceName ? deviceName : "device");
   impl->Bind();
   return std::make_unique<OpenAlAudioBackend>(std::move(impl));
 }

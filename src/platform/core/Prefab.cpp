@@ -201,11 +201,11 @@ class Expander {
       if (match) {
         match->layers.push_back({&record, scope});
       } else {
-        ComponentSpec spec;
-        spec.type = name;
-        spec.layers.push_back({&record, scope});
-        spec.id = IdOf(record);
-        node.components.push_back(std::move(spec));
+        ComponentSpec part;
+        part.type = name;
+        part.layers.push_back({&record, scope});
+        part.id = IdOf(record);
+        node.components.push_back(std::move(part));
       }
     }
   }
@@ -230,13 +230,13 @@ class Expander {
         AddTransformLayer(*target, value, scope, type == kRectTransform, source);
       } else {
         const std::string_view wanted = type;  // clang cannot capture a structured binding
-        auto spec = std::find_if(target->components.begin(), target->components.end(),
+        auto part = std::find_if(target->components.begin(), target->components.end(),
                                  [&](const ComponentSpec& s) { return s.type == wanted; });
-        if (spec == target->components.end())
+        if (part == target->components.end())
           Log::Warning(source + ": override \"" + key + "\" names no " + std::string(type) +
                        " component");
         else
-          spec->layers.push_back({&value, scope});
+          part->layers.push_back({&value, scope});
       }
     }
   }
@@ -285,21 +285,21 @@ class Builder final : public PrefabReader {
     if (!node.active) go.SetActive(false);
     if (node.id) copies_[node.id] = &go;
     if (node.transformId) copies_[node.transformId] = &go.transform();
-    for (auto& spec : node.components) {
-      spec.registered = TypeRegistry::Find(spec.type);
-      if (!spec.registered || !spec.registered->create) {
-        Log::Error(node.source + ": unknown component type " + spec.type + " on " + node.name +
+    for (auto& part : node.components) {
+      part.registered = TypeRegistry::Find(part.type);
+      if (!part.registered || !part.registered->create) {
+        Log::Error(node.source + ": unknown component type " + part.type + " on " + node.name +
                    "; it is left out");
         continue;
       }
-      std::unique_ptr<Component> made = spec.registered->create();
+      std::unique_ptr<Component> made = part.registered->create();
       if (!made || dynamic_cast<Transform*>(made.get())) {
-        Log::Error(node.source + ": " + spec.type + " on " + node.name +
+        Log::Error(node.source + ": " + part.type + " on " + node.name +
                    " is a transform; placement goes in \"transform\" or \"rect\"");
         continue;
       }
-      spec.live = go.AddComponentOwned(std::move(made));
-      if (spec.id) copies_[spec.id] = spec.live;
+      part.live = go.AddComponentOwned(std::move(made));
+      if (part.id) copies_[part.id] = part.live;
     }
     for (auto& child : node.children) Create(*child, &go);
     return go;
@@ -310,11 +310,11 @@ class Builder final : public PrefabReader {
       Bind(node, "transform", layer);
       ReadTransform(node.live->transform(), *layer.record);
     }
-    for (auto& spec : node.components) {
-      if (!spec.live) continue;
-      for (const Layer& layer : spec.layers) {
-        Bind(node, spec.type, layer);
-        spec.registered->read(*spec.live, *layer.record, *this);
+    for (auto& part : node.components) {
+      if (!part.live) continue;
+      for (const Layer& layer : part.layers) {
+        Bind(node, part.type, layer);
+        part.registered->read(*part.live, *layer.record, *this);
       }
     }
     for (auto& child : node.children) SetFields(*child);
