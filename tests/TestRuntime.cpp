@@ -1,8 +1,8 @@
 #include "TestRuntime.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace ss::test {
 
@@ -27,7 +27,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveHandler(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveHandler(id_);
+}
 
 bool LogCapture::Contains(const std::string& text, LogLevel level) const {
   std::lock_guard lock(mutex_);
@@ -36,7 +38,9 @@ bool LogCapture::Contains(const std::string& text, LogLevel level) const {
   return false;
 }
 
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool LogCapture::Contains(const std::string& text) const {
+  return Count(text) > 0;
+}
 
 int LogCapture::Count(const std::string& text) const {
   std::lock_guard lock(mutex_);
@@ -51,9 +55,13 @@ std::vector<std::pair<LogLevel, std::string>> LogCapture::lines() const {
   return lines_;
 }
 
-RuntimeTest::RuntimeTest() { Log::SetStderr(std::getenv("SPRINGSHOT_TEST_LOG") != nullptr); }
+RuntimeTest::RuntimeTest() {
+  Log::SetStderr(std::getenv("SPRINGSHOT_TEST_LOG") != nullptr);
+}
 
-RuntimeTest::~RuntimeTest() { runtime_.reset(); }
+RuntimeTest::~RuntimeTest() {
+  runtime_.reset();
+}
 
 RuntimeOptions RuntimeTest::DefaultOptions() const {
   RuntimeOptions o;

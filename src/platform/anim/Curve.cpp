@@ -4,9 +4,13 @@
 
 namespace ss {
 
-Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) { SortKeys(); }
+Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
+  SortKeys();
+}
 
-Curve Curve::EaseInOut() { return Curve({{0, 0, 0, 0}, {1, 1, 0, 0}}); }
+Curve Curve::EaseInOut() {
+  return Curve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+}
 
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;

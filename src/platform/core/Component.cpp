@@ -6,11 +6,17 @@ namespace ss {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+  return live_;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -28,7 +34,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return Runtime::Get().routines().Start(this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { Runtime::Get().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+  Runtime::Get().routines().StopAll(this);
+}
 
 namespace {
 Routine DelayedCall(float seconds, bool realtime, std::function<void()> callback) {

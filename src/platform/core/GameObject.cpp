@@ -13,7 +13,9 @@ Ref<GameObject> GameObject::Create(const std::string& name) {
   return Ref<GameObject>(Runtime::Get().scene().CreateObject(name));
 }
 
-Ref<GameObject> GameObject::Find(const std::string& name) { return Runtime::Get().scene().Find(name); }
+Ref<GameObject> GameObject::Find(const std::string& name) {
+  return Runtime::Get().scene().Find(name);
+}
 
 bool GameObject::ActiveInHierarchyIgnoringSuspend() const {
   for (const Transform* t = transform_; t; t = t->parent())

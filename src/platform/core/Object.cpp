@@ -8,7 +8,9 @@ namespace {
 std::atomic<uint64_t> next_id{1};
 }
 
-Object::Object() : life_(std::make_shared<ObjectLife>()), id_(next_id++) { life_->object = this; }
+Object::Object() : life_(std::make_shared<ObjectLife>()), id_(next_id++) {
+  life_->object = this;
+}
 
 Object::~Object() {
   life_->alive = false;

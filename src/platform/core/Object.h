@@ -48,8 +48,8 @@ class Ref {
   }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : life_(other.life_), ptr_(other.ptr_) {}
 
   explicit operator bool() const { return life_ && life_->alive; }
   T* get() const { return *this ? ptr_ : nullptr; }

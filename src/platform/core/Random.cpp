@@ -4,7 +4,9 @@
 
 namespace ss {
 
-std::mt19937& Random::Engine() { return Runtime::Get().random(); }
+std::mt19937& Random::Engine() {
+  return Runtime::Get().random();
+}
 
 int Random::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
@@ -18,8 +20,12 @@ float Random::Range(float min, float max) {
   return d(Engine());
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+  return Range(0.0f, 1.0f);
+}
 
-void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+void Random::InitState(uint32_t seed) {
+  Engine().seed(seed);
+}
 
 }  // namespace ss

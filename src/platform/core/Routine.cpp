@@ -8,12 +8,20 @@
 namespace ss {
 
 namespace routine_detail {
-uint64_t CurrentFrame() { return Runtime::Get().time().frameCount; }
-double GameTime() { return Runtime::Get().time().time; }
-double RealTime() { return Runtime::Get().time().unscaledTime; }
+uint64_t CurrentFrame() {
+  return Runtime::Get().time().frameCount;
+}
+double GameTime() {
+  return Runtime::Get().time().time;
+}
+double RealTime() {
+  return Runtime::Get().time().unscaledTime;
+}
 }  // namespace routine_detail
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.valid()) return {};

@@ -8,10 +8,11 @@
 
 namespace ss {
 
-
 Scene::Scene(RoutineScheduler& routines) : routines_(routines) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 GameObject& Scene::CreateObject(const std::string& name) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
@@ -26,7 +27,9 @@ GameObject& Scene::CreateObject(const std::string& name) {
   return go;
 }
 
-void Scene::Suspend(GameObject& root) { root.suspended_ = true; }
+void Scene::Suspend(GameObject& root) {
+  root.suspended_ = true;
+}
 
 void Scene::Resume(GameObject& root) {
   if (!root.suspended_) return;
@@ -41,7 +44,9 @@ void Scene::AddRoot(Transform& t, int index) {
     roots_.insert(roots_.begin() + index, &t);
 }
 
-void Scene::RemoveRoot(Transform& t) { std::erase(roots_, &t); }
+void Scene::RemoveRoot(Transform& t) {
+  std::erase(roots_, &t);
+}
 
 std::vector<GameObject*> Scene::AllObjects() const {
   std::vector<GameObject*> out;
@@ -86,10 +91,16 @@ void Scene::Disable(Component& c) {
 template <class F>
 void Scene::ForEachLive(F&& f) {
   // Components enabled during the phase join in the next one.
-  std::vector<Component*> snapshot;
-  snapshot.reserve(live_.size());
+  if (phaseDepth_ == phaseSnapshots_.size()) phaseSnapshots_.emplace_back();
+  std::vector<Component*>& snapshot = phaseSnapshots_[phaseDepth_];
+  snapshot.clear();
   for (Component* c : live_)
     if (c) snapshot.push_back(c);
+  struct DepthGuard {
+    size_t& depth;
+    explicit DepthGuard(size_t& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(phaseDepth_);
   for (Component* c : snapshot)
     if (c->live_ && !c->destroying_) f(*c);
 }
@@ -99,7 +110,8 @@ void Scene::RunStarts() {
   std::vector<Component*> batch;
   batch.swap(pendingStart_);
   std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    if (a->ExecutionOrder() != b->ExecutionOrder())
+      return a->ExecutionOrder() < b->ExecutionOrder();
     return a->enableSeq_ < b->enableSeq_;
   });
   for (Component* c : batch) {
@@ -147,15 +159,18 @@ void Scene::Destroy(Component& component, float delay) {
   pendingDestroys_.push_back({Ref<Object>(&component), currentRealTime_ + delay, false});
 }
 
-void Scene::DestroyImmediate(GameObject& object) { DestroyObjectNow(object); }
+void Scene::DestroyImmediate(GameObject& object) {
+  DestroyObjectNow(object);
+}
 
 void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
   currentRealTime_ = realTime;
   // Destruction callbacks may destroy more; those due now go in the same pass.
   for (int guard = 0; guard < 64; ++guard) {
     std::vector<PendingDestroy> due;
-    auto it = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                    [&](const PendingDestroy& p) { return p.due > realTime + 1e-9; });
+    auto it =
+        std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
+                              [&](const PendingDestroy& p) { return p.due > realTime + 1e-9; });
     due.assign(std::make_move_iterator(it), std::make_move_iterator(pendingDestroys_.end()));
     pendingDestroys_.erase(it, pendingDestroys_.end());
     if (due.empty()) break;
@@ -266,6 +281,8 @@ void Scene::DestroyAll() {
   pendingStart_.clear();
 }
 
-size_t Scene::liveComponentCount() const { return live_.size(); }
+size_t Scene::liveComponentCount() const {
+  return live_.size();
+}
 
 }  // namespace ss

@@ -2,6 +2,7 @@
 // execution order, and carries out deferred and delayed destruction.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<Component*> live_;  // enabled behaviours, by (ExecutionOrder, enable order)
   std::vector<Component*> pendingStart_;
+  // Reused per-phase copies of live_; phases can nest (a pause broadcast from an update), so
+  // each depth has its own. A deque keeps the outer copies in place while an inner one is added.
+  std::deque<std::vector<Component*>> phaseSnapshots_;
+  size_t phaseDepth_ = 0;
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;

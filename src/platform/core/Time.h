@@ -9,7 +9,7 @@ struct TimeState {
   float deltaTime = 0;
   float unscaledDeltaTime = 0;
   float timeScale = 1;
-  float fixedDeltaTime = 0.02f;     // 50 Hz physics and fixed steps
+  float fixedDeltaTime = 0.02f;       // 50 Hz physics and fixed steps
   float maximumDeltaTime = 1.0f / 3;  // a long stall is not replayed as many steps
   double time = 0;
   double unscaledTime = 0;

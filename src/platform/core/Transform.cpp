@@ -48,7 +48,8 @@ Transform* Transform::Find(const std::string& path) const {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const Transform* next = nullptr;
     for (Transform* child : current->children_)
       if (!child->gameObject().destroying() && child->gameObject().name() == part) {
@@ -115,11 +116,19 @@ void Transform::SetSiblingIndex(int index) {
   list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
-Vector3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::SetLocalEulerAngles(Vector3 degrees) { localRotation_ = EulerDegrees(degrees); }
+Vector3 Transform::localEulerAngles() const {
+  return glm::degrees(glm::eulerAngles(localRotation_));
+}
+void Transform::SetLocalEulerAngles(Vector3 degrees) {
+  localRotation_ = EulerDegrees(degrees);
+}
 
 Matrix4 Transform::localToWorldMatrix() const {
   Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
@@ -127,10 +136,13 @@ Matrix4 Transform::localToWorldMatrix() const {
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
-  return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1)) : localPosition_;
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1))
+                 : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -146,8 +158,12 @@ void Transform::SetRotation(Quaternion world) {
   localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-Vector3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
-void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(EulerDegrees(degrees)); }
+Vector3 Transform::eulerAngles() const {
+  return glm::degrees(glm::eulerAngles(rotation()));
+}
+void Transform::SetEulerAngles(Vector3 degrees) {
+  SetRotation(EulerDegrees(degrees));
+}
 
 Vector3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;

@@ -118,7 +118,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   RunFrames(1);
   EXPECT_FALSE(go);
   EXPECT_FALSE(probe);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsRealTimeEvenWhenGameTimeIsFrozen) {
@@ -180,6 +181,31 @@ TEST_F(LifecycleTest, PauseAndQuitReachEnabledComponents) {
   runtime().Shutdown();
   runtime().Shutdown();  // runs once
   EXPECT_EQ(events, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+// Pauses the game from inside its second update, so the pause broadcast runs within the update
+// phase.
+class PausesInUpdate : public Component {
+ protected:
+  void Update() override {
+    journal->push_back("p.Update");
+    if (++updates_ == 2) Runtime::Current()->SetPaused(true);
+  }
+
+ private:
+  int updates_ = 0;
+};
+
+TEST_F(LifecycleTest, PauseBroadcastFromAnUpdateLeavesTheUpdatePhaseWhole) {
+  runtime();
+  GameObject::Create("p")->AddComponent<PausesInUpdate>();
+  GameObject::Create("a")->AddComponent<Probe>("a", 10);
+  GameObject::Create("b")->AddComponent<Probe>("b", 20);
+  RunFrames(1);
+  events.clear();
+  RunFrames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"p.Update", "a.Pause", "b.Pause", "a.Update",
+                                              "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItToItsEndFirst) {
   RunFrames(1);
   EXPECT_EQ(log.size(), 2u);
   RunFrames(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer after inner"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end",
+                                           "outer after inner"}));
 }
 
 Routine Throws() {
