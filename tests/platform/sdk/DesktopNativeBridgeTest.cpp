@@ -23,29 +23,20 @@ Intent View(const std::string& uri, const std::string& package = "") {
 
 class DesktopNativeBridgeTest : public RuntimeTest {
  protected:
-  // Records what reaches the app's URL opener.
-  void CaptureOpened() {
-    runtime().app().SetUrlOpener([this](const std::string& url) {
-      opened_.push_back(url);
-      return true;
-    });
-  }
-  std::vector<std::string> opened_;
+  const std::vector<std::string>& opened() { return runtime().app().openedUrls(); }
 };
 
 TEST_F(DesktopNativeBridgeTest, ViewIntentsOpenWebAndStoreAddressesAsTheyStand) {
-  CaptureOpened();
   DesktopNativeBridge bridge(runtime().app().dataPath());
   const std::vector<std::string> urls = {
       "http://example.com/a?b=c",
       "https://play.google.com/store/apps/details?id=com.pimgames.springshot",
       "market://details?id=com.pimgames.springshot", "HTTPS://EXAMPLE.COM/"};
   for (const std::string& url : urls) EXPECT_TRUE(bridge.StartActivity(View(url))) << url;
-  EXPECT_EQ(opened_, urls);
+  EXPECT_EQ(opened(), urls);
 }
 
 TEST_F(DesktopNativeBridgeTest, ViewIntentsOfOtherSchemesAreRefused) {
-  CaptureOpened();
   DesktopNativeBridge bridge(runtime().app().dataPath());
   for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x",
                           "intent://scan/#Intent;scheme=zxing;end", "$(touch /tmp/x)",
@@ -54,7 +45,7 @@ TEST_F(DesktopNativeBridgeTest, ViewIntentsOfOtherSchemesAreRefused) {
     EXPECT_FALSE(bridge.StartActivity(View(url))) << url;
     EXPECT_TRUE(log.Contains("OpenURL refused", LogLevel::Warning)) << url;
   }
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(opened().empty());
 }
 
 TEST_F(DesktopNativeBridgeTest, ShellCharactersInAnAddressNeverReachAShell) {
@@ -72,11 +63,10 @@ TEST_F(DesktopNativeBridgeTest, ShellCharactersInAnAddressNeverReachAShell) {
 }
 
 TEST_F(DesktopNativeBridgeTest, ATargetPackageIsLoggedAndTheAddressStillOpens) {
-  CaptureOpened();
   DesktopNativeBridge bridge(runtime().app().dataPath());
   EXPECT_TRUE(bridge.StartActivity(View("market://details?id=x.y", "com.android.vending")));
   EXPECT_TRUE(log_.Contains("meant for com.android.vending: market://details?id=x.y"));
-  EXPECT_EQ(opened_, std::vector<std::string>{"market://details?id=x.y"});
+  EXPECT_EQ(opened(), std::vector<std::string>{"market://details?id=x.y"});
 }
 
 TEST_F(DesktopNativeBridgeTest, SendIntentsWriteTheTextToTheDataFolderAndTheLog) {
