@@ -10,10 +10,10 @@
 //
 // Fire times are UTC, to the second. Every scheduled notification is logged. While the game
 // runs the schedule is checked once a second of real time (and in the first frame): each
-// notification whose time has come is logged as shown and marked so in the file; the window
-// build draws it from there. A file that cannot be read as a schedule is logged, moved aside
-// to "notifications.damaged.json" for inspection, and a fresh schedule starts; an entry with a
-// fire time that is not a time is logged and dropped.
+// notification whose time has come is logged as shown and marked so in the file, where a
+// window can pick it up to draw it. A file that cannot be read as a schedule is logged, moved
+// aside to "notifications.damaged.json" (still there to be read), and a fresh schedule starts;
+// an entry whose fire time is not a time is logged and dropped.
 #pragma once
 
 #include <chrono>
