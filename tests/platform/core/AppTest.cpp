@@ -7,48 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 
 #include "TestRuntime.h"
+#include "platform/core/LauncherFixture.h"
 #include "platform/core/Runtime.h"
 
 namespace ss::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class EnvGuard {
- public:
-  ~EnvGuard() {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-  }
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value)
-      ::setenv(name.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name.c_str());
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool IsLowerHex32(const std::string& id) {
   return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -152,29 +120,15 @@ TEST_F(AppTest, OpenUrlLetsOnlyWebAndStoreAddressesThrough) {
   }
 }
 
-// A stand-in for xdg-open that writes how many arguments it got, then the first one.
-fs::path RecordingLauncher(const fs::path& folder) {
-  fs::path script = folder / "launcher.sh";
-  std::ofstream(script) << "#!/bin/sh\n{ printf '%s\\n' \"$#\"; printf '%s' \"$1\"; } > '"
-                        << (folder / "args.txt").string() << "'\n";
-  fs::permissions(script, fs::perms::owner_all);
-  return script;
-}
-
 TEST_F(AppTest, WithADisplayTheLauncherGetsTheAddressAsOneArgument) {
   EnvGuard env;
-  env.Set("DISPLAY", ":99");
-  RuntimeOptions options = DefaultOptions();
-  options.headless = false;
-  Start(options);
+  Start(WithDisplay(env, DefaultOptions()));
   runtime().app().SetUrlLauncher(RecordingLauncher(dir_.path()).string());
   const std::string url = "https://example.com/a b\"c'd;$(touch " + dir_.str() + "/pwned)`touch " +
                           dir_.str() + "/pwned2`&x=1";
 
   ASSERT_TRUE(App::OpenURL(url));
-  int status = 0;
-  ASSERT_GT(::waitpid(-1, &status, 0), 0);
-  EXPECT_EQ(ReadFile(dir_.path() / "args.txt"), "1\n" + url);
+  EXPECT_EQ(LauncherArguments(dir_.path()), "1\n" + url);
   EXPECT_FALSE(fs::exists(dir_.path() / "pwned"));
   EXPECT_FALSE(fs::exists(dir_.path() / "pwned2"));
 }
@@ -193,10 +147,7 @@ TEST_F(AppTest, HeadlessOpenUrlOnlyLogsAndStartsNothing) {
 
 TEST_F(AppTest, MissingLauncherIsReportedNotThrown) {
   EnvGuard env;
-  env.Set("DISPLAY", ":99");
-  RuntimeOptions options = DefaultOptions();
-  options.headless = false;
-  Start(options);
+  Start(WithDisplay(env, DefaultOptions()));
   runtime().app().SetUrlLauncher((dir_.path() / "no-such-launcher").string());
   EXPECT_FALSE(App::OpenURL("https://example.com"));
   EXPECT_TRUE(log_.Contains("Could not start", LogLevel::Error));
@@ -210,7 +161,8 @@ TEST_F(AppTest, DeviceIdIsStableAcrossRuns) {
   EXPECT_EQ(App::deviceUniqueIdentifier(), first);
 
   // With a machine id the data folder plays no part.
-  if (ReadFile("/etc/machine-id").size() > 1 || ReadFile("/var/lib/dbus/machine-id").size() > 1) {
+  if (ReadWholeFile("/etc/machine-id").size() > 1 ||
+      ReadWholeFile("/var/lib/dbus/machine-id").size() > 1) {
     RuntimeOptions other = DefaultOptions();
     other.dataDir = (dir_.path() / "other-data").string();
     Start(other);
@@ -240,13 +192,13 @@ TEST_F(AppTest, WithoutMachineIdAStoredIdIsMadeOnceAndKept) {
   std::string id =
       DeviceIdFrom({empty.string(), (dir_.path() / "missing").string()}, 0, data.string());
   EXPECT_TRUE(IsLowerHex32(id)) << id;
-  EXPECT_EQ(ReadFile(data / "device-id"), id + "\n");
+  EXPECT_EQ(ReadWholeFile(data / "device-id"), id + "\n");
   EXPECT_EQ(DeviceIdFrom({empty.string()}, 0, data.string()), id);
 
   std::ofstream(data / "device-id") << "garbage\n";
   std::string fresh = DeviceIdFrom({}, 0, data.string());
   EXPECT_TRUE(IsLowerHex32(fresh));
-  EXPECT_EQ(ReadFile(data / "device-id"), fresh + "\n");
+  EXPECT_EQ(ReadWholeFile(data / "device-id"), fresh + "\n");
 }
 
 TEST_F(AppTest, MemoryFiguresComeFromTheSystem) {

@@ -1,0 +1,167 @@
+#include "platform/sdk/LocalNotificationService.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "storage/AtomicFile.h"
+
+namespace ss {
+
+namespace fs = std::filesystem;
+using std::chrono::system_clock;
+
+namespace {
+
+constexpr const char* kLogPrefix = "Notifications: ";
+
+// The file as a whole.
+struct Schedule {
+  int nextId = 1;
+  std::vector<NotificationChannel> channels;
+  std::vector<LocalNotificationService::Entry> notifications;
+
+  template <class V>
+  void Fields(V& v) {
+    v("nextId", nextId);
+    v("channels", channels);
+    v("notifications", notifications);
+  }
+};
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+}  // namespace
+
+LocalNotificationService::LocalNotificationService(std::string dataDir, Clock clock)
+    : path_(fs::path(dataDir) / kFile), clock_(std::move(clock)) {
+  if (!clock_) clock_ = [] { return system_clock::now(); };
+  Load();
+}
+
+std::string LocalNotificationService::FormatUtc(system_clock::time_point time) {
+  // Rounded up, so that a notification is never shown before its time.
+  std::time_t seconds = system_clock::to_time_t(
+      system_clock::time_point(std::chrono::ceil<std::chrono::seconds>(time.time_since_epoch())));
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return text;
+}
+
+std::optional<system_clock::time_point> LocalNotificationService::ParseUtc(
+    const std::string& text) {
+  std::tm tm{};
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
+      consumed != static_cast<int>(text.size()))
+    return std::nullopt;
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  std::time_t seconds = timegm(&tm);
+  auto time = system_clock::from_time_t(seconds);
+  // timegm folds "February 30" into March; such a text is not a time.
+  if (FormatUtc(time) != text) return std::nullopt;
+  return time;
+}
+
+void LocalNotificationService::Load() {
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) return;
+  std::ifstream in(path_, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  Schedule schedule;
+  if (!in.good() && !in.eof()) {
+    Log::Error(kLogPrefix + std::string("could not read ") + path_.string() +
+               "; a fresh schedule starts");
+    return;
+  }
+  if (!FromJson(text, schedule, path_.string())) {
+    fs::path aside = path_.parent_path() / kDamagedFile;
+    fs::rename(path_, aside, ec);
+    Log::Error(kLogPrefix + path_.string() + " is damaged" +
+               (ec ? "" : " (kept as " + aside.string() + ")") + "; a fresh schedule starts");
+    return;
+  }
+  int highestId = 0;
+  for (Entry& entry : schedule.notifications) {
+    if (!ParseUtc(entry.fireTime)) {
+      Log::Warning(kLogPrefix + std::string("notification #") + std::to_string(entry.id) +
+                   " has no valid fire time (" + Quoted(entry.fireTime) + ") and was dropped");
+      continue;
+    }
+    highestId = std::max(highestId, entry.id);
+    entries_.push_back(std::move(entry));
+  }
+  nextId_ = std::max(schedule.nextId, highestId + 1);
+  RestoreChannels(std::move(schedule.channels));
+}
+
+void LocalNotificationService::Save() {
+  Schedule schedule{nextId_, channels(), entries_};
+  std::string text = ToJsonPretty(schedule) + "\n";
+  std::string error;
+  std::error_code ec;
+  fs::create_directories(path_.parent_path(), ec);
+  if (!atomic_file::Write(path_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                          error))
+    Log::Error(kLogPrefix + std::string("could not write ") + path_.string() + ": " + error);
+}
+
+int LocalNotificationService::Post(const Notification& notification) {
+  Entry entry{nextId_++,
+              notification.channelId,
+              notification.title,
+              notification.text,
+              notification.largeIcon,
+              FormatUtc(notification.fireTime),
+              false};
+  Log::Info(kLogPrefix + std::string("#") + std::to_string(entry.id) + " scheduled for " +
+            entry.fireTime + ": " + Quoted(entry.title) + " " + Quoted(entry.text) + " (icon " +
+            entry.largeIcon + ")");
+  entries_.push_back(std::move(entry));
+  Save();
+  return entries_.back().id;
+}
+
+void LocalNotificationService::CancelAll() {
+  Log::Info(kLogPrefix + std::string("all cancelled (") + std::to_string(entries_.size()) +
+            " withdrawn)");
+  if (entries_.empty()) return;
+  entries_.clear();
+  Save();
+}
+
+void LocalNotificationService::Advance(float realSeconds) {
+  sinceCheck_ += realSeconds;
+  if (checked_ && sinceCheck_ < kCheckSeconds) return;
+  checked_ = true;
+  sinceCheck_ = 0;
+  ShowDue();
+}
+
+void LocalNotificationService::ShowDue() {
+  system_clock::time_point now = clock_();
+  bool changed = false;
+  for (Entry& entry : entries_) {
+    if (entry.shown) continue;
+    std::optional<system_clock::time_point> due = ParseUtc(entry.fireTime);
+    if (!due || *due > now) continue;
+    entry.shown = true;
+    changed = true;
+    Log::Info(kLogPrefix + std::string("#") + std::to_string(entry.id) +
+              " shown: " + Quoted(entry.title) + " " + Quoted(entry.text));
+  }
+  if (changed) Save();
+}
+
+}  // namespace ss

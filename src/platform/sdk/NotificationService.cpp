@@ -1,0 +1,64 @@
+#include "platform/sdk/NotificationService.h"
+
+#include "platform/core/App.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/LocalNotificationService.h"
+#include "platform/sdk/ServiceSlot.h"
+
+namespace ss {
+
+namespace {
+
+using Slot = ServiceSlot<NotificationService>;
+
+std::unique_ptr<NotificationService> MakeDefault() {
+  return std::make_unique<LocalNotificationService>(Runtime::Get().app().dataPath());
+}
+
+}  // namespace
+
+void NotificationService::RegisterChannel(const NotificationChannel& channel) {
+  if (channel.id.empty()) {
+    Log::Warning("Notifications: a channel without an id was not registered");
+    return;
+  }
+  for (NotificationChannel& known : channels_) {
+    if (known.id != channel.id) continue;
+    if (known.name == channel.name && known.description == channel.description) return;
+    known.name = channel.name;
+    known.description = channel.description;
+    OnChannelsChanged();
+    return;
+  }
+  channels_.push_back(channel);
+  OnChannelsChanged();
+}
+
+const NotificationChannel* NotificationService::FindChannel(const std::string& id) const {
+  for (const NotificationChannel& channel : channels_)
+    if (channel.id == id) return &channel;
+  return nullptr;
+}
+
+int NotificationService::Send(const Notification& notification) {
+  if (!FindChannel(notification.channelId)) {
+    Log::Warning("Notifications: channel \"" + notification.channelId + "\" is not registered; \"" +
+                 notification.title + "\" was not scheduled");
+    return 0;
+  }
+  return Post(notification);
+}
+
+NotificationService* NotificationService::Find() {
+  return Slot::Find();
+}
+
+NotificationService& NotificationService::Get() {
+  return Slot::Get(MakeDefault);
+}
+
+NotificationService& NotificationService::Use(std::unique_ptr<NotificationService> service) {
+  return Slot::Use(std::move(service), MakeDefault);
+}
+
+}  // namespace ss

@@ -1,0 +1,80 @@
+#include "services/Vibration.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/Prefs.h"
+#include "platform/core/Runtime.h"
+#include "platform/sdk/NativeBridge.h"
+
+namespace ss {
+
+namespace {
+
+struct VibrationState {
+  bool initialized = false;
+  std::shared_ptr<Vibrator> vibrator;
+  bool effector = false;  // one-shot effects with a strength can be made
+};
+
+VibrationState& State() {
+  VibrationState& state = Runtime::Get().State<VibrationState>();
+  if (!state.initialized) {
+    state.initialized = true;
+    NativeBridge& bridge = NativeBridge::Get();
+    int sdkLevel = bridge.SdkLevel();
+    state.vibrator = bridge.VibratorService();
+    state.effector = sdkLevel >= Vibration::kEffectSdkLevel;
+    if (state.vibrator && !state.vibrator->hasVibrator()) state.vibrator.reset();
+    if (state.effector && (!state.vibrator || !state.vibrator->hasAmplitudeControl()))
+      state.effector = false;
+  }
+  return state;
+}
+
+}  // namespace
+
+bool Vibration::Enabled() {
+  State();
+  return PlayerPrefs::GetInt(kEnabledKey, 1) > 0;
+}
+
+void Vibration::SetEnabled(bool enabled) {
+  State();
+  PlayerPrefs::SetInt(kEnabledKey, enabled ? 1 : 0);
+}
+
+bool Vibration::HasVibrator() {
+  return State().vibrator != nullptr;
+}
+
+bool Vibration::HasAmplfire() {
+  return State().effector;
+}
+
+bool Vibration::initialized() {
+  return State().initialized;
+}
+
+void Vibration::Vibrate(std::int64_t milliseconds) {
+  Vibrate(milliseconds, 0, true);
+}
+
+void Vibration::Vibrate(std::int64_t milliseconds, int amplitude, bool cancel) {
+  VibrationState& state = State();
+  if (!state.initialized || !state.vibrator || !Enabled()) return;
+  if (cancel) Cancel();
+  if (amplitude >= 1 && state.effector) {
+    int strength = std::clamp(amplitude, 1, kMaxAmplitude);
+    state.vibrator->Vibrate(VibrationEffect::CreateOneShot(milliseconds, strength));
+  } else {
+    state.vibrator->Vibrate(milliseconds);
+  }
+}
+
+void Vibration::Cancel() {
+  VibrationState& state = State();
+  if (state.initialized && state.vibrator && Enabled()) state.vibrator->Cancel();
+}
+
+}  // namespace ss
