@@ -86,11 +86,12 @@ std::vector<ContactEvent> ContactTracker::Collect(btCollisionDispatcher& dispatc
 void ContactTracker::Dispatch(std::vector<ContactEvent>& events) {
   for (ContactEvent& ev : events) {
     if (!ev.self || !ev.other) continue;
-    // A snapshot: handlers may add, remove or destroy while being told.
+    // A snapshot: handlers may add, remove or destroy while being told. A disabled component
+    // is told too (so it can enable itself); an object that was deactivated is not.
     std::vector<Ref<Component>> targets;
     for (auto& c : ev.self->components()) targets.emplace_back(c.get());
     for (auto& target : targets) {
-      if (!target || !target->isActiveAndEnabled() || !ev.other || !ev.self) continue;
+      if (!target || !ev.other || !ev.self || !ev.self->activeInHierarchy()) continue;
       if (ev.trigger) {
         if (auto* h = dynamic_cast<ITriggerEnterHandler*>(target.get()))
           h->OnTriggerEnter(*ev.other);

@@ -17,6 +17,16 @@ TEST_F(ContactTest, TriggerTellsBothSidesOnceAndLetsTheBallThrough) {
   EXPECT_TRUE(Probe(basket)->collisions.empty());
 }
 
+TEST_F(ContactTest, ADisabledComponentIsToldAndMayEnableItself) {
+  auto zone = Box("zone", {0, 0, 0}, {2, 0.5f, 2}, "DeathZone", true);
+  Probe(zone)->SetEnabled(false);
+  Probe(zone)->onTrigger = [&](Collider&) { Probe(zone)->SetEnabled(true); };
+  Ball("ball", {0, 1, 0});
+  Seconds(1);
+  EXPECT_EQ(Probe(zone)->triggers, std::vector<std::string>{"ball"});
+  EXPECT_TRUE(Probe(zone)->enabled());
+}
+
 TEST_F(ContactTest, TriggerDoesNotTellWhenNeitherSideHasABody) {
   auto zone = Box("zone", {0, 0, 0}, {2, 2, 2}, "DeathZone", true);
   auto wall = Box("wall", {0, 0, 0}, {1, 1, 1});

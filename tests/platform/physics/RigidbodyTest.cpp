@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(DetectionModes, FastBallTest,
                                            TunnelCase{CollisionDetectionMode::ContinuousDynamic,
                                                       false}));
 
+TEST_F(RigidbodyTest, ContinuousDetectionKeepsToTheLayerMatrixAndPassesTriggers) {
+  Box("other ball layer", {0, 0, 5}, {10, 10, 0.05f}, "Ball");  // balls pass balls
+  Box("zone", {0, 0, 10}, {10, 10, 0.05f}, "Basket", true);
+  Box("wall", {0, 0, 15}, {10, 10, 0.05f});
+  auto ball = Ball("ball", {0, 0, 0}, 0.1f);
+  auto body = Body(ball);
+  body->SetUseGravity(false);
+  body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+  body->SetVelocity({0, 0, 150});
+  Seconds(0.5f);
+  EXPECT_GT(ball->transform().position().z, 10);
+  EXPECT_LT(ball->transform().position().z, 15);
+  EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"wall"});
+}
+
 TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
   Box("ground", {0, -0.5f, 0}, {40, 1, 40});
   auto ball = Ball("ball", {0, 0.25f, 2});
