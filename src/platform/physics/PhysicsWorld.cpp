@@ -269,8 +269,8 @@ struct PhysicsWorld::Impl {
     s.writtenRot = t.rotation();
   }
 
-  // Interpolated bodies go back to their simulated pose, so fixed-step code, queries and a
-  // rebuild see where they really are.
+  // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
+  // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
   void RestoreSimulatedPoses() {
     for (auto& [go, entry] : entries)
       for (auto& s : entry.sims) {
