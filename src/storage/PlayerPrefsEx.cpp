@@ -17,7 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
-#include "storage/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 #include "storage/Core.h"
 
 namespace ss {
