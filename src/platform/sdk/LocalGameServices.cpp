@@ -176,7 +176,8 @@ void LocalGameServices::CommitUpdate(const SavedGameMetadata& metadata,
       error = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
     } else if (atomic_file::Write(file, data, error)) {
       written.lastModifiedMs = ModifiedMs(file);
-      Debug("committed " + metadata.filename + ", " + std::to_string(data.size()) + " bytes");
+      Debug("committed " + metadata.filename + ", " + std::to_string(data.size()) + " bytes to " +
+            file.string());
     }
     if (!error.empty()) {
       Log::Error(std::string(kLogPrefix) + "cannot save " + metadata.filename + ": " + error);
