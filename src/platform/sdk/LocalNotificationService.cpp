@@ -8,7 +8,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "storage/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 
 namespace ss {
 
