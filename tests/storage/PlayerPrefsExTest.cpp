@@ -5,8 +5,8 @@
 #include <random>
 
 #include "StorageFixture.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Prefs.h"
 #include "storage/CryptoInt.h"
 
 namespace ss::test {

@@ -359,7 +359,8 @@ TEST_F(LocalAnalyticsFetchTest, AnAddressInTheSettingsFileServesTheValues) {
   Listen(sdk);
   sdk.Initialize();
   EXPECT_TRUE(sdk.fetching());
-  ASSERT_TRUE(StepUntil(runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
   EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "4");
   EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("cross", ""), "0110");
   EXPECT_EQ(notified_, 1);
@@ -376,7 +377,8 @@ TEST_F(LocalAnalyticsFetchTest, AFailedFetchFallsBackToTheFile) {
   auto& sdk = Make({server_.Url("/missing"), 5});
   Listen(sdk);
   sdk.Initialize();
-  ASSERT_TRUE(StepUntil(runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
   EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "1");
   EXPECT_EQ(notified_, 1);
   EXPECT_TRUE(log_.Contains("could not fetch remote values from " + server_.Url("/missing"),
@@ -388,7 +390,8 @@ TEST_F(LocalAnalyticsFetchTest, ARefusedConnectionFallsBackToTheFile) {
   WriteFile(DataDir() / LocalAnalytics::kRemoteConfigFile, R"({"group": 3})");
   auto& sdk = Make({refusing.Url("/remote-config"), 5});
   sdk.Initialize();
-  ASSERT_TRUE(StepUntil(runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
   EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "3");
 }
 
