@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
+#include "screens/Hud.h"
 #include "ui/SimpleAnimation.h"
 
 namespace ss::test {
@@ -85,6 +86,20 @@ TEST_F(ShippedTrackTest, BasketsAreTriggersOnTheBasketLayer) {
     ASSERT_TRUE(trigger) << file.path;
     EXPECT_TRUE(trigger->isTrigger()) << file.path;
   }
+}
+
+TEST_F(ShippedTrackTest, ARivalsLabelShowsANameAndAFlagPicture) {
+  PimFactory::HUD::Reset();
+  auto racer = GameObject::Create("Racer");
+  auto hud = PimFactory::HUD::Create(&racer->transform());
+  ASSERT_TRUE(hud);
+  ASSERT_TRUE(hud->nameLabel && hud->flagImage);
+  hud->Setup(1);
+  RunFrames(13);
+  EXPECT_FALSE(hud->nameLabel->text.empty());
+  EXPECT_TRUE(hud->flagImage->gameObject().activeSelf());
+  EXPECT_FALSE(Resources::ResolveFile(hud->flagImage->sprite).empty()) << hud->flagImage->sprite;
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front().second;
 }
 
 TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
