@@ -272,10 +272,15 @@ void Scene::UnloadNonPersistent() {
 
 void Scene::DestroyAll() {
   unloading_ = true;
-  std::vector<Ref<GameObject>> doomed;
-  for (Transform* root : roots_) doomed.emplace_back(root->gameObject());
-  for (auto& go : doomed)
-    if (go) DestroyObjectNow(*go);
+  // An OnDestroy may make new objects; they go in the next round. The rounds are bounded so a
+  // handler that always makes another cannot hold the teardown.
+  for (int round = 0; round < 8 && !roots_.empty(); ++round) {
+    std::vector<Ref<GameObject>> doomed;
+    for (Transform* root : roots_) doomed.emplace_back(root->gameObject());
+    for (auto& go : doomed)
+      if (go) DestroyObjectNow(*go);
+  }
+  roots_.clear();
   pendingDestroys_.clear();
   graveyard_.clear();
   componentGraveyard_.clear();

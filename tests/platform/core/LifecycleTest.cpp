@@ -208,5 +208,41 @@ TEST_F(LifecycleTest, PauseBroadcastFromAnUpdateLeavesTheUpdatePhaseWhole) {
                                               "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
+// Makes a new object from its own OnDestroy, as a destruction effect does.
+class SpawnsOnDestroy : public Component {
+ public:
+  explicit SpawnsOnDestroy(bool again) : again_(again) {}
+
+ protected:
+  void OnDestroy() override {
+    auto go = GameObject::Create("effect");
+    go->AddComponent<Probe>("effect");
+    if (again_) go->AddComponent<SpawnsOnDestroy>(true);
+  }
+
+ private:
+  bool again_;
+};
+
+TEST_F(LifecycleTest, ObjectsMadeWhileTheSceneIsTornDownAreDestroyedToo) {
+  runtime();
+  GameObject::Create("crate")->AddComponent<SpawnsOnDestroy>(false);
+  RunFrames(1);
+  events.clear();
+  runtime_.reset();
+  EXPECT_EQ(events, (std::vector<std::string>{"effect.Awake", "effect.OnEnable", "effect.OnDisable",
+                                              "effect.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, TeardownEndsEvenIfEveryOnDestroyMakesAnotherObject) {
+  runtime();
+  GameObject::Create("chain")->AddComponent<SpawnsOnDestroy>(true);
+  RunFrames(1);
+  events.clear();
+  runtime_.reset();
+  EXPECT_FALSE(events.empty());
+  EXPECT_LT(events.size(), 64u);
+}
+
 }  // namespace
 }  // namespace ss::test
