@@ -1,0 +1,116 @@
+// The one player profile: a static facade over the live Pim::Profile::Data record.
+//
+// A start-up hook (before the first scene) makes the persistent "Profile" object; as its
+// component is created it loads the object file "Profile.Data" and counts the session. The
+// record is saved when the app is paused (not on resume) and when it quits. Writes change
+// memory only until then. The cloud copy is read and written through
+// PimGooglePlayServiceHelper (LoadFromGoogle, SaveToGoogle).
+//
+// Everything lives in the current Runtime. Nothing throws to callers.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "advertising/PimAd.h"
+#include "config/PimConfig.h"
+#include "platform/core/Component.h"
+#include "profile/ProfileData.h"
+#include "rewards/RewardModel.h"
+
+namespace ss {
+
+class Profile {
+ public:
+  static constexpr const char* kFileKey = "Profile.Data";
+
+  // Makes the "Profile" object with its component, kept across scene loads. A second call
+  // in the same Runtime does nothing.
+  static void OnRuntimeInitialized();
+
+  // The live record; a new default record before loading.
+  static Pim::Profile::Data& data();
+  static void SetData(Pim::Profile::Data record);
+
+  static bool IsFirstSession();
+  static int Sessions();
+  static void SetSessions(int value);
+  static int Level();
+  static void SetLevel(int value);
+  static bool Insta();
+  static void SetInsta(bool value);
+  static int Challenge();
+  static void SetChallenge(int value);
+  static int CampaignAwardIndex();
+  static void SetCampaignAwardIndex(int value);
+  static int DailyAwardIndex();
+  static void SetDailyAwardIndex(int value);
+  static int LuckySpinAwardIndex();
+  static void SetLuckySpinAwardIndex(int value);
+  // Changed only by EarnGems and SpendGems.
+  static int Gems();
+  // The current run's score (not stored); a value above BestScore raises BestScore too.
+  static int Score();
+  static void SetScore(int value);
+  static int BestScore();
+  static void SetBestScore(int value);
+  static bool CampaignRewardCollected();
+  static void SetCampaignRewardCollected(bool value);
+  static int BallId();
+  static void SetBallId(int value);
+  static int CharacterId();
+  static void SetCharacterId(int value);
+  static int TrampolineId();
+  static void SetTrampolineId(int value);
+  static int LuckyLevel();
+  static void SetLuckyLevel(int value);
+
+  // Adds gems and reports a resource source of currency "gem"; nothing for 0 or less.
+  static void EarnGems(int value, const std::string& gate, const std::string& itemId);
+  // The ad place's reward, reported with gate "ad" and the place's name.
+  static void EarnGems(const PimAd::AdPlace& adplace);
+  // False, changing nothing, with fewer gems than `value`; else spends them and reports a
+  // resource sink.
+  static bool SpendGems(int value, const std::string& gate, const std::string& itemId);
+
+  // A new player: level 1, the three starting items, the group's lucky level and gems.
+  static void StartFirstSession();
+  static void ResetLevels();
+  static void SaveLocal();
+  // Reads the object file with the live record as the default.
+  static void LoadLocal();
+  // Quits the app, deletes every preference and the data and cache folders' contents, then
+  // saves a new default record.
+  static void Reset();
+  // Logs the record as indented JSON.
+  static void Display();
+
+  // Replaces the live record by the cloud record when there is one, then runs nextTask
+  // (always once, on the main thread).
+  static void LoadFromGoogle(std::function<void()> nextTask);
+  // Writes the live record to the cloud when the sign-in has answered.
+  static void SaveToGoogle();
+
+  // The debug console's command for Display; the console registers it when it comes.
+  static constexpr PimConfig::Command kDisplayCommand{"profile", "display",
+                                                      " : Display all profile data"};
+
+  struct Items {
+    // The type's name and the value in decimal: Character0, Ball2.
+    static std::string GenerateSku(const RewardModel& reward);
+    static bool Exist(const std::string& sku);
+    static bool Exist(const RewardModel& reward);
+    // False when owned already; else appends it, stamped with the timer clock's seconds.
+    static bool Add(const RewardModel& reward);
+  };
+
+  // The component of the "Profile" object.
+  class ProfileMono : public Component {
+   protected:
+    void Awake() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+  };
+};
+
+}  // namespace ss

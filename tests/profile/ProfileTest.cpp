@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ProfileFixture.h"
+#include "config/PimConfig.h"
+#include "platform/core/App.h"
+#include "platform/core/Prefs.h"
+#include "services/OnlineTimer.h"
+#include "storage/PlayerPrefsEx.h"
+
+namespace ss::test {
+namespace {
+
+using Type = RewardModel::RewardType;
+
+std::vector<std::string> Skus() {
+  std::vector<std::string> out;
+  for (const auto& item : Profile::data().items) out.push_back(item.sku);
+  return out;
+}
+
+TEST_F(ProfileTest, AFirstStartTakesTheGroupsPreset) {
+  auto& presets = PimConfig::DynamicData().profilePreset;
+  presets = {Pim::Config::ProfilePreset{}, Pim::Config::ProfilePreset{40, 7, 5, 5}};
+  PimConfig::SetGroup(1);
+  ASSERT_TRUE(Profile::IsFirstSession());
+  Profile::StartFirstSession();
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_EQ(Profile::Sessions(), 1);
+  EXPECT_EQ(Profile::Gems(), 40);
+  EXPECT_EQ(Profile::LuckyLevel(), 7);
+  EXPECT_EQ(Skus(), (std::vector<std::string>{"Character0", "Ball0", "Trampoline0"}));
+  for (const auto& item : Profile::data().items)
+    EXPECT_EQ(item.time, Online::Timer::CurrentSeconds());
+  ASSERT_EQ(analytics->resourceEvents.size(), 1u);
+  const auto& event = analytics->resourceEvents[0];
+  EXPECT_EQ(event.flow, ResourceFlow::Source);
+  EXPECT_EQ(event.currency, "gem");
+  EXPECT_EQ(event.itemType, "init");
+  EXPECT_EQ(event.itemId, "gems");
+  EXPECT_EQ(event.amount, 40);
+  EXPECT_EQ(event.refusal, "");
+}
+
+TEST_F(ProfileTest, APresetWithoutGemsSendsNothing) {
+  PimConfig::DynamicData().profilePreset = {Pim::Config::ProfilePreset{0, 10, 5, 5}};
+  Profile::StartFirstSession();
+  EXPECT_EQ(Profile::Gems(), 0);
+  EXPECT_TRUE(analytics->resourceEvents.empty());
+}
+
+TEST_F(ProfileTest, TheSecondStartCountsTwoSessionsAndKeepsTheRecord) {
+  Profile::StartFirstSession();
+  Profile::SetLevel(4);
+  Restart();
+  EXPECT_EQ(Profile::Sessions(), 2);
+  EXPECT_FALSE(Profile::IsFirstSession());
+  EXPECT_EQ(Profile::Level(), 4);
+  EXPECT_EQ(Skus(), (std::vector<std::string>{"Character0", "Ball0", "Trampoline0"}));
+}
+
+TEST_F(ProfileTest, ATamperedSessionCountMakesTheNextStartAFirstSession) {
+  Profile::SetLevel(6);
+  Restart();
+  ASSERT_EQ(Profile::Sessions(), 2);
+  Profile::data().sessions.c += 5;  // what a hand edit of the stored number does
+  EXPECT_EQ(Profile::Sessions(), 0);
+  Restart();
+  EXPECT_EQ(Profile::Sessions(), 1);
+  EXPECT_TRUE(Profile::IsFirstSession());
+  EXPECT_EQ(Profile::Level(), 6);
+}
+
+TEST_F(ProfileTest, AnOwnedItemIsNotAddedTwice) {
+  RewardModel ball{Type::Ball, 0, 3};
+  EXPECT_FALSE(Profile::Items::Exist(ball));
+  EXPECT_TRUE(Profile::Items::Add(ball));
+  EXPECT_FALSE(Profile::Items::Add(ball));
+  EXPECT_EQ(Skus(), (std::vector<std::string>{"Ball3"}));
+  EXPECT_TRUE(Profile::Items::Exist("Ball3"));
+  EXPECT_FALSE(Profile::Items::Exist("ball3"));
+  EXPECT_FALSE(Profile::Items::Exist(RewardModel{Type::Character, 0, 3}));
+}
+
+TEST_F(ProfileTest, SkusNameTheTypeAndTheValue) {
+  EXPECT_EQ(Profile::Items::GenerateSku({Type::Character, 0, 0}), "Character0");
+  EXPECT_EQ(Profile::Items::GenerateSku({Type::Trampoline, 50, 12}), "Trampoline12");
+  EXPECT_EQ(Profile::Items::GenerateSku({Type::Gem, 0, 200}), "Gem200");
+}
+
+TEST_F(ProfileTest, EarningNothingOrLessChangesNothing) {
+  PimAd::AdPlace emptyPlace(PimAd::AdPlace::Type::Rewarded, "empty", 1);
+  emptyPlace.reward = 0;
+  Profile::EarnGems(0, "shop", "x");
+  Profile::EarnGems(-5, "shop", "x");
+  Profile::EarnGems(emptyPlace);
+  EXPECT_EQ(Profile::Gems(), 0);
+  EXPECT_TRUE(analytics->resourceEvents.empty());
+}
+
+TEST_F(ProfileTest, AnAdPlaceGivesItsRewardUnderTheGateAd) {
+  PimAd::AdPlace place(PimAd::AdPlace::Type::Rewarded, "win_x3", 1);
+  place.reward = 3;
+  Profile::EarnGems(place);
+  EXPECT_EQ(Profile::Gems(), 3);
+  ASSERT_EQ(analytics->resourceEvents.size(), 1u);
+  EXPECT_EQ(analytics->resourceEvents[0].itemType, "ad");
+  EXPECT_EQ(analytics->resourceEvents[0].itemId, "win_x3");
+}
+
+TEST_F(ProfileTest, SpendingExactlyTheBalanceLeavesNothing) {
+  Profile::EarnGems(30, "win", "level");
+  EXPECT_FALSE(Profile::SpendGems(31, "shop", "Ball2"));
+  EXPECT_EQ(Profile::Gems(), 30);
+  ASSERT_EQ(analytics->resourceEvents.size(), 1u);  // the refusal sent nothing
+  EXPECT_TRUE(Profile::SpendGems(30, "shop", "Ball2"));
+  EXPECT_EQ(Profile::Gems(), 0);
+  ASSERT_EQ(analytics->resourceEvents.size(), 2u);
+  const auto& sink = analytics->resourceEvents[1];
+  EXPECT_EQ(sink.flow, ResourceFlow::Sink);
+  EXPECT_EQ(sink.currency, "gem");
+  EXPECT_EQ(sink.itemType, "shop");
+  EXPECT_EQ(sink.itemId, "Ball2");
+  EXPECT_EQ(sink.amount, 30);
+}
+
+TEST_F(ProfileTest, TheBalanceStopsAtTheTopInsteadOfWrapping) {
+  Profile::EarnGems(std::numeric_limits<int>::max(), "cheat", "x");
+  Profile::EarnGems(10, "win", "level");
+  EXPECT_EQ(Profile::Gems(), std::numeric_limits<int>::max());
+}
+
+TEST_F(ProfileTest, EachRewardSequenceKeepsItsOwnIndex) {
+  Profile::SetLuckySpinAwardIndex(Profile::LuckySpinAwardIndex() + 1);
+  EXPECT_EQ(Profile::DailyAwardIndex(), 0);
+  Profile::SetDailyAwardIndex(Profile::DailyAwardIndex() + 2);
+  EXPECT_EQ(Profile::LuckySpinAwardIndex(), 1);
+  EXPECT_EQ(Profile::CampaignAwardIndex(), 0);
+}
+
+TEST_F(ProfileTest, OnlyAHigherScoreRaisesTheBest) {
+  Profile::SetScore(50);
+  EXPECT_EQ(Profile::BestScore(), 50);
+  Profile::SetScore(20);
+  EXPECT_EQ(Profile::Score(), 20);
+  EXPECT_EQ(Profile::BestScore(), 50);
+}
+
+TEST_F(ProfileTest, InstaStoresOneOrZero) {
+  Profile::SetInsta(true);
+  EXPECT_EQ(Profile::data().insta.Value(), 1);
+  EXPECT_TRUE(Profile::Insta());
+  Profile::data().insta = 2;
+  EXPECT_FALSE(Profile::Insta());
+}
+
+// A record as an older version wrote it, without the item list.
+struct ProfileWithoutItems {
+  CryptoInt sessions = 3;
+  CryptoInt level = 9;
+  CryptoInt gems = 120;
+  bool campaignRewardCollected = false;
+  template <class V>
+  void Fields(V& v) {
+    v("sessions", sessions);
+    v("level", level);
+    v("gems", gems);
+    v("campaignRewardCollected", campaignRewardCollected);
+  }
+};
+
+TEST_F(ProfileTest, AFileWithoutItemsLoadsTheRest) {
+  PlayerPrefsEx::SetObject(Profile::kFileKey, ProfileWithoutItems{});
+  Launch();
+  EXPECT_TRUE(Profile::data().items.empty());
+  EXPECT_EQ(Profile::Sessions(), 4);
+  EXPECT_EQ(Profile::Level(), 9);
+  EXPECT_EQ(Profile::Gems(), 120);
+  EXPECT_FALSE(Profile::CampaignRewardCollected());
+  EXPECT_EQ(Profile::LuckyLevel(), 10);  // missing: the default
+}
+
+TEST_F(ProfileTest, PauseAndQuitSaveButResumeDoesNot) {
+  Profile::SetLevel(3);
+  runtime().SetPaused(true);
+  EXPECT_EQ(Stored().level.Value(), 3);
+  Profile::SetLevel(4);
+  runtime().SetPaused(false);
+  EXPECT_EQ(Stored().level.Value(), 3);
+  runtime().Shutdown();
+  EXPECT_EQ(Stored().level.Value(), 4);
+}
+
+TEST_F(ProfileTest, ResetQuitsAndLeavesOnlyANewRecord) {
+  Profile::SetLevel(12);
+  Profile::EarnGems(5, "win", "level");
+  PlayerPrefs::SetInt("GlobalConfig.Group", 2);
+  Online::Timer::Set(1, 60);
+  Profile::Reset();
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_FALSE(PlayerPrefs::HasKey("GlobalConfig.Group"));
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_EQ(Profile::Gems(), 0);
+  EXPECT_EQ(Stored().level.Value(), 1);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(App::persistentDataPath()))
+    if (entry.path().extension() == ".ludex") files.push_back(entry.path().filename());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{PlayerPrefsEx::EncryptName(Profile::kFileKey) + ".ludex"}));
+}
+
+TEST_F(ProfileTest, ResetLevelsChangesOnlyTheLevel) {
+  Profile::SetLevel(8);
+  Profile::SetChallenge(2);
+  Profile::ResetLevels();
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_EQ(Profile::Challenge(), 2);
+}
+
+TEST_F(ProfileTest, DisplayLogsTheRecordAsIndentedJson) {
+  Profile::SetLevel(5);
+  Profile::Display();
+  EXPECT_TRUE(log_.Contains("{\n  \"sessions\": {\n    \"k\": "));
+  EXPECT_TRUE(log_.Contains("\"c\": 5"));
+  EXPECT_TRUE(log_.Contains("\"campaignRewardCollected\": true\n}"));
+}
+
+TEST_F(ProfileTest, TheConfigurationReadsTheProfilesLevels) {
+  Profile::SetLevel(12);
+  Profile::SetLuckyLevel(10);
+  EXPECT_TRUE(PimConfig::ABTest::CanShowLucky());
+  Profile::SetLuckyLevel(13);
+  EXPECT_FALSE(PimConfig::ABTest::CanShowLucky());
+}
+
+}  // namespace
+}  // namespace ss::test
