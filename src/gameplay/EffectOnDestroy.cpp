@@ -1,0 +1,38 @@
+#include "gameplay/EffectOnDestroy.h"
+
+#include "platform/core/Prefab.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+SS_COMPONENT(EffectOnDestroy);
+
+namespace {
+struct EffectOnDestroyState {
+  bool disabled = false;
+};
+}  // namespace
+
+bool EffectOnDestroy::Disabled() {
+  return Runtime::Get().State<EffectOnDestroyState>().disabled;
+}
+
+void EffectOnDestroy::SetDisabled(bool disabled) {
+  Runtime::Get().State<EffectOnDestroyState>().disabled = disabled;
+}
+
+void EffectOnDestroy::OnDestroy() {
+  if (Disabled() || quitting || effectPrefab.empty()) return;
+  auto prefab = Resources::LoadPrefab(effectPrefab);
+  if (!prefab) return;
+  Vector3 at = transform().TransformPoint(offset);
+  // Made at the scene root: the template's own rotation stays, the position is moved.
+  auto effect = Instantiate(*prefab);
+  if (!effect) return;
+  effect->transform().SetPosition(at);
+  Destroy(effect, destroyDelay);
+}
+
+}  // namespace ss

@@ -1,0 +1,174 @@
+#include "gameplay/PimFactory.h"
+
+#include "config/PimConfig.h"
+#include "gameplay/Racer.h"
+#include "gameplay/Segment.h"
+#include "gameplay/Trampoline.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "screens/Hud.h"
+#include "ui/GameObjectEx.h"
+#include "ui/MonoEx.h"
+
+namespace ss {
+
+namespace {
+
+struct FactoryState {
+  std::vector<ResourceEx::File> flags;
+};
+
+// The component T of a fresh copy; without one the copy is removed again (logged).
+template <class T>
+Ref<T> Expect(const Ref<GameObject>& made, const std::string& what) {
+  if (!made) return {};
+  if (auto part = made->GetComponent<T>()) return part;
+  Log::Error("Template " + made->name() + " from " + what + " has no " + TypeRegistry::NameOf<T>() +
+             "; it is left out");
+  GameObjectEx::DestroyNow(*made);
+  return {};
+}
+
+}  // namespace
+
+std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, int index) {
+  auto entries = ResourceEx::LoadAll(folder, false);
+  if (entries.empty()) {
+    Log::Error("Template folder " + folder + " is empty; nothing is made for index " +
+               std::to_string(index));
+    return std::nullopt;
+  }
+  if (index < 0) {
+    Log::Error("Template index " + std::to_string(index) + " for " + folder +
+               " is negative; nothing is made");
+    return std::nullopt;
+  }
+  return entries[static_cast<size_t>(index) % entries.size()];
+}
+
+Ref<GameObject> PimFactory::CreateFrom(const std::string& folder, int index, Transform* parent) {
+  auto file = Select(folder, index);
+  if (!file) return {};
+  auto prefab = ResourceEx::Load<Prefab>(file->path);
+  if (!prefab) return {};
+  return Instantiate(*prefab, parent, false);
+}
+
+const PimFactory::SoundEffects& PimFactory::Sounds() {
+  return Instance().soundEffects;
+}
+
+Ref<Racer> PimFactory::Players::Create(int index, Transform* parent, bool isbot) {
+  auto racer = Expect<Racer>(CreateFrom(kPlayers, index, parent), kPlayers);
+  if (racer && isbot) {
+    if (const ComponentType* bot = TypeRegistry::Find("Bot"))
+      racer->gameObject().AddComponentOwned(bot->create());
+    else
+      Log::Warning("No Bot component is registered; the rival " + racer->name() +
+                   " will not throw");
+  }
+  return racer;
+}
+
+Ref<Transform> PimFactory::Balls::Create(int index, Transform* parent) {
+  auto made = CreateFrom(kBalls, index, parent);
+  return made ? Ref<Transform>(&made->transform()) : Ref<Transform>();
+}
+
+Ref<Trampoline> PimFactory::Trampolines::Create(int index, Transform* parent) {
+  return Expect<Trampoline>(CreateFrom(kTrampolines, index, parent), kTrampolines);
+}
+
+Ref<Transform> PimFactory::Baskets::Create(int index, Transform* parent) {
+  auto made = CreateFrom(kBaskets, index, parent);
+  return made ? Ref<Transform>(&made->transform()) : Ref<Transform>();
+}
+
+std::string PimFactory::Segments::Folder(int theme) {
+  int themes = PimConfig::Gameplay().themes.y;
+  if (themes < 1) {
+    Log::Error("Gameplay.themes.y is " + std::to_string(themes) +
+               "; there must be at least one theme, so theme folder 0 is used");
+    themes = 1;
+  }
+  return std::string(kSegments) + std::to_string(theme % themes) + "/";
+}
+
+Ref<Segment> PimFactory::Segments::Create(Transform* parent, int theme, int index, int basketId) {
+  const std::string folder = Folder(theme);
+  auto segment = Expect<Segment>(CreateFrom(folder, index, parent), folder);
+  if (segment) segment->Setup(basketId);
+  return segment;
+}
+
+Ref<Segment> PimFactory::Segments::CreateEnd(Transform* parent, int theme) {
+  const std::string path = Folder(theme) + "End";
+  if (!Resources::Exists(path)) {
+    Log::Error("Theme " + std::to_string(theme) + " has no end template " + path +
+               "; no racer can finish this level");
+    return {};
+  }
+  auto prefab = Resources::LoadPrefab(path);
+  if (!prefab) return {};
+  return Expect<Segment>(Instantiate(*prefab, parent, false), path);
+}
+
+const LevelConfig* PimFactory::Levels::Get(int index) {
+  auto file = Select(kLevels, index);
+  return file ? Resources::Load<LevelConfig>(file->path) : nullptr;
+}
+
+const LevelConfig* PimFactory::Challenges::Get(int index) {
+  auto file = Select(kChallenges, index);
+  return file ? Resources::Load<LevelConfig>(file->path) : nullptr;
+}
+
+std::vector<ResourceEx::File>& PimFactory::HUD::flags() {
+  return Runtime::Get().State<FactoryState>().flags;
+}
+
+void PimFactory::HUD::Reset() {
+  auto& list = flags();
+  list = ResourceEx::LoadAll(kFlags, false);
+  MonoEx::Shuffle(list, Random::Engine());
+  MonoEx::Shuffle(Instance().playerNames, Random::Engine());
+}
+
+Ref<Hud> PimFactory::HUD::Create(Transform* parent) {
+  const std::string& path = Instance().hudPrefab;
+  if (path.empty()) {
+    Log::Error("PimFactory has no hudPrefab; racers get no label");
+    return {};
+  }
+  auto prefab = Resources::LoadPrefab(path);
+  if (!prefab) return {};
+  return Expect<Hud>(Instantiate(*prefab, parent, false), path);
+}
+
+std::string PimFactory::HUD::GetName(int index) {
+  if (index == 0) return "You";
+  const auto& names = Instance().playerNames;
+  if (names.empty() || index < 0) {
+    Log::Error("No rival name for index " + std::to_string(index) +
+               (names.empty() ? ": PimFactory.playerNames is empty" : ": it is negative"));
+    return "";
+  }
+  return names[static_cast<size_t>(index) % names.size()];
+}
+
+std::string PimFactory::HUD::GetFlag(int index) {
+  if (index == 0) return "";
+  const auto& list = flags();
+  if (list.empty() || index < 0) {
+    Log::Error("No flag for index " + std::to_string(index) +
+               (list.empty()
+                    ? ": the flag list is empty (" + std::string(kFlags) + " or no HUD.Reset yet)"
+                    : std::string(": it is negative")));
+    return "";
+  }
+  const Flag* flag = Resources::Load<Flag>(list[static_cast<size_t>(index) % list.size()].path);
+  return flag ? flag->sprite : "";
+}
+
+}  // namespace ss

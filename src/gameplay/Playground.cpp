@@ -1,0 +1,77 @@
+#include "gameplay/Playground.h"
+
+#include "gameplay/EffectOnDestroy.h"
+#include "gameplay/PimFactory.h"
+#include "gameplay/PlayModel.h"
+#include "gameplay/Segment.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "ui/TransformEx.h"
+
+namespace ss {
+
+SS_COMPONENT(Playground);
+
+namespace {
+struct PlaygroundState {
+  Ref<Playground> instance;
+  Ref<Racer> player;
+  std::vector<Ref<Racer>> players;
+};
+PlaygroundState& State() {
+  return Runtime::Get().State<PlaygroundState>();
+}
+}  // namespace
+
+Ref<Playground> Playground::Instance() {
+  auto& s = State();
+  if (s.instance) return s.instance;
+  s.instance = Runtime::Get().scene().FindObjectOfType<Playground>();
+  if (!s.instance) s.instance = GameObject::Create("Playground")->AddComponent<Playground>();
+  return s.instance;
+}
+
+Ref<Racer>& Playground::player() {
+  return State().player;
+}
+
+std::vector<Ref<Racer>>& Playground::players() {
+  return State().players;
+}
+
+void Playground::Awake() {
+  transform().SetPosition({0, 0, 0});
+}
+
+void Playground::Load() {
+  EffectOnDestroy::SetDisabled(true);
+  auto& racers = players();
+  racers.clear();
+  TransformEx::RemoveChildren(transform(), 0, -1);
+  DelayCall(kEffectsOffSeconds, [] { EffectOnDestroy::SetDisabled(false); });
+
+  const LevelModel& level = PlayModel::level();
+  for (const glm::ivec2& pair : level.Segments())
+    PimFactory::Segments::Create(&transform(), level.theme, pair.x, pair.y);
+  PimFactory::Segments::CreateEnd(&transform(), level.theme);
+
+  const auto& models = PlayModel::players();
+  Ref<Racer> human;
+  for (size_t i = 0; i < models.size(); ++i) {
+    auto racer = PimFactory::Players::Create(models[i].characterId, &transform(), i != 0);
+    if (!racer) continue;  // logged by the factory
+    racer->Setup(models[i]);
+    racers.push_back(racer);
+    if (i == 0) human = racer;
+  }
+  player() = human;
+}
+
+void Playground::Play() {
+  // A copy: a racer's reaction may change the list.
+  auto racers = players();
+  for (auto& racer : racers)
+    if (racer) racer->Play();
+}
+
+}  // namespace ss

@@ -1,0 +1,23 @@
+// A trampoline of one lane on one segment; its animator plays the bounce when a racer lands.
+#pragma once
+
+#include "platform/anim/Animation.h"
+#include "platform/core/Component.h"
+
+namespace ss {
+
+class Trampoline : public Component {
+ public:
+  Ref<Animation> animator;  // may be empty
+
+  // Plays the animator's default clip from its start, when there is an animator.
+  void PlayAnimation();
+
+  template <class V>
+  void Fields(V& v) {
+    Component::Fields(v);
+    v("animator", animator);
+  }
+};
+
+}  // namespace ss

@@ -1,0 +1,43 @@
+#include "screens/Hud.h"
+
+#include "gameplay/PimFactory.h"
+#include "platform/core/Camera.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+SS_COMPONENT(Hud);
+
+Hud& Hud::Setup(int id) {
+  playerId = id;
+  if (flagImage) flagImage->gameObject().SetActive(false);
+  if (nameLabel) nameLabel->gameObject().SetActive(false);
+  return *this;
+}
+
+void Hud::Start() {
+  StartRoutine(Reveal());
+}
+
+Routine Hud::Reveal() {
+  co_await WaitSeconds{kStepSeconds};
+  if (nameLabel) {
+    nameLabel->text = playerId == 0 ? "You" : PimFactory::HUD::GetName(playerId);
+    nameLabel->gameObject().SetActive(true);
+  }
+  if (playerId <= 0) co_return;
+  co_await WaitSeconds{kStepSeconds};
+  if (flagImage) {
+    flagImage->sprite = PimFactory::HUD::GetFlag(playerId);
+    flagImage->gameObject().SetActive(true);
+  }
+}
+
+void Hud::Update() {
+  auto camera = Camera::main();
+  if (!camera) return;
+  const Vector3 away = transform().position() - camera->transform().position();
+  if (glm::length(away) > 1e-6f) transform().SetRotation(LookRotation(away));
+}
+
+}  // namespace ss

@@ -1,0 +1,230 @@
+#include "gameplay/Playground.h"
+
+#include <gtest/gtest.h>
+
+#include "GameplayFixture.h"
+#include "gameplay/EffectOnDestroy.h"
+#include "gameplay/PimFactory.h"
+#include "gameplay/Segment.h"
+#include "gameplay/Trampoline.h"
+#include "platform/core/Resources.h"
+
+namespace ss::test {
+namespace {
+
+class PlaygroundTest : public GameplayTest {
+ protected:
+  void SetUp() override {
+    GameplayTest::SetUp();
+    WriteIndex();
+  }
+  // Builds the level and runs one frame, so the segments lay out their lanes.
+  void Build(std::vector<glm::ivec2> pairs, int racers, int theme = 0) {
+    UseLevel(std::move(pairs), racers, theme);
+    Playground::Instance()->Load();
+    RunFrames(1);
+  }
+  static Vector3 World(const Ref<Trampoline>& t) { return t->transform().position(); }
+  static Vector3 Local(const Ref<Trampoline>& t) { return t->transform().localPosition(); }
+};
+
+TEST_F(PlaygroundTest, InstanceIsMadeAtTheOriginOnceAndFoundAgain) {
+  auto existing = GameObject::Create("Track");
+  existing->transform().SetPosition({3, 4, 5});
+  auto placed = existing->AddComponent<Playground>();
+  EXPECT_EQ(Playground::Instance(), placed);
+  EXPECT_EQ(placed->transform().position(), Vector3(0, 0, 0));
+
+  Destroy(existing);
+  RunFrames(1);
+  auto made = Playground::Instance();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->name(), "Playground");
+  EXPECT_EQ(Playground::Instance(), made);
+}
+
+struct LaneCase {
+  int racers;
+  std::vector<float> x;
+};
+
+class PlaygroundLaneTest : public PlaygroundTest, public ::testing::WithParamInterface<LaneCase> {};
+
+TEST_P(PlaygroundLaneTest, LanesAreCentredWithLaneZeroOnTheRight) {
+  const LaneCase& c = GetParam();
+  Build({{0, 1}, {1, 2}}, c.racers);
+  ASSERT_EQ(Segment::all().size(), 3u);
+  for (int road = 0; road < 2; ++road) {
+    const auto& segment = Segment::all()[road];
+    ASSERT_EQ(segment->trampolines.size(), c.x.size());
+    ASSERT_EQ(segment->basket->childCount(), c.racers);
+    for (int lane = 0; lane < c.racers; ++lane) {
+      EXPECT_EQ(Local(segment->trampolines[lane]), Vector3(c.x[lane], 0, 0)) << lane;
+      EXPECT_EQ(segment->basket->GetChild(lane)->localPosition(), Vector3(c.x[lane], 0, 0));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Racers, PlaygroundLaneTest,
+                         ::testing::Values(LaneCase{1, {0}}, LaneCase{2, {1, -1}},
+                                           LaneCase{3, {2, 0, -2}}));
+
+TEST_F(PlaygroundTest, EachLaneUsesItsRacersTrampolineAndTheSegmentsBasket) {
+  Build({{7, 2}}, 2);
+  const auto& segment = Segment::all()[0];
+  // Three templates in theme 0: pair (7, 2) takes template 7 mod 3 = 1.
+  EXPECT_EQ(segment->name(), "1_Bridge");
+  EXPECT_EQ(segment->basketId, 2);
+  for (Transform* basket : segment->basket->children())
+    EXPECT_EQ(basket->gameObject().name(), "Basket2");
+  EXPECT_EQ(segment->trampolines[0]->name(), "Trampoline0");
+  EXPECT_EQ(segment->trampolines[1]->name(), "Trampoline1");
+}
+
+void ExpectNear(Vector3 actual, Vector3 expected) {
+  EXPECT_NEAR(glm::distance(actual, expected), 0, 1e-4f)
+      << actual.x << ", " << actual.y << ", " << actual.z;
+}
+
+TEST_F(PlaygroundTest, SegmentsChainOntoTheEndAnchorOfTheOneBefore) {
+  Build({{0, 0}, {1, 0}, {2, 0}}, 1);
+  const auto& all = Segment::all();
+  ASSERT_EQ(all.size(), 4u);
+  ExpectNear(all[0]->transform().position(), {0, 0, 0});
+  ExpectNear(all[1]->transform().position(), {0, 0, 10});
+  // The bridge's anchor lies 20 ahead, turned to the right: the tower starts there facing +x.
+  ExpectNear(all[2]->transform().position(), {0, 0, 30});
+  ExpectNear(all[2]->transform().forward(), {1, 0, 0});
+  ExpectNear(all[3]->transform().position(), {30, 0, 30});
+}
+
+TEST_F(PlaygroundTest, LanesTurnWithTheirSegment) {
+  Build({{1, 0}, {0, 0}}, 2);
+  // The ramp faces +x after the bridge, so its right is -z: lane 0 at z 19, lane 1 at z 21.
+  const auto& ramp = Segment::all()[1];
+  ExpectNear(World(ramp->trampolines[0]), {4, 0, 19});
+  ExpectNear(World(ramp->trampolines[1]), {4, 0, 21});
+}
+
+TEST_F(PlaygroundTest, EndSegmentFollowsTheLevelsPairs) {
+  Build({{0, 0}, {2, 1}, {1, 0}}, 2);
+  const int end = static_cast<int>(level_.size());
+  ASSERT_EQ(static_cast<int>(Segment::all().size()), end + 1);
+  for (int road = 0; road < end; ++road) EXPECT_FALSE(Segment::IsEnd(road)) << road;
+  EXPECT_TRUE(Segment::IsEnd(end));
+  EXPECT_EQ(PlayModel::stats().pathLength, Segment::all()[end]->rankPlaces[0]->position().z);
+  EXPECT_GT(PlayModel::stats().pathLength, 0);
+}
+
+TEST_F(PlaygroundTest, TrampolinePointIsAboveTheLanesTrampoline) {
+  Build({{0, 0}, {0, 0}}, 2);
+  auto at = Segment::GetTrampoline(1, 1);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(*at, World(Segment::all()[1]->trampolines[1]) + Vector3(0, 1, 0));
+  EXPECT_EQ(*at, Vector3(-1, 1, 14));
+}
+
+TEST_F(PlaygroundTest, PodiumPlacesGoInTheOrderRacersAsk) {
+  Build({{0, 0}}, 2);
+  const auto& end = Segment::all()[1];
+  EXPECT_EQ(*Segment::GetTrampoline(1, 1), end->rankPlaces[0]->position());
+  EXPECT_EQ(*Segment::GetTrampoline(1, 0), end->rankPlaces[1]->position());
+  EXPECT_EQ(*Segment::GetTrampoline(1, 1), end->rankPlaces[2]->position());
+  EXPECT_EQ(*Segment::GetTrampoline(1, 0), end->rankPlaces[3]->position());
+  EXPECT_FALSE(log_.Contains("all are taken"));
+}
+
+TEST_F(PlaygroundTest, AFullPodiumGivesTheLastPlaceAgain) {
+  Build({{0, 0}}, 1);
+  const auto& end = Segment::all()[1];
+  for (int i = 0; i < 4; ++i) Segment::GetTrampoline(1, 0);
+  EXPECT_EQ(*Segment::GetTrampoline(1, 0), end->rankPlaces[3]->position());
+  EXPECT_TRUE(log_.Contains("all are taken", LogLevel::Error));
+}
+
+TEST_F(PlaygroundTest, QueriesBeyondTheTrackAreLoggedAndAnswerNone) {
+  Build({{0, 0}}, 1);
+  EXPECT_FALSE(Segment::GetTrampoline(2, 0));
+  EXPECT_FALSE(Segment::GetTrampoline(-1, 0));
+  EXPECT_FALSE(Segment::GetTrampoline(0, 1));
+  EXPECT_TRUE(log_.Contains("no segment at road index 2", LogLevel::Error));
+  EXPECT_TRUE(log_.Contains("no trampoline for lane 1", LogLevel::Error));
+  // Past the track counts as its end, so a racer looking for the end stops there.
+  EXPECT_TRUE(Segment::IsEnd(5));
+  // These two stay quiet, as a racer calls them at every landing.
+  const int errors = log_.Count("Segment::");
+  Segment::PlayTrampoline(9, 0);
+  Segment::PlayTrampoline(0, -1);
+  Segment::PlayTrampoline(0, 4);
+  Segment::PlayTrampoline(1, 0);
+  Segment::PlayGemParticle(9);
+  EXPECT_EQ(log_.Count("Segment::"), errors);
+}
+
+TEST_F(PlaygroundTest, PlayTrampolineBouncesOnlyThatLane) {
+  Build({{0, 0}}, 2);
+  const auto& lanes = Segment::all()[0]->trampolines;
+  Segment::PlayTrampoline(0, 1);
+  EXPECT_TRUE(lanes[1]->animator->IsPlaying());
+  EXPECT_FALSE(lanes[0]->animator->IsPlaying());
+}
+
+TEST_F(PlaygroundTest, RacersAreMadeInOrderAndSetUpWithTheirModels) {
+  UseLevel({{0, 0}}, 2);
+  PlayModel::players()[1].characterId = 3;  // 3 mod 2 = the second template
+  Playground::Instance()->Load();
+  const auto& racers = Playground::players();
+  ASSERT_EQ(racers.size(), 2u);
+  EXPECT_EQ(Playground::player(), racers[0]);
+  EXPECT_EQ(racers[0]->name(), "Runner");
+  EXPECT_EQ(racers[1]->name(), "Jumper");
+  EXPECT_EQ(racers[0]->transform().localPosition(), Vector3(0, 0.5f, 0));
+  auto* rival = dynamic_cast<TestRacer*>(racers[1].get());
+  ASSERT_NE(rival, nullptr);
+  EXPECT_EQ(rival->setups, 1);
+  EXPECT_EQ(rival->model.id, 1);
+  EXPECT_EQ(rival->model.trampolineId, 1);
+
+  Playground::Play();
+  EXPECT_EQ(rival->plays, 1);
+  EXPECT_EQ(dynamic_cast<TestRacer*>(racers[0].get())->plays, 1);
+}
+
+TEST_F(PlaygroundTest, ReloadingLeavesNoOldSegmentAndNoDestructionEffects) {
+  AddByPath("Effects/Poof", R"({"name": "Poof"})");
+  AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
+      "components": [{"type": "Segment", "next": "@Next"}],
+      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
+                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
+                    "effectPrefab": "Effects/Poof"}]}]})");
+  WriteIndex();
+  Build({{1, 0}, {1, 0}}, 1, 1);
+  ASSERT_EQ(Segment::all().size(), 2u);  // theme 1 has no end
+  const Ref<Segment> old = Segment::all()[0];
+
+  // The new level is built in the same frame: only its own segments are listed.
+  UseLevel({{1, 0}}, 1, 1);
+  Playground::Instance()->Load();
+  ASSERT_EQ(Segment::all().size(), 1u);
+  EXPECT_NE(Segment::all()[0], old);
+  RunFrames(1);
+  EXPECT_FALSE(old);
+  EXPECT_FALSE(GameObject::Find("Poof"));
+  EXPECT_TRUE(EffectOnDestroy::Disabled());
+
+  // Effects come back 0.1 s after the load.
+  RunFrames(6);
+  EXPECT_FALSE(EffectOnDestroy::Disabled());
+  Destroy(Ref<GameObject>(Segment::all()[0]->transform().Find("Crate")->gameObject()));
+  RunFrames(1);
+  EXPECT_TRUE(GameObject::Find("Poof"));
+}
+
+TEST_F(PlaygroundTest, AThemeWithoutAnEndBuildsNoEndSegment) {
+  Build({{0, 0}}, 1, 1);
+  EXPECT_EQ(Segment::all().size(), 1u);
+  EXPECT_TRUE(log_.Contains("has no end template", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace ss::test
