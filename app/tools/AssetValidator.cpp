@@ -1,0 +1,204 @@
+#include "app/tools/AssetValidator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "app/tools/ResourcePacker.h"
+
+namespace ss::tools {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class Validator {
+ public:
+  explicit Validator(const ValidateOptions& options) : options_(options) {}
+
+  ValidateResult Run() {
+    if (!Index()) return std::move(result_);
+    const int themes = options_.themes > 0 ? options_.themes : ThemesFromConfig();
+    for (const char* folder : {"Game/Players/", "Game/Balls/", "Game/Trampolines/", "Game/Baskets/",
+                               "Game/Flags/", "Game/Levels/", "Game/Challenges/"})
+      NotEmpty(folder);
+    for (int t = 0; t < themes; ++t) Theme(t);
+    for (const auto& path : Entries("Game/Trampolines/")) NeedsComponent(path, "Trampoline");
+    for (const auto& path : Entries("Game/Levels/")) Level(path);
+    for (const auto& path : Entries("Game/Challenges/")) Level(path);
+    for (const auto& path : Entries("Game/Flags/")) Flag(path);
+    Factory();
+    return std::move(result_);
+  }
+
+ private:
+  void Problem(const std::string& line) { result_.problems.push_back(line); }
+
+  std::optional<json> Read(const std::string& path) {
+    std::ifstream in(options_.resources / (path + ".json"), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    json document = json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    if (document.is_discarded()) return std::nullopt;
+    return document;
+  }
+
+  // The index the packer would write, by folder.
+  bool Index() {
+    PackOptions pack;
+    pack.resources = options_.resources;
+    PackResult packed = PackResources(pack);
+    for (const auto& error : packed.errors) Problem("resource index: " + error);
+    if (!packed.ok) return false;
+    json index = json::parse(packed.text);
+    for (const json& file : index["files"])
+      folders_[file["dire"].get<std::string>()].push_back(file["path"].get<std::string>());
+    return true;
+  }
+
+  const std::vector<std::string>& Entries(const std::string& folder) { return folders_[folder]; }
+
+  void NotEmpty(const std::string& folder) {
+    if (Entries(folder).empty())
+      Problem(folder + " holds no template; add at least one (the factory picks index mod count)");
+  }
+
+  int ThemesFromConfig() {
+    int most = 0;
+    if (auto config = Read("Configs/PimConfig")) {
+      const json& list = (*config)["dynamicData"]["gameplay"];
+      if (list.is_array())
+        for (const json& gameplay : list)
+          if (gameplay.contains("themes") && gameplay["themes"].contains("y") &&
+              gameplay["themes"]["y"].is_number_integer())
+            most = std::max(most, gameplay["themes"]["y"].get<int>());
+    }
+    return most > 0 ? most : 3;
+  }
+
+  static const json* Component(const json& record, const std::string& type) {
+    if (!record.is_object() || !record.contains("components")) return nullptr;
+    for (const json& c : record["components"])
+      if (c.is_object() && c.value("type", "") == type) return &c;
+    return nullptr;
+  }
+
+  // Whether "@A/B" (or "@A/B:Type") names an object of the record's tree.
+  static bool Names(const json& record, const json& ref) {
+    if (!ref.is_string()) return false;
+    std::string path = ref.get<std::string>();
+    if (path.empty() || path[0] != '@') return false;
+    path = path.substr(
+        1, path.find(':') == std::string::npos ? std::string::npos : path.find(':') - 1);
+    const json* node = &record;
+    std::istringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+      if (name.empty()) continue;
+      const json* found = nullptr;
+      if (node->contains("children"))
+        for (const json& child : (*node)["children"])
+          if (child.value("name", "") == name) found = &child;
+      if (!found) return false;
+      node = found;
+    }
+    return true;
+  }
+
+  const json* NeedsComponent(const std::string& path, const std::string& type) {
+    auto record = Read(path);
+    if (!record) {
+      Problem(path + ": cannot be read as JSON");
+      return nullptr;
+    }
+    records_[path] = std::move(*record);
+    const json* c = Component(records_[path], type);
+    if (!c) Problem(path + ": has no " + type + " component");
+    return c;
+  }
+
+  void Theme(int t) {
+    const std::string folder = "Game/Segments/Theme_" + std::to_string(t) + "/";
+    NotEmpty(folder);
+    for (const auto& path : Entries(folder)) {
+      const json* segment = NeedsComponent(path, "Segment");
+      if (!segment) continue;
+      if (segment->value("isEnd", false))
+        Problem(path + ": an ordinary segment template says isEnd; only " + folder + "End may");
+      if (!Names(records_[path], segment->value("next", json())))
+        Problem(path + ": its Segment's next anchor names no object of the template");
+    }
+    const std::string end = folder + "End";
+    if (!fs::exists(options_.resources / (end + ".json"))) {
+      Problem(end + " is missing: without an end template no racer can finish a level of theme " +
+              std::to_string(t));
+      return;
+    }
+    const json* segment = NeedsComponent(end, "Segment");
+    if (!segment) return;
+    if (!segment->value("isEnd", false)) Problem(end + ": its Segment must say isEnd true");
+    const json places = segment->value("rankPlaces", json::array());
+    int named = 0;
+    for (const json& place : places) named += Names(records_[end], place) ? 1 : 0;
+    if (named < options_.racers)
+      Problem(end + ": has " + std::to_string(named) + " podium places for up to " +
+              std::to_string(options_.racers) + " racers; add rankPlaces that name objects");
+  }
+
+  void Level(const std::string& path) {
+    auto record = Read(path);
+    if (!record) {
+      Problem(path + ": cannot be read as JSON");
+      return;
+    }
+    const json segments = record->value("segments", json::array());
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const json& pair = segments[i];
+      auto axis = [&](const char* name, size_t at) -> int {
+        if (pair.is_array())
+          return pair.size() > at && pair[at].is_number() ? pair[at].get<int>() : 0;
+        return pair.is_object() ? pair.value(name, 0) : 0;
+      };
+      if (axis("x", 0) < 0 || axis("y", 1) < 0)
+        Problem(path + ": segment pair " + std::to_string(i) + " has a negative index");
+    }
+  }
+
+  void Flag(const std::string& path) {
+    auto record = Read(path);
+    const std::string sprite = record ? record->value("sprite", "") : "";
+    if (sprite.empty() || !fs::exists(options_.resources / sprite))
+      Problem(path + ": its sprite \"" + sprite + "\" names no picture in the resources");
+  }
+
+  void Factory() {
+    auto factory = Read("Configs/PimFactory");
+    if (!factory) {
+      Problem("Configs/PimFactory is missing or not JSON");
+      return;
+    }
+    const json names = factory->value("playerNames", json::array());
+    if (!names.is_array() || names.empty())
+      Problem("Configs/PimFactory: playerNames is empty; rivals would have no names");
+    const std::string hud = factory->value("hudPrefab", "");
+    if (hud.empty() || !fs::exists(options_.resources / (hud + ".json")))
+      Problem("Configs/PimFactory: hudPrefab \"" + hud + "\" names no template");
+  }
+
+  const ValidateOptions& options_;
+  ValidateResult result_;
+  std::map<std::string, std::vector<std::string>> folders_;
+  std::map<std::string, json> records_;
+};
+
+}  // namespace
+
+ValidateResult ValidateAssets(const ValidateOptions& options) {
+  return Validator(options).Run();
+}
+
+}  // namespace ss::tools

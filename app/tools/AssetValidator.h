@@ -1,0 +1,34 @@
+// Checks the packaged track content for what would break a run at play time: a listed folder
+// with no templates (the factory has nothing to pick), a theme without its "End" template (no
+// racer could finish), an end template with fewer podium places than a run has racers, level
+// pairs with a negative index, templates without the component the game looks for, flags
+// whose picture is missing, and a factory asset without rival names or label template.
+// The resource index rules (an id on every listed asset) are the packer's, and reported too.
+//
+// Templates are read as they stand in their files; a template made by nesting another prefab
+// ({"prefab": ...}) is checked by its own record only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ss::tools {
+
+struct ValidateOptions {
+  std::filesystem::path resources;  // the Resources folder
+  // Theme folders that must exist; 0 takes the largest Gameplay.themes.y of
+  // Configs/PimConfig (3 when that says nothing).
+  int themes = 0;
+  // The most racers of one run: the human and one rival.
+  int racers = 2;
+};
+
+struct ValidateResult {
+  std::vector<std::string> problems;  // one line each, naming the file and what to change
+  bool ok() const { return problems.empty(); }
+};
+
+ValidateResult ValidateAssets(const ValidateOptions& options);
+
+}  // namespace ss::tools

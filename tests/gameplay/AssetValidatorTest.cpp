@@ -1,0 +1,130 @@
+#include "app/tools/AssetValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "TestRuntime.h"
+
+namespace ss::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tools::ValidateAssets;
+using tools::ValidateOptions;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\n";
+  return out;
+}
+
+// The smallest content that passes: one template of each kind, one theme with an End.
+class AssetValidatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("Configs/PimFactory.json", R"({"hudPrefab": "Gameplay/Hud", "playerNames": ["Al"]})");
+    Write("Gameplay/Hud.json", R"({"components": [{"type": "Hud"}]})");
+    Write("Game/Players/0_Boy.json", "{}");
+    Write("Game/Balls/0_Ball.json", "{}");
+    Write("Game/Baskets/0_Hoop.json", "{}");
+    Write("Game/Trampolines/0_Mat.json", R"({"components": [{"type": "Trampoline"}]})");
+    Write("Game/Flags/0_Sun.json", R"({"sprite": "Flags/Sun.png"})");
+    Write("Flags/Sun.png", "png");
+    Write("Game/Levels/0_One.json", R"({"segments": [{"x": 4, "y": 1}, [2, 0]]})");
+    Write("Game/Challenges/0_Trial.json", R"({"reward": 5, "segments": []})");
+    Write(
+        "Game/Segments/Theme_0/0_Road.json",
+        R"({"components": [{"type": "Segment", "next": "@Next"}], "children": [{"name": "Next"}]})");
+    Write("Game/Segments/Theme_0/End.json", R"({"$index": {"byPath": true},
+        "components": [{"type": "Segment", "isEnd": true, "rankPlaces": ["@Podium/A", "@Podium/B"]}],
+        "children": [{"name": "Podium", "children": [{"name": "A"}, {"name": "B"}]}]})");
+  }
+
+ public:  // the fault cases below spoil the content through these
+  void Write(const std::string& path, const std::string& text) {
+    fs::path file = dir_.path() / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  tools::ValidateResult Validate() { return ValidateAssets({dir_.path(), 1, 2}); }
+  TempDir dir_;
+};
+
+TEST_F(AssetValidatorTest, TheSmallestWholeContentPasses) {
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void(AssetValidatorTest&)> spoil;
+  const char* problem;
+};
+
+class AssetValidatorFaultTest : public AssetValidatorTest,
+                                public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(AssetValidatorFaultTest, NamesTheFault) {
+  GetParam().spoil(*this);
+  auto result = Validate();
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(Joined(result.problems).find(GetParam().problem), std::string::npos)
+      << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{
+            "EmptyFolder",
+            [](AssetValidatorTest& t) { fs::remove(t.dir_.path() / "Game/Balls/0_Ball.json"); },
+            "Game/Balls/ holds no template"},
+        FaultCase{"EmptyTheme",
+                  [](AssetValidatorTest& t) {
+                    fs::remove(t.dir_.path() / "Game/Segments/Theme_0/0_Road.json");
+                  },
+                  "Game/Segments/Theme_0/ holds no template"},
+        FaultCase{"MissingEnd",
+                  [](AssetValidatorTest& t) {
+                    fs::remove(t.dir_.path() / "Game/Segments/Theme_0/End.json");
+                  },
+                  "Game/Segments/Theme_0/End is missing"},
+        FaultCase{"TooFewPodiumPlaces",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/End.json", R"({"$index": {"byPath": true},
+                        "components": [{"type": "Segment", "isEnd": true,
+                                        "rankPlaces": ["@A", "@Nowhere"]}],
+                        "children": [{"name": "A"}]})");
+                  },
+                  "has 1 podium places for up to 2 racers"},
+        FaultCase{"NegativePair",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Levels/1_Two.json", R"({"segments": [[0, 0], [-1, 2]]})");
+                  },
+                  "Game/Levels/1_Two: segment pair 1 has a negative index"},
+        FaultCase{"TrampolineWithoutComponent",
+                  [](AssetValidatorTest& t) { t.Write("Game/Trampolines/1_Bare.json", "{}"); },
+                  "Game/Trampolines/1_Bare: has no Trampoline component"},
+        FaultCase{"FlagWithoutPicture",
+                  [](AssetValidatorTest& t) { fs::remove(t.dir_.path() / "Flags/Sun.png"); },
+                  "names no picture"},
+        FaultCase{"AssetWithoutId",
+                  [](AssetValidatorTest& t) { t.Write("Game/Balls/Spare.json", "{}"); },
+                  "resource index: Game/Balls/Spare.json"},
+        FaultCase{"NoRivalNames",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Configs/PimFactory.json", R"({"hudPrefab": "Gameplay/Hud"})");
+                  },
+                  "playerNames is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetValidatorTest, EveryConfiguredThemeNeedsItsFolder) {
+  auto result = ValidateAssets({dir_.path(), 2, 2});
+  EXPECT_NE(Joined(result.problems).find("Game/Segments/Theme_1/End is missing"), std::string::npos)
+      << Joined(result.problems);
+}
+
+}  // namespace
+}  // namespace ss::test
