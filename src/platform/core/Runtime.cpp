@@ -119,6 +119,7 @@ void Runtime::Step(float dt) {
     for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
+  for (auto& s : systems_) s->BeforeUpdate();
 
   scene_->RunStarts();
   scene_->RunUpdate();

@@ -39,6 +39,8 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
+  // After the fixed steps of the frame, before the per-frame steps (interpolated poses).
+  virtual void BeforeUpdate() {}
   virtual void AfterUpdate() {}
   virtual void EndFrame() {}
   virtual void Draw() {}
