@@ -4,8 +4,10 @@
 
 #include "TestRuntime.h"
 #include "gameplay/AutoRotate.h"
+#include "gameplay/BezierLine.h"
 #include "gameplay/CameraDisplayScale.h"
 #include "platform/core/Camera.h"
+#include "platform/render/LineRenderer.h"
 
 namespace ss::test {
 namespace {
@@ -59,6 +61,54 @@ TEST_F(AutoRotateTest, SpinsAboutItsOwnOrTheWorldAxesAtTheGivenRate) {
       EXPECT_NEAR(forward.x, 1, 1e-3) << "World";
       EXPECT_NEAR(go->transform().up().z, 1, 1e-3) << "World";
     }
+  }
+}
+
+class BezierLineTest : public RuntimeTest {
+ protected:
+  void SetUp() override { runtime(); }
+  // A line on its own renderer, drawn from (0,0,0) leaving up to (4,0,0) arriving from above.
+  Ref<BezierLine> Line(int positions) {
+    auto go = GameObject::Create("Line");
+    go->AddComponent<LineRenderer>()->SetPositionCount(positions);
+    auto line = go->AddComponent<BezierLine>();
+    line->SetStartDirection({0, 2, 0});
+    line->SetEndPoint({4, 0, 0});
+    line->SetEndDirection({0, 2, 0});
+    return line;
+  }
+};
+
+TEST_F(BezierLineTest, TakesTheRendererBesideItAndDrawsTheCurveOnEverySet) {
+  auto line = Line(5);
+  ASSERT_EQ(line->liner, line->gameObject().GetComponent<LineRenderer>());
+  const auto& points = line->liner->positions();
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_EQ(points[0], Vector3(0, 0, 0));
+  EXPECT_EQ(points[4], Vector3(4, 0, 0));
+  // Halfway: (p0 + 3 p1 + 3 p2 + p3) / 8 with p1 = (0,2,0), p2 = (4,2,0).
+  EXPECT_EQ(points[2], Vector3(2, 1.5f, 0));
+  EXPECT_EQ(points[1],
+            BezierLine::GetBezierPoint({0, 0, 0}, {0, 2, 0}, {4, 0, 0}, {0, 2, 0}, 0.25f));
+  line->SetStartPoint({0, -1, 0});
+  EXPECT_EQ(points[0], Vector3(0, -1, 0));
+}
+
+TEST_F(BezierLineTest, TwoPositionsAreTheEndsAndZeroOrOneDrawNothing) {
+  EXPECT_EQ(Line(2)->liner->positions(), (std::vector<Vector3>{{0, 0, 0}, {4, 0, 0}}));
+  EXPECT_TRUE(Line(0)->liner->positions().empty());
+  // A single position would need a step of 1 / 0: it is left where it was.
+  EXPECT_EQ(Line(1)->liner->positions(), (std::vector<Vector3>{{0, 0, 0}}));
+}
+
+TEST_F(BezierLineTest, CalculateBezierPointIsTheCubicForm) {
+  const Vector3 p0(0, 0, 0), p1(1, 2, 0), p2(3, 2, 1), p3(4, 0, 2);
+  for (float t : {0.0f, 0.3f, 0.7f, 1.0f}) {
+    const float u = 1 - t;
+    const Vector3 expected =
+        u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+    const Vector3 got = BezierLine::CalculateBezierPoint(t, p0, p1, p2, p3);
+    EXPECT_NEAR(glm::distance(got, expected), 0, 1e-5) << t;
   }
 }
 
