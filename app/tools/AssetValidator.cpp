@@ -32,6 +32,7 @@ class Validator {
     for (const auto& path : Entries("Game/Challenges/")) Level(path);
     for (const auto& path : Entries("Game/Flags/")) Flag(path);
     Factory();
+    Bodies(themes);
     return std::move(result_);
   }
 
@@ -189,7 +190,63 @@ class Validator {
       Problem("Configs/PimFactory: hudPrefab \"" + hud + "\" names no template");
   }
 
+  // The physics the rules of play expect of layers: baskets and death zones are trigger
+  // volumes; blocks are solid bodies the ball can push; ground, glass and dynamite are solid;
+  // a ball template sits on the Ball layer, which dynamite reacts to.
+  void Bodies(int themes) {
+    auto settings = Read("Configs/PhysicsSettings");
+    if (!settings || !(*settings)["layers"].is_array()) {
+      Problem("Configs/PhysicsSettings is missing or has no layers; template layers go unchecked");
+      return;
+    }
+    const json& names = (*settings)["layers"];
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].is_string()) layerNames_[static_cast<int>(i)] = names[i].get<std::string>();
+    std::vector<std::string> templates;
+    for (const char* folder :
+         {"Game/Players/", "Game/Balls/", "Game/Trampolines/", "Game/Baskets/"})
+      for (const auto& path : Entries(folder)) templates.push_back(path);
+    for (int t = 0; t < themes; ++t) {
+      const std::string folder = "Game/Segments/Theme_" + std::to_string(t) + "/";
+      for (const auto& path : Entries(folder)) templates.push_back(path);
+      if (fs::exists(options_.resources / (folder + "End.json")))
+        templates.push_back(folder + "End");
+    }
+    for (const auto& path : templates)
+      if (auto record = Read(path)) Body(path, *record, "");
+    for (const auto& path : Entries("Game/Balls/"))
+      if (auto record = Read(path); record && LayerName(*record) != "Ball")
+        Problem(path + ": a ball template must be on the Ball layer");
+  }
+
+  std::string LayerName(const json& node) const {
+    auto it = layerNames_.find(node.value("layer", 0));
+    return it == layerNames_.end() ? "" : it->second;
+  }
+
+  void Body(const std::string& path, const json& node, const std::string& where) {
+    if (!node.is_object()) return;
+    const std::string here =
+        where.empty() ? node.value("name", "(root)") : where + "/" + node.value("name", "");
+    const std::string layer = LayerName(node);
+    bool trigger = false, solid = false;
+    for (const char* type : {"BoxCollider", "SphereCollider"})
+      if (const json* c = Component(node, type))
+        (c->value("isTrigger", false) ? trigger : solid) = true;
+    auto need = [&](bool ok, const std::string& what) {
+      if (!ok) Problem(path + ": " + here + " is on the " + layer + " layer and needs " + what);
+    };
+    if (layer == "Basket" || layer == "DeathZone") need(trigger, "a trigger collider");
+    if (layer == "Block")
+      need(solid && Component(node, "Rigidbody"), "a solid collider and a Rigidbody");
+    if (layer == "Ground" || layer == "Glass" || layer == "Dynamite")
+      need(solid, "a solid collider");
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"]) Body(path, child, here);
+  }
+
   const ValidateOptions& options_;
+  std::map<int, std::string> layerNames_;
   ValidateResult result_;
   std::map<std::string, std::vector<std::string>> folders_;
   std::map<std::string, json> records_;

@@ -2,7 +2,10 @@
 // with no templates (the factory has nothing to pick), a theme without its "End" template (no
 // racer could finish), an end template with fewer podium places than a run has racers, level
 // pairs with a negative index, templates without the component the game looks for, flags
-// whose picture is missing, and a factory asset without rival names or label template.
+// whose picture is missing, a factory asset without rival names or label template, and
+// template objects whose layer asks for a collider or body they lack (baskets and death zones
+// are triggers, blocks solid bodies, ground, glass and dynamite solid; balls on the Ball
+// layer), by the layer names of Configs/PhysicsSettings.
 // The resource index rules (an id on every listed asset) are the packer's, and reported too.
 //
 // Templates are read as they stand in their files; a template made by nesting another prefab

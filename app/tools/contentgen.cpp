@@ -115,9 +115,15 @@ json& Children(json& node) {
   return node["children"];
 }
 
-// A primitive mesh ("Cube", "Sphere", "Cylinder", "Capsule", "Plane") in one colour.
-json& Shape(json& node, const std::string& mesh, Rgb color) {
-  Components(node).push_back({{"type", "MeshRenderer"}, {"mesh", mesh}, {"color", Col(color)}});
+// A primitive shape ("Cube", "Sphere", "Cylinder", "Torus", "Capsule", "Plane") in one colour.
+// At scale 1 a cube is 1 across, a sphere 1 wide, cylinders and capsules 1 wide and 2 high.
+json& Shape(json& node, const std::string& mesh, Rgb color, double tube = 0.1) {
+  static const std::map<std::string, int> kShapes = {{"Cube", 0},  {"Sphere", 1},  {"Cylinder", 2},
+                                                     {"Torus", 3}, {"Capsule", 4}, {"Plane", 5}};
+  json renderer = {
+      {"type", "MeshRenderer"}, {"material", {{"color", Col(color)}}}, {"shape", kShapes.at(mesh)}};
+  if (mesh == "Torus") renderer["tubeRadius"] = tube;
+  Components(node).push_back(std::move(renderer));
   return node;
 }
 
@@ -535,8 +541,9 @@ void WriteBaskets() {
     json root = Node(k.name);
     root["layer"] = Layer("Basket");
     BoxCollider(root, true, V3(k.width * 0.8, 0.4, k.width * 0.8));
-    Children(root).push_back(
-        Part("Rim", "Cylinder", k.rim, V3(0, 0.2, 0), V3(k.width, 0.03, k.width)));
+    json rim = Node("Rim", V3(0, 0.2, 0), nullptr, V3(k.width, k.width, k.width));
+    Shape(rim, "Torus", k.rim, 0.05);
+    Children(root).push_back(std::move(rim));
     Children(root).push_back(Part("Net", "Cylinder", {1, 1, 1, 0.5}, V3(0, -0.15, 0),
                                   V3(k.width * 0.85, 0.3, k.width * 0.85)));
     json board = Part("Board", "Cube", k.board, V3(0, 0.7, k.width * 0.6 + 0.1), V3(1.8, 1.2, 0.1));

@@ -24,7 +24,8 @@ void EffectOnDestroy::SetDisabled(bool disabled) {
 }
 
 void EffectOnDestroy::OnDestroy() {
-  if (Disabled() || quitting || effectPrefab.empty()) return;
+  // A scene being taken down whole (a scene load, the end of the game) spawns nothing into it.
+  if (Disabled() || quitting || effectPrefab.empty() || gameObject().scene().unloading()) return;
   auto prefab = Resources::LoadPrefab(effectPrefab);
   if (!prefab) return;
   Vector3 at = transform().TransformPoint(offset);

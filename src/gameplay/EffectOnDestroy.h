@@ -1,6 +1,6 @@
 // Spawns an effect where its object is destroyed (glass shards, a dynamite blast). The level
 // loader switches all of them off while it tears a level down, and none spawn once the
-// application quits.
+// application quits or while a whole scene is taken down.
 #pragma once
 
 #include <string>

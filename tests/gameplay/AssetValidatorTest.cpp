@@ -27,8 +27,12 @@ class AssetValidatorTest : public ::testing::Test {
     Write("Configs/PimFactory.json", R"({"hudPrefab": "Gameplay/Hud", "playerNames": ["Al"]})");
     Write("Gameplay/Hud.json", R"({"components": [{"type": "Hud"}]})");
     Write("Game/Players/0_Boy.json", "{}");
-    Write("Game/Balls/0_Ball.json", "{}");
-    Write("Game/Baskets/0_Hoop.json", "{}");
+    fs::create_directories(dir_.path() / "Configs");
+    fs::copy_file(fs::path(SPRINGSHOT_ASSETS_DIR) / "Resources/Configs/PhysicsSettings.json",
+                  dir_.path() / "Configs/PhysicsSettings.json");
+    Write("Game/Balls/0_Ball.json", R"({"layer": 9})");
+    Write("Game/Baskets/0_Hoop.json",
+          R"({"layer": 10, "components": [{"type": "BoxCollider", "isTrigger": true}]})");
     Write("Game/Trampolines/0_Mat.json", R"({"components": [{"type": "Trampoline"}]})");
     Write("Game/Flags/0_Sun.json", R"({"sprite": "Flags/Sun.png"})");
     Write("Flags/Sun.png", "png");
@@ -113,6 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AssetWithoutId",
                   [](AssetValidatorTest& t) { t.Write("Game/Balls/Spare.json", "{}"); },
                   "resource index: Game/Balls/Spare.json"},
+        FaultCase{"BasketNotATrigger",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Baskets/0_Hoop.json",
+                            R"({"layer": 10, "components": [{"type": "BoxCollider"}]})");
+                  },
+                  "Game/Baskets/0_Hoop: (root) is on the Basket layer and needs a trigger"},
+        FaultCase{"BlockWithoutBody",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/1_Crates.json",
+                            R"({"components": [{"type": "Segment", "next": "@Next"}],
+                                "children": [{"name": "Next"}, {"name": "Crates", "children": [
+                                  {"name": "Crate", "layer": 14,
+                                   "components": [{"type": "BoxCollider"}]}]}]})");
+                  },
+                  "(root)/Crates/Crate is on the Block layer and needs a solid collider and a "
+                  "Rigidbody"},
+        FaultCase{"BallOffItsLayer",
+                  [](AssetValidatorTest& t) { t.Write("Game/Balls/0_Ball.json", "{}"); },
+                  "Game/Balls/0_Ball: a ball template must be on the Ball layer"},
         FaultCase{"NoRivalNames",
                   [](AssetValidatorTest& t) {
                     t.Write("Configs/PimFactory.json", R"({"hudPrefab": "Gameplay/Hud"})");

@@ -1,5 +1,6 @@
 #include "GameplayFixture.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Resources.h"
@@ -25,7 +26,20 @@ std::string SegmentTemplate(const std::string& name, float ahead, float turn) {
 }  // namespace
 
 void GameplayTest::SetUp() {
-  runtime();
+  // A resources folder of its own, so the shipped templates stay out of these tracks; it
+  // keeps the shipped settings but not their index or factory.
+  namespace fs = std::filesystem;
+  const fs::path configs = dir_.path() / "assets/Resources/Configs";
+  fs::create_directories(configs);
+  for (const auto& file :
+       fs::directory_iterator(fs::path(SPRINGSHOT_ASSETS_DIR) / "Resources/Configs")) {
+    const std::string name = file.path().filename().string();
+    if (name != "ResourceEx.json" && name != "PimFactory.json")
+      fs::copy_file(file.path(), configs / name);
+  }
+  RuntimeOptions options = DefaultOptions();
+  options.assetsDir = (dir_.path() / "assets").string();
+  Start(options);
   AddAsset("Game/Segments/Theme_0/0_Ramp", SegmentTemplate("0_Ramp", 10, 0));
   AddAsset("Game/Segments/Theme_0/1_Bridge", SegmentTemplate("1_Bridge", 20, 90));
   AddAsset("Game/Segments/Theme_0/2_Tower", SegmentTemplate("2_Tower", 30, 0));

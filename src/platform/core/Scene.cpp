@@ -261,14 +261,17 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::UnloadNonPersistent() {
+  unloading_ = true;
   std::vector<Ref<GameObject>> doomed;
   for (Transform* root : roots_)
     if (!root->gameObject().persistent_) doomed.emplace_back(root->gameObject());
   for (auto& go : doomed)
     if (go) DestroyObjectNow(*go);
+  unloading_ = false;
 }
 
 void Scene::DestroyAll() {
+  unloading_ = true;
   std::vector<Ref<GameObject>> doomed;
   for (Transform* root : roots_) doomed.emplace_back(root->gameObject());
   for (auto& go : doomed)
@@ -279,6 +282,7 @@ void Scene::DestroyAll() {
   objects_.clear();
   live_.clear();
   pendingStart_.clear();
+  unloading_ = false;
 }
 
 size_t Scene::liveComponentCount() const {

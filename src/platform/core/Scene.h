@@ -61,6 +61,9 @@ class Scene {
   // Destroys every object that is not marked to survive scene loads.
   void UnloadNonPersistent();
   void DestroyAll();
+  // True while a scene load or the end of the Runtime takes objects down, so that destruction
+  // callbacks can tell a torn-down scene from an object destroyed in play.
+  bool unloading() const { return unloading_; }
 
   size_t liveComponentCount() const;
 
@@ -98,6 +101,7 @@ class Scene {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   uint64_t enableSeq_ = 0;
   double currentRealTime_ = 0;
+  bool unloading_ = false;
 };
 
 }  // namespace ss

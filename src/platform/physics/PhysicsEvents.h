@@ -1,7 +1,7 @@
 // Contact callbacks. A component takes them by implementing these interfaces; the components
-// of both objects of a pair are told once, when the pair starts touching, after the physics
-// step (so a callback may add, change or destroy bodies). One side of the pair must carry a
-// Rigidbody; a collision also needs one that is not kinematic.
+// of both objects of a pair (disabled ones too) are told once, when the pair starts touching,
+// after the physics step (so a callback may add, change or destroy bodies). One side of the pair
+// must carry a Rigidbody; a collision also needs one that is not kinematic.
 #pragma once
 
 #include <vector>

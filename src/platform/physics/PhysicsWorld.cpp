@@ -1,7 +1,5 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -11,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BulletSim.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -18,71 +17,15 @@
 
 namespace ss {
 
+using namespace physics_detail;
+
 namespace {
-
-// Shapes closer than this count as touching (contacts begin a little before overlap).
-constexpr float kContactOffset = 0.01f;
-
-btVector3 ToBt(Vector3 v) {
-  return {v.x, v.y, v.z};
-}
-Vector3 FromBt(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-btQuaternion ToBt(Quaternion q) {
-  return {q.x, q.y, q.z, q.w};
-}
-Quaternion FromBt(const btQuaternion& q) {
-  return Quaternion(q.w(), q.x(), q.y(), q.z());
-}
-btTransform Pose(Vector3 p, Quaternion q) {
-  return btTransform(ToBt(q), ToBt(p));
-}
 
 bool Same(Vector3 a, Vector3 b) {
   return glm::length(a - b) < 1e-5f;
 }
 bool Same(Quaternion a, Quaternion b) {
   return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
-}
-
-// Static: a collider without a body. AttachedTrigger: a trigger collider on a body object that
-// also has solid colliders; it follows the body's transform.
-enum class Kind { Static, Dynamic, Kinematic, AttachedTrigger };
-
-// One simulation object and what it stands for.
-struct Sim {
-  Kind kind = Kind::Static;
-  GameObject* object = nullptr;  // valid only while `ref` is
-  Ref<GameObject> ref;
-  Ref<Rigidbody> body;
-  std::vector<Ref<Collider>> colliders;  // the compound's children, in order (or the one shape)
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  btCollisionShape* shape = nullptr;
-  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Dynamic and Kinematic
-  bool trigger = false;
-  int layer = 0;
-  Vector3 scale{1, 1, 1};
-  // The poses of the last two steps (interpolation) and what was last written to the transform.
-  Vector3 prevPos{0}, currPos{0}, writtenPos{0};
-  Quaternion prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0}, writtenRot{1, 0, 0, 0};
-  Vector3 frozenPos{0};  // where a body with frozen axes is held on them
-  Vector3 stepVelocity{0};
-
-  btRigidBody* rb() const { return btRigidBody::upcast(co.get()); }
-  bool alive() const { return static_cast<bool>(ref); }
-  const Ref<Collider>& ColliderAt(int index) const {
-    return index >= 0 && index < static_cast<int>(colliders.size()) ? colliders[index]
-                                                                    : colliders[0];
-  }
-  bool interpolated() const {
-    return kind == Kind::Dynamic && body &&
-           body->interpolation() == RigidbodyInterpolation::Interpolate;
-  }
-};
-
-const Sim* SimOf(const btCollisionObject* co) {
-  return co ? static_cast<const Sim*>(co->getUserPointer()) : nullptr;
 }
 
 // Pairs pass when their layers collide in the matrix; parts of one object never meet.
@@ -98,34 +41,12 @@ struct LayerFilter : btOverlapFilterCallback {
   }
 };
 
-std::unique_ptr<btConvexShape> ConvexShape(const Collider& c, Vector3 scale) {
-  Vector3 s = glm::abs(scale);
-  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
-    return std::make_unique<btSphereShape>(
-        std::max(1e-4f, sphere->radius() * std::max({s.x, s.y, s.z})));
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    Vector3 half = glm::max(glm::abs(box->size()) * s * 0.5f, Vector3(1e-4f));
-    auto shape = std::make_unique<btBoxShape>(ToBt(half));
-    // The margin lies inside the box; a thin box needs a thinner one.
-    shape->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
-    return shape;
-  }
-  return nullptr;
-}
-
 // Bullet's damping is a share lost per second, compounded; drag here is lost per step.
 float DampingFor(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
   float keep = std::max(0.0f, 1 - drag * dt);
   return std::clamp(1 - std::pow(keep, 1 / dt), 0.0f, 1.0f);
 }
-
-struct Event {
-  Ref<GameObject> self;
-  Ref<Collider> other;
-  bool trigger = false;
-  Collision collision;
-};
 
 }  // namespace
 
@@ -136,6 +57,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
+  ContactTracker contacts;
 
   struct Entry {
     Ref<GameObject> ref;
@@ -143,8 +65,6 @@ struct PhysicsWorld::Impl {
   };
   std::unordered_map<GameObject*, Entry> entries;
   std::unordered_map<GameObject*, Ref<GameObject>> dirty;
-  // Collider pairs (by instance id) that touched after the last step.
-  std::set<std::pair<uint64_t, uint64_t>> touching;
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -177,29 +97,6 @@ struct PhysicsWorld::Impl {
     if (it == entries.end()) return;
     for (auto& sim : it->second.sims) Remove(*sim);
     entries.erase(it);
-  }
-
-  void MakeShape(Sim& s) {
-    bool single = s.colliders.size() == 1 && glm::length(s.colliders[0]->center()) < 1e-6f;
-    if (s.colliders.empty()) {
-      s.shapes.push_back(std::make_unique<btEmptyShape>());
-    } else if (single) {
-      std::unique_ptr<btCollisionShape> shape = ConvexShape(*s.colliders[0], s.scale);
-      s.shapes.push_back(shape ? std::move(shape) : std::make_unique<btEmptyShape>());
-    } else {
-      auto compound = std::make_unique<btCompoundShape>();
-      for (auto& c : s.colliders) {
-        auto child = ConvexShape(*c, s.scale);
-        if (!child) continue;
-        btTransform local;
-        local.setIdentity();
-        local.setOrigin(ToBt(c->center() * s.scale));
-        compound->addChildShape(local, child.get());
-        s.shapes.push_back(std::move(child));
-      }
-      s.shapes.push_back(std::move(compound));
-    }
-    s.shape = s.shapes.back().get();
   }
 
   Sim& NewSim(Entry& entry, GameObject& go, Kind kind) {
@@ -372,8 +269,8 @@ struct PhysicsWorld::Impl {
     s.writtenRot = t.rotation();
   }
 
-  // Interpolated bodies go back to their simulated pose, so fixed-step code, queries and a
-  // rebuild see where they really are.
+  // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
+  // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
   void RestoreSimulatedPoses() {
     for (auto& [go, entry] : entries)
       for (auto& s : entry.sims) {
@@ -446,97 +343,6 @@ struct PhysicsWorld::Impl {
       }
   }
 
-  Vector3 VelocityOf(const Sim& s) const {
-    if (s.kind == Kind::Dynamic) return s.stepVelocity;
-    if (s.kind == Kind::Kinematic && s.co) return FromBt(s.rb()->getLinearVelocity());
-    return Vector3(0);
-  }
-
-  std::vector<Event> CollectContacts() {
-    struct Meeting {
-      const Sim* a;
-      const Sim* b;
-      Ref<Collider> ca, cb;
-      std::vector<ContactPoint> points;  // as seen from a
-    };
-    std::map<std::pair<uint64_t, uint64_t>, Meeting> meetings;
-    int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const Sim* a = SimOf(m->getBody0());
-      const Sim* b = SimOf(m->getBody1());
-      if (!a || !b || !a->alive() || !b->alive()) continue;
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        const btManifoldPoint& pt = m->getContactPoint(k);
-        if (pt.getDistance() > kContactOffset) continue;
-        const Ref<Collider>& ca = a->ColliderAt(pt.m_index0);
-        const Ref<Collider>& cb = b->ColliderAt(pt.m_index1);
-        if (!ca || !cb) continue;
-        uint64_t ia = ca->InstanceId(), ib = cb->InstanceId();
-        auto key = ia < ib ? std::make_pair(ia, ib) : std::make_pair(ib, ia);
-        auto [it, fresh] = meetings.try_emplace(key, Meeting{a, b, ca, cb, {}});
-        Meeting& meeting = it->second;
-        Vector3 point =
-            (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-        // Bullet's normal points from b towards a.
-        Vector3 normal = FromBt(pt.m_normalWorldOnB);
-        if (meeting.a != a) normal = -normal;
-        meeting.points.push_back({point, normal, pt.getDistance()});
-      }
-    }
-    std::set<std::pair<uint64_t, uint64_t>> now;
-    std::vector<Event> events;
-    for (auto& [key, m] : meetings) {
-      now.insert(key);
-      if (touching.count(key)) continue;
-      bool hasBody = static_cast<bool>(m.a->body) || static_cast<bool>(m.b->body);
-      bool trigger = m.a->trigger || m.b->trigger;
-      if (!hasBody) continue;
-      if (!trigger && m.a->kind != Kind::Dynamic && m.b->kind != Kind::Dynamic) continue;
-      Vector3 va = VelocityOf(*m.a), vb = VelocityOf(*m.b);
-      auto side = [&](const Sim& self, const Sim& other, const Ref<Collider>& otherCollider,
-                      Vector3 relative, bool flip) {
-        Event e;
-        e.self = self.ref;
-        e.other = otherCollider;
-        e.trigger = trigger;
-        if (!trigger) {
-          e.collision.collider = otherCollider;
-          e.collision.gameObject = other.ref;
-          if (other.kind == Kind::Dynamic || other.kind == Kind::Kinematic)
-            e.collision.rigidbody = other.body;
-          e.collision.relativeVelocity = relative;
-          e.collision.contacts = m.points;
-          if (flip)
-            for (auto& c : e.collision.contacts) c.normal = -c.normal;
-        }
-        events.push_back(std::move(e));
-      };
-      side(*m.a, *m.b, m.cb, va - vb, false);
-      side(*m.b, *m.a, m.ca, vb - va, true);
-    }
-    touching = std::move(now);
-    return events;
-  }
-
-  static void Dispatch(std::vector<Event>& events) {
-    for (Event& ev : events) {
-      if (!ev.self || !ev.other) continue;
-      // A snapshot: handlers may add, remove or destroy while being told.
-      std::vector<Ref<Component>> targets;
-      for (auto& c : ev.self->components()) targets.emplace_back(c.get());
-      for (auto& target : targets) {
-        if (!target || !target->isActiveAndEnabled() || !ev.other || !ev.self) continue;
-        if (ev.trigger) {
-          if (auto* h = dynamic_cast<ITriggerEnterHandler*>(target.get()))
-            h->OnTriggerEnter(*ev.other);
-        } else if (auto* h = dynamic_cast<ICollisionEnterHandler*>(target.get())) {
-          h->OnCollisionEnter(ev.collision);
-        }
-      }
-    }
-  }
-
   void Prepare() {
     RestoreSimulatedPoses();
     Flush();
@@ -597,8 +403,8 @@ void PhysicsWorld::FixedStep(float dt) {
   impl_->Prepare();
   impl_->world.stepSimulation(dt, 0);
   impl_->WriteBack();
-  auto events = impl_->CollectContacts();
-  Impl::Dispatch(events);
+  auto events = impl_->contacts.Collect(impl_->dispatcher);
+  ContactTracker::Dispatch(events);
 }
 
 void PhysicsWorld::BeforeUpdate() {
@@ -640,7 +446,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float rad
       bool probeIsA = a->getCollisionObject() == probe;
       const Sim* s = SimOf((probeIsA ? b : a)->getCollisionObject());
       if (!s || !s->alive() || s->colliders.empty()) return 0;
-      const Ref<Collider>& c = s->ColliderAt(probeIsA ? indexB : indexA);
+      Ref<Collider> c = s->ColliderAt(probeIsA ? indexB : indexA);
       if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
       return 0;
     }

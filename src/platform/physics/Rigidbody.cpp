@@ -1,23 +1,16 @@
 #include "platform/physics/Rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/BulletSim.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ss {
 
 SS_COMPONENT(Rigidbody);
 
-namespace {
-btVector3 ToBt(Vector3 v) {
-  return {v.x, v.y, v.z};
-}
-Vector3 FromBt(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-}  // namespace
+using physics_detail::FromBt;
+using physics_detail::ToBt;
 
 void Rigidbody::Changed() {
   if (!body_) return;

@@ -33,8 +33,10 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
 }
 
-// Interpolate: between fixed steps the transform shows the pose blended from the last two
-// steps, so a body moves smoothly at any frame rate (it lags up to one step behind).
+// Interpolate: between fixed steps the transform of a dynamic body shows the pose blended from
+// the last two steps, so it moves smoothly at any frame rate (it lags up to one step behind).
+// In fixed steps and contact callbacks the transform holds the simulated pose. Kinematic
+// bodies are where their transform puts them.
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
 
 // Continuous modes sweep the body along its motion each step, so a fast small body cannot

@@ -17,6 +17,16 @@ TEST_F(ContactTest, TriggerTellsBothSidesOnceAndLetsTheBallThrough) {
   EXPECT_TRUE(Probe(basket)->collisions.empty());
 }
 
+TEST_F(ContactTest, ADisabledComponentIsToldAndMayEnableItself) {
+  auto zone = Box("zone", {0, 0, 0}, {2, 0.5f, 2}, "DeathZone", true);
+  Probe(zone)->SetEnabled(false);
+  Probe(zone)->onTrigger = [&](Collider&) { Probe(zone)->SetEnabled(true); };
+  Ball("ball", {0, 1, 0});
+  Seconds(1);
+  EXPECT_EQ(Probe(zone)->triggers, std::vector<std::string>{"ball"});
+  EXPECT_TRUE(Probe(zone)->enabled());
+}
+
 TEST_F(ContactTest, TriggerDoesNotTellWhenNeitherSideHasABody) {
   auto zone = Box("zone", {0, 0, 0}, {2, 2, 2}, "DeathZone", true);
   auto wall = Box("wall", {0, 0, 0}, {1, 1, 1});
@@ -141,6 +151,38 @@ TEST_F(ContactTest, ACallbackMayFreeAFrozenBlockAndSendItOff) {
   EXPECT_GT(block->transform().position().z, 4);
   Seconds(1);
   EXPECT_FALSE(block);
+}
+
+TEST_F(ContactTest, ATriggerOnABodyMovesWithItAndPushesNothing) {
+  auto ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto ball = Ball("ball", {0, 3, 0});
+  auto sensor = ball->AddComponent<SphereCollider>();
+  sensor->SetRadius(1);
+  sensor->SetIsTrigger(true);
+  std::vector<float> heights;  // of the ball when each callback came
+  Probe(ball)->onTrigger = [&](Collider&) { heights.push_back(ball->transform().position().y); };
+  Probe(ball)->onCollision = [&](const Collision&) {
+    heights.push_back(ball->transform().position().y);
+  };
+  Seconds(3);
+  EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);  // the solid sphere rests
+  EXPECT_EQ(Probe(ball)->triggers, std::vector<std::string>{"ground"});
+  EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"ground"});
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_GT(heights[0], 0.6f);  // the wide sensor met the ground first
+  EXPECT_LT(heights[1], 0.4f);
+}
+
+TEST_F(ContactTest, ABodyWithoutCollidersFallsThroughEverything) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto dust = GameObject::Create("dust");
+  dust->transform().SetPosition({0, 1, 0});
+  dust->AddComponent<Rigidbody>();
+  dust->AddComponent<ContactProbe>();
+  Seconds(1);
+  EXPECT_LT(dust->transform().position().y, -2);
+  EXPECT_TRUE(Probe(dust)->collisions.empty());
+  EXPECT_TRUE(Physics::OverlapSphere(dust->transform().position(), 1).empty());
 }
 
 TEST_F(ContactTest, DestroyingObjectsMidContactIsSafe) {

@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(DetectionModes, FastBallTest,
                                            TunnelCase{CollisionDetectionMode::ContinuousDynamic,
                                                       false}));
 
+TEST_F(RigidbodyTest, ContinuousDetectionKeepsToTheLayerMatrixAndPassesTriggers) {
+  Box("other ball layer", {0, 0, 5}, {10, 10, 0.05f}, "Ball");  // balls pass balls
+  Box("zone", {0, 0, 10}, {10, 10, 0.05f}, "Basket", true);
+  Box("wall", {0, 0, 15}, {10, 10, 0.05f});
+  auto ball = Ball("ball", {0, 0, 0}, 0.1f);
+  auto body = Body(ball);
+  body->SetUseGravity(false);
+  body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+  body->SetVelocity({0, 0, 150});
+  Seconds(0.5f);
+  EXPECT_GT(ball->transform().position().z, 10);
+  EXPECT_LT(ball->transform().position().z, 15);
+  EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"wall"});
+}
+
 TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
   Box("ground", {0, -0.5f, 0}, {40, 1, 40});
   auto ball = Ball("ball", {0, 0.25f, 2});
@@ -126,6 +141,33 @@ TEST_F(RigidbodyTest, InterpolatedBodyMovesEveryFrameBetweenFixedSteps) {
   // The interpolated pose trails the simulated one by at most one step.
   EXPECT_LE(smoothZ.back(), steppedZ.back() + 1e-4f);
   EXPECT_GE(smoothZ.back(), steppedZ.back() - 0.2f - 1e-4f);
+}
+
+TEST_F(RigidbodyTest, CallbacksSeeTheSimulatedPoseOfAnInterpolatedBody) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto ball = Ball("ball", {0, 3, 0});
+  Body(ball)->SetInterpolation(RigidbodyInterpolation::Interpolate);
+  float seen = -1;
+  Probe(ball)->onCollision = [&](const Collision&) { seen = ball->transform().position().y; };
+  RunFrames(200, 0.01f);
+  // A step of the fall is about 0.15 here; the pose a step behind would still be in the air.
+  EXPECT_NEAR(seen, 0.25f, 0.05f);
+  EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+}
+
+TEST_F(RigidbodyTest, RemovingTheBodyLeavesAStaticColliderWhereItWas) {
+  auto ball = Ball("ball", {0, 3, 0});
+  Seconds(0.5f);
+  Destroy(Ref<Component>(Body(ball)));
+  Steps(1);  // it goes at the end of this frame, after one more step
+  float y = ball->transform().position().y;
+  Seconds(0.5f);
+  EXPECT_EQ(ball->transform().position().y, y);
+  auto other = Ball("other", {0, y + 3, 0});
+  other->SetLayer(Layer("Default"));  // balls would pass balls
+  Seconds(2);
+  EXPECT_NEAR(other->transform().position().y, y + 0.5f, 0.02f);
+  EXPECT_EQ(Probe(other)->collisions, std::vector<std::string>{"ball"});
 }
 
 TEST_F(RigidbodyTest, MovingADynamicBodyByHandPutsItThere) {

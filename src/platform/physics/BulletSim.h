@@ -1,0 +1,103 @@
+// Inside the physics module only: the Bullet side of colliders and bodies. One Sim is one
+// Bullet collision object and the components it stands for.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEvents.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ss::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+  return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform Pose(Vector3 p, Quaternion q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
+
+// Static: a collider without a body. AttachedTrigger: a trigger collider on a body object that
+// also has solid colliders; it follows the body's transform.
+enum class Kind { Static, Dynamic, Kinematic, AttachedTrigger };
+
+// One simulation object and what it stands for.
+struct Sim {
+  Kind kind = Kind::Static;
+  GameObject* object = nullptr;  // valid only while `ref` is
+  Ref<GameObject> ref;
+  Ref<Rigidbody> body;
+  std::vector<Ref<Collider>> colliders;  // the compound's children, in order (or the one shape)
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  btCollisionShape* shape = nullptr;
+  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Dynamic and Kinematic
+  bool trigger = false;
+  int layer = 0;
+  Vector3 scale{1, 1, 1};
+  // The poses of the last two steps (interpolation) and what was last written to the transform.
+  Vector3 prevPos{0}, currPos{0}, writtenPos{0};
+  Quaternion prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0}, writtenRot{1, 0, 0, 0};
+  Vector3 frozenPos{0};  // where a body with frozen axes is held on them
+  Vector3 stepVelocity{0};
+
+  btRigidBody* rb() const { return btRigidBody::upcast(co.get()); }
+  bool alive() const { return static_cast<bool>(ref); }
+  // The collider of a compound child (or the only one); none for a body without colliders.
+  Ref<Collider> ColliderAt(int index) const {
+    if (colliders.empty()) return {};
+    return index >= 0 && index < static_cast<int>(colliders.size()) ? colliders[index]
+                                                                    : colliders[0];
+  }
+  bool interpolated() const {
+    return kind == Kind::Dynamic && body &&
+           body->interpolation() == RigidbodyInterpolation::Interpolate;
+  }
+};
+
+inline const Sim* SimOf(const btCollisionObject* co) {
+  return co ? static_cast<const Sim*>(co->getUserPointer()) : nullptr;
+}
+
+// Makes the sim's shape from its colliders at its scale: the one shape, or a compound with one
+// child per collider, in order.
+void MakeShape(Sim& s);
+
+// A new contact, to be told to the components of `self`.
+struct ContactEvent {
+  Ref<GameObject> self;
+  Ref<Collider> other;
+  bool trigger = false;
+  Collision collision;
+};
+
+// Turns Bullet's contact manifolds into enter events: a collider pair is told once, in the
+// step in which it starts touching.
+class ContactTracker {
+ public:
+  std::vector<ContactEvent> Collect(btCollisionDispatcher& dispatcher);
+  // Tells every event's components; handlers may add, remove or destroy while being told.
+  static void Dispatch(std::vector<ContactEvent>& events);
+
+ private:
+  // Collider pairs (by instance id) that touched after the last step.
+  std::set<std::pair<uint64_t, uint64_t>> touching_;
+};
+
+}  // namespace ss::physics_detail

@@ -1,0 +1,61 @@
+#include "gameplay/EffectOnDestroy.h"
+
+#include <gtest/gtest.h>
+
+#include "TestRuntime.h"
+#include "platform/core/Resources.h"
+
+namespace ss::test {
+namespace {
+
+class EffectOnDestroyTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    runtime();
+    Resources::AddText("Effects/Poof",
+                       R"({"name": "Poof", "transform": {"euler": {"x": 0, "y": 90, "z": 0}}})");
+    crate_ = GameObject::Create("Crate");
+    crate_->transform().SetPosition({1, 2, 3});
+    crate_->transform().SetLocalScale({2, 2, 2});
+    effect_ = crate_->AddComponent<EffectOnDestroy>();
+    effect_->effectPrefab = "Effects/Poof";
+    effect_->offset = {0, 1, 0};
+    effect_->destroyDelay = 0.5f;
+  }
+  Ref<GameObject> crate_;
+  Ref<EffectOnDestroy> effect_;
+};
+
+TEST_F(EffectOnDestroyTest, SpawnsAtTheOffsetWithTheTemplatesRotationForAWhile) {
+  Destroy(crate_);
+  RunFrames(1);
+  auto poof = GameObject::Find("Poof");
+  ASSERT_TRUE(poof);
+  EXPECT_EQ(poof->transform().position(), Vector3(1, 4, 3));
+  EXPECT_NEAR(glm::distance(poof->transform().forward(), Vector3(1, 0, 0)), 0, 1e-5f);
+  RunFrames(31);
+  EXPECT_FALSE(poof);
+}
+
+TEST_F(EffectOnDestroyTest, NothingSpawnsWhileDisabledAfterQuitOrWhenTheSceneUnloads) {
+  EffectOnDestroy::SetDisabled(true);
+  Destroy(crate_);
+  RunFrames(1);
+  EXPECT_FALSE(GameObject::Find("Poof"));
+  EffectOnDestroy::SetDisabled(false);
+
+  auto second = GameObject::Create("Second");
+  second->AddComponent<EffectOnDestroy>()->effectPrefab = "Effects/Poof";
+  runtime().scene().UnloadNonPersistent();
+  EXPECT_FALSE(GameObject::Find("Poof"));
+
+  auto third = GameObject::Create("Third");
+  third->AddComponent<EffectOnDestroy>()->effectPrefab = "Effects/Poof";
+  runtime().Shutdown();
+  Destroy(third);
+  RunFrames(1);
+  EXPECT_FALSE(GameObject::Find("Poof"));
+}
+
+}  // namespace
+}  // namespace ss::test
