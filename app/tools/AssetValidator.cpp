@@ -130,8 +130,9 @@ class Validator {
       if (!segment) continue;
       if (segment->value("isEnd", false))
         Problem(path + ": an ordinary segment template says isEnd; only " + folder + "End may");
-      if (!Names(records_[path], segment->value("next", json())))
-        Problem(path + ": its Segment's next anchor names no object of the template");
+      for (const char* anchor : {"next", "trampoline", "basket"})
+        if (!Names(records_[path], segment->value(anchor, json())))
+          Problem(path + ": its Segment's " + anchor + " names no object of the template");
     }
     const std::string end = folder + "End";
     if (!fs::exists(options_.resources / (end + ".json"))) {

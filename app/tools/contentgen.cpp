@@ -11,7 +11,9 @@
 //
 // A segment template's frame: forward is +z, the lanes lie along x around 0, trampolines sit
 // at z = 2 on the ground (y = 0), baskets 8.5 up at z = 8.5, and the next segment begins at
-// z = 14. Obstacles catch throws that are too high or too short.
+// z = 14 (16.5 after a gap). With the default throw (5 forward, 10 up) a ball from a racer's
+// hand dunks when the racer throws from the middle of its bounce; crates, glass and dynamite
+// catch throws from near the top, and a gap catches the misses that come down in it.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -262,7 +264,7 @@ json DeathZone(const Theme& theme, double z0, double z1) {
 }
 
 // The parts every ordinary segment has: the lane parents, the end anchor, the Segment.
-json SegmentBase(const std::string& name) {
+json SegmentBase(const std::string& name, double length = kLength) {
   json s = Node(name);
   Components(s).push_back({{"type", "Segment"},
                            {"trampoline", "@Trampolines"},
@@ -272,7 +274,7 @@ json SegmentBase(const std::string& name) {
                            {"isEnd", false}});
   Children(s).push_back(Node("Trampolines", V3(0, 0, kTrampolineZ)));
   Children(s).push_back(Node("Baskets", V3(0, kBasketY, kBasketZ)));
-  Children(s).push_back(Node("Next", V3(0, 0, kLength)));
+  Children(s).push_back(Node("Next", V3(0, 0, length)));
   return s;
 }
 
@@ -293,7 +295,7 @@ void WriteSegments(int t) {
   json row = Node("Crates", V3(0, 0, 0));
   for (int i = 0; i < 5; ++i)
     Children(row).push_back(
-        Block(theme, "Crate" + std::to_string(i), V3(-1.6 + 0.8 * i, 9.9 + shift, 5.6)));
+        Block(theme, "Crate" + std::to_string(i), V3(-1.6 + 0.8 * i, 9.7 + shift, 5.6)));
   for (int i = 0; i < 3; ++i)
     Children(row).push_back(
         Block(theme, "Stack" + std::to_string(i), V3(-2.8, 0.4 + 0.8 * i, 10.5)));
@@ -304,17 +306,19 @@ void WriteSegments(int t) {
   json glass = SegmentBase("2_" + theme.name + "Glass");
   Children(glass).push_back(Ground(theme, "Ground", 0, kLength));
   Children(glass).push_back(Decorations(theme, t + 2));
-  Children(glass).push_back(GlassPane("Glass", V3(0, 11.2 - shift, 6.8), 4.2));
+  Children(glass).push_back(GlassPane("Glass", V3(0, 10.4 + shift, 6.8), 4.2));
   Children(glass).push_back(Block(theme, "Pillar", V3(-2.6, 0.5, 11.5), 1.0));
   Save(folder + "2_" + theme.name + "Glass", glass);
 
-  // A gap in the ground behind the baskets, with a death zone in it; dynamite among crates
-  // above the lanes clears them when a ball hits it.
-  json gap = SegmentBase("3_" + theme.name + "Gap");
-  Children(gap).push_back(Ground(theme, "GroundNear", 0, 9.5));
-  Children(gap).push_back(Ground(theme, "GroundFar", 12.5, kLength));
-  Children(gap).push_back(DeathZone(theme, 9.5, 12.5));
-  json cluster = Node("Cluster", V3(0, 10.3 + shift, 5.4));
+  // A longer segment whose ground stops where most missed throws come down: in a challenge a
+  // ball that falls into the gap's death zone loses the run. Dynamite among crates above the
+  // lanes clears them when a ball hits it.
+  constexpr double kGapFrom = 13.8, kGapLength = 16.5;
+  json gap = SegmentBase("3_" + theme.name + "Gap", kGapLength);
+  Children(gap).push_back(Ground(theme, "Ground", 0, kGapFrom));
+  Children(gap).push_back(DeathZone(theme, kGapFrom, kGapLength));
+  Children(gap).push_back(Decorations(theme, t + 3));
+  json cluster = Node("Cluster", V3(0, 9.4 + shift, 5.4));
   Children(cluster).push_back(Dynamite("Dynamite", V3(0, 0, 0)));
   Children(cluster).push_back(Block(theme, "Left", V3(-1.0, 0, 0), 0.7));
   Children(cluster).push_back(Block(theme, "Right", V3(1.0, 0, 0), 0.7));
@@ -467,7 +471,7 @@ void WriteCharacters() {
     Children(model).push_back(
         Part("ArmR", "Cube", c.limbs, V3(0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
     Children(root).push_back(std::move(model));
-    Children(root).push_back(Node("BallSpawn", V3(0.45, 1.3, 0.35)));
+    Children(root).push_back(Node("BallSpawn", V3(0.25, 1.3, 0.4)));
     Components(root).push_back({{"type", "PlayerMovement"}});
     Components(root).push_back({{"type", "Player"},
                                 {"animator", "@Model"},
@@ -557,7 +561,8 @@ void WriteBaskets() {
     Children(root).push_back(Part("Net", "Cylinder", {1, 1, 1, 0.5}, V3(0, -0.15, 0),
                                   V3(k.width * 0.85, 0.3, k.width * 0.85)));
     json board = Part("Board", "Cube", k.board, V3(0, 0.7, k.width * 0.6 + 0.1), V3(1.8, 1.2, 0.1));
-    BoxCollider(board);
+    // The board is for looks only: with a solid board a ball thrown too high would slide down
+    // it into the basket, and the timing of a throw would not matter.
     Children(root).push_back(std::move(board));
     Children(root).push_back(Part("Pole", "Cube", {0.3, 0.3, 0.32},
                                   V3(0, -kBasketY / 2 + 0.2, k.width * 0.6 + 0.2),

@@ -38,9 +38,9 @@ class AssetValidatorTest : public ::testing::Test {
     Write("Flags/Sun.png", "png");
     Write("Game/Levels/0_One.json", R"({"segments": [{"x": 4, "y": 1}, [2, 0]]})");
     Write("Game/Challenges/0_Trial.json", R"({"reward": 5, "segments": []})");
-    Write(
-        "Game/Segments/Theme_0/0_Road.json",
-        R"({"components": [{"type": "Segment", "next": "@Next"}], "children": [{"name": "Next"}]})");
+    Write("Game/Segments/Theme_0/0_Road.json",
+          R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Lanes",
+              "basket": "@Lanes"}], "children": [{"name": "Next"}, {"name": "Lanes"}]})");
     Write("Game/Segments/Theme_0/End.json", R"({"$index": {"byPath": true},
         "components": [{"type": "Segment", "isEnd": true, "rankPlaces": ["@Podium/A", "@Podium/B"]}],
         "children": [{"name": "Podium", "children": [{"name": "A"}, {"name": "B"}]}]})");
@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::remove(t.dir_.path() / "Game/Segments/Theme_0/0_Road.json");
                   },
                   "Game/Segments/Theme_0/ holds no template"},
+        FaultCase{"SegmentWithoutLanes",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/0_Road.json",
+                            R"({"components": [{"type": "Segment", "next": "@Next"}],
+                                "children": [{"name": "Next"}]})");
+                  },
+                  "Game/Segments/Theme_0/0_Road: its Segment's trampoline names no object"},
         FaultCase{"MissingEnd",
                   [](AssetValidatorTest& t) {
                     fs::remove(t.dir_.path() / "Game/Segments/Theme_0/End.json");
@@ -126,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BlockWithoutBody",
                   [](AssetValidatorTest& t) {
                     t.Write("Game/Segments/Theme_0/1_Crates.json",
-                            R"({"components": [{"type": "Segment", "next": "@Next"}],
+                            R"({"components": [{"type": "Segment", "next": "@Next",
+                                  "trampoline": "@Next", "basket": "@Next"}],
                                 "children": [{"name": "Next"}, {"name": "Crates", "children": [
                                   {"name": "Crate", "layer": 14,
                                    "components": [{"type": "BoxCollider"}]}]}]})");

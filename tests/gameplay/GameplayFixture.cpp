@@ -44,11 +44,13 @@ void GameplayTest::SetUp() {
   AddAsset("Game/Segments/Theme_0/1_Bridge", SegmentTemplate("1_Bridge", 20, 90));
   AddAsset("Game/Segments/Theme_0/2_Tower", SegmentTemplate("2_Tower", 30, 0));
   AddByPath("Game/Segments/Theme_0/End", R"({"name": "End", "components": [{"type": "Segment",
-      "isEnd": true, "rankPlaces": ["@P0", "@P1", "@P2", "@P3"]}],
+      "isEnd": true, "rankPlaces": ["@P0", "@P1", "@P2", "@P3"], "gemParticle": "@Gems"}],
     "children": [{"name": "P0", "transform": {"position": {"x": 0, "y": 2, "z": 6}}},
                  {"name": "P1", "transform": {"position": {"x": 2, "y": 1, "z": 6}}},
                  {"name": "P2", "transform": {"position": {"x": -2, "y": 1, "z": 6}}},
-                 {"name": "P3", "transform": {"position": {"x": 4, "y": 0, "z": 6}}}]})");
+                 {"name": "P3", "transform": {"position": {"x": 4, "y": 0, "z": 6}}},
+                 {"name": "Gems", "components": [{"type": "ParticleSystem", "playOnAwake": false,
+                  "looping": false}]}]})");
   AddAsset("Game/Segments/Theme_1/0_Dune", SegmentTemplate("0_Dune", 10, 0));
   for (int i = 0; i < 3; ++i)
     AddAsset("Game/Baskets/" + std::to_string(i) + "_Basket",

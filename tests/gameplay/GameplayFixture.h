@@ -1,9 +1,9 @@
 // A small set of track templates kept in memory, with a resource index over them, for tests
 // of the factory, the segments and the playground. Theme 0 has three segments (0_Ramp,
 // 1_Bridge, 2_Tower, whose end anchors sit 10, 20 and 30 units ahead, the bridge's turned
-// 90 degrees to the right) and an End with four podium places; theme 1 has one segment and
-// no End; theme 2 has no templates at all. The Runtime reads only these and the shipped
-// settings (Configs/), from a resources folder of its own.
+// 90 degrees to the right) and an End with four podium places and a gem burst; theme 1 has
+// one segment and no End; theme 2 has no templates at all. The Runtime reads only these and
+// the shipped settings (Configs/), from a resources folder of its own.
 #pragma once
 
 #include <string>

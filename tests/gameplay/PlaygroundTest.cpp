@@ -169,6 +169,17 @@ TEST_F(PlaygroundTest, PlayTrampolineBouncesOnlyThatLane) {
   EXPECT_FALSE(lanes[0]->animator->IsPlaying());
 }
 
+TEST_F(PlaygroundTest, GemParticlePlaysOnTheSegmentThatHasOne) {
+  Build({{0, 0}}, 1);
+  const auto& gems = Segment::all()[1]->gemParticle;
+  ASSERT_TRUE(gems);
+  EXPECT_FALSE(gems->IsPlaying());
+  Segment::PlayGemParticle(0);  // an ordinary segment has none
+  EXPECT_FALSE(gems->IsPlaying());
+  Segment::PlayGemParticle(1);
+  EXPECT_TRUE(gems->IsPlaying());
+}
+
 TEST_F(PlaygroundTest, RacersAreMadeInOrderAndSetUpWithTheirModels) {
   UseLevel({{0, 0}}, 2);
   PlayModel::players()[1].characterId = 3;  // 3 mod 2 = the second template

@@ -12,7 +12,10 @@
 #include "gameplay/Trampoline.h"
 #include "platform/core/Prefab.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/Rigidbody.h"
+#include "screens/Hud.h"
 #include "ui/SimpleAnimation.h"
 
 namespace ss::test {
@@ -85,6 +88,20 @@ TEST_F(ShippedTrackTest, BasketsAreTriggersOnTheBasketLayer) {
   }
 }
 
+TEST_F(ShippedTrackTest, ARivalsLabelShowsANameAndAFlagPicture) {
+  PimFactory::HUD::Reset();
+  auto racer = GameObject::Create("Racer");
+  auto hud = PimFactory::HUD::Create(&racer->transform());
+  ASSERT_TRUE(hud);
+  ASSERT_TRUE(hud->nameLabel && hud->flagImage);
+  hud->Setup(1);
+  RunFrames(13);
+  EXPECT_FALSE(hud->nameLabel->text.empty());
+  EXPECT_TRUE(hud->flagImage->gameObject().activeSelf());
+  EXPECT_FALSE(Resources::ResolveFile(hud->flagImage->sprite).empty()) << hud->flagImage->sprite;
+  EXPECT_TRUE(log_.lines().empty()) << log_.lines().front().second;
+}
+
 TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
   for (int theme = 0; theme < 3; ++theme) {
     SegmentPairs track = {{0, 0}, {1, 1}, {2, 2}, {3, 0}};
@@ -107,6 +124,86 @@ TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
     EXPECT_GT(PlayModel::stats().pathLength, 14.0f * track.size());
   }
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Notes which layers a ball's collider entered.
+class EnterRecorder : public Component, public ITriggerEnterHandler, public ICollisionEnterHandler {
+ public:
+  std::set<int> triggers, solids;
+  void OnTriggerEnter(Collider& other) override { triggers.insert(other.gameObject().layer()); }
+  void OnCollisionEnter(const Collision& c) override { solids.insert(c.gameObject->layer()); }
+};
+
+struct ThrowOutcome {
+  std::vector<float> dunks, blocked, fallen;  // bounce heights
+};
+
+// Balls thrown at the default velocity from the hand of a racer standing on lane 0 of the
+// level's first segment, one per bounce height from 0 to 3 (the bounce at jump.y 3), all in
+// the same run (balls pass through each other).
+class ShippedThrowTest : public ShippedTrackTest {
+ protected:
+  ThrowOutcome Throw(int theme, int segment) {
+    SegmentPairs track = {{segment, 0}};
+    PlayModel::Reset();
+    PlayModel::level().theme = theme;
+    PlayModel::level().segments = &track;
+    PlayModel::players() = {{0, 0, 0, 0}};
+    Playground::Instance()->Load();
+    RunFrames(1);
+    const Vector3 stand = *Segment::GetTrampoline(0, 0);
+    auto hand = Make(ResourceEx::LoadAll(PimFactory::kPlayers, false)[0]);
+    const Vector3 spawn = hand->transform().Find("BallSpawn")->localPosition();
+    std::vector<std::pair<float, Ref<EnterRecorder>>> balls;
+    for (int i = 0; i <= 30; ++i) {
+      const float height = 0.1f * static_cast<float>(i);
+      auto ball = PimFactory::Balls::Create(0, nullptr);
+      ball->SetPosition(stand + Vector3(0, height, 0) + spawn);
+      ball->gameObject().AddComponent<SphereCollider>();
+      auto body = ball->gameObject().AddComponent<Rigidbody>();
+      body->SetConstraints(RigidbodyConstraints::FreezePositionX);
+      body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+      body->SetVelocity({0, 10, 5});
+      balls.emplace_back(height, ball->gameObject().AddComponent<EnterRecorder>());
+    }
+    RunFrames(240);  // 4 s: every ball has come down
+    ThrowOutcome out;
+    const int basket = LayerMask::NameToLayer("Basket");
+    for (const auto& [height, recorder] : balls) {
+      if (recorder->triggers.count(basket)) out.dunks.push_back(height);
+      if (recorder->triggers.count(LayerMask::NameToLayer("DeathZone")))
+        out.fallen.push_back(height);
+      for (const char* layer : {"Block", "Glass", "Dynamite"})
+        if (recorder->solids.count(LayerMask::NameToLayer(layer))) out.blocked.push_back(height);
+    }
+    return out;
+  }
+};
+
+TEST_F(ShippedThrowTest, AThrowFromMidBounceDunksAndNotEveryThrowDoes) {
+  for (int theme = 0; theme < 3; ++theme) {
+    ThrowOutcome open = Throw(theme, 0);
+    ASSERT_FALSE(open.dunks.empty()) << "theme " << theme;
+    EXPECT_LT(open.dunks.size(), 31u) << "theme " << theme;
+    EXPECT_GT(open.dunks.front(), 0.0f);
+    EXPECT_LT(open.dunks.back(), 3.0f);
+  }
+}
+
+// Obstacles stand above the line of a good throw: none is touched by a throw that dunks on
+// open ground, and each catches some throw from higher up.
+TEST_F(ShippedThrowTest, ObstaclesCatchOnlyThrowsFromTooHigh) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const float good = Throw(theme, 0).dunks.back();
+    for (int segment : {1, 2, 3}) {
+      ThrowOutcome out = Throw(theme, segment);
+      EXPECT_FALSE(out.dunks.empty()) << "theme " << theme << " segment " << segment;
+      ASSERT_FALSE(out.blocked.empty()) << "theme " << theme << " segment " << segment;
+      EXPECT_GT(out.blocked.front(), good) << "theme " << theme << " segment " << segment;
+      // Only the gap has a death zone, and missed throws come down in it.
+      EXPECT_EQ(out.fallen.empty(), segment != 3) << "theme " << theme << " segment " << segment;
+    }
+  }
 }
 
 }  // namespace
