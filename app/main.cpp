@@ -6,12 +6,15 @@
 // kept as springshot.prev.log). Until the window exists every run is headless; --headless with
 // --frames or --script steps as fast as possible with 1/60 s frames, otherwise frames follow
 // the wall clock at 60 Hz.
+#include <pwd.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/sdk/LocalGameServices.h"
 
 namespace {
 
@@ -39,6 +43,14 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+// The player signed in to the game services: SPRINGSHOT_PLAYER, else the login name.
+std::string DefaultPlayer() {
+  for (const char* name : {"SPRINGSHOT_PLAYER", "USER", "LOGNAME"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_name) return user->pw_name;
+  return {};
 }
 
 void OpenLogFile(const std::string& cacheDir) {
@@ -59,6 +71,8 @@ int main(int argc, char** argv) {
   int frames = -1;
   std::string scriptPath;
   uint32_t seed = 0;
+  ss::LocalGameServices::Settings gameServices{ss::LocalGameServices::DefaultFolder(),
+                                               DefaultPlayer()};
 
   CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
                "springshot"};
@@ -70,6 +84,14 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile.description(""))
       ->type_name("FILE");
   cli.add_option("--seed", seed, "Random seed (0: from the clock)");
+  cli.add_option("--saved-games-dir", gameServices.folder,
+                 "Saved games shared by every install on this machine")
+      ->type_name("DIR")
+      ->capture_default_str();
+  cli.add_option("--player", gameServices.player,
+                 "Player signed in to the game services (\"\": nobody)")
+      ->type_name("NAME")
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   options.dataDir = ss::App::ResolveDataPath(options);
@@ -97,6 +119,10 @@ int main(int argc, char** argv) {
     int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
     ss::PlayerPrefs::SetInt("App.Runs", runs);
     ss::Log::Info("Run " + std::to_string(runs) + " with this data folder");
+    auto& services = ss::GameServices::Use(std::make_unique<ss::LocalGameServices>(gameServices));
+    ss::Log::Info(
+        "Saved games in " + services.folder().string() + " for " +
+        (services.player().empty() ? std::string("nobody") : "player " + services.player()));
     runtime.Boot("Scenes/Start");
 
     using Clock = std::chrono::steady_clock;

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "storage/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 
 namespace ss::tools {
 

@@ -62,6 +62,9 @@ void Profile::OnRuntimeInitialized() {
 void Profile::ProfileMono::Awake() {
   LoadLocal();
   ++Record().sessions;
+  Log::Info("Profile: session " + std::to_string(Sessions()) + ", level " +
+            std::to_string(Level()) + ", gems " + std::to_string(Gems()) + " (" +
+            PlayerPrefsEx::ObjectFileName(kFileKey) + ")");
 }
 
 void Profile::ProfileMono::OnApplicationPause(bool paused) {

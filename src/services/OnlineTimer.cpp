@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "shell/GameManager.h"
@@ -138,6 +139,8 @@ void Timer::Save() {
 
 void Timer::Awake() {
   State().instance = Ref<Timer>(this);
+  Log::Info("Online.Timer: " + std::to_string(State().data.size()) + " timers (" +
+            PlayerPrefsEx::ObjectFileName(kFileKey) + ")");
 }
 
 void Timer::OnApplicationPause(bool) {

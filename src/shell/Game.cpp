@@ -1,9 +1,13 @@
 #include "shell/Game.h"
 
+#include "config/PimConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
+#include "profile/PimGooglePlayServiceHelper.h"
+#include "profile/Profile.h"
 #include "screens/State_Main.h"
+#include "services/OnlineTimer.h"
 #include "shell/Loading.h"
 
 namespace ss {
@@ -26,11 +30,34 @@ Ref<Game> Game::Instance() {
 Routine Game::StartRoutine() {
   co_await PimGame::StartRoutine();
   Log::Info("Start-up finished");
-  Loading::Hide();
-  OpenState<State_Main>(false);
+  // The sign-in's result does not matter: the cloud load finds out for itself.
+  Ref<Game> self(this);
+  PimGooglePlayServiceHelper::Initialize([self](bool) {
+    Profile::LoadFromGoogle([self] {
+      if (!self) return;
+      Loading::Hide();
+      self->OpenState<State_Main>(false);
+    });
+  });
 }
 
-void Game::OnFirstSession() {}
+void Game::SetupServices() {
+  if (Profile::IsFirstSession()) OnFirstSession();
+}
+
+void Game::OnFirstSession() {
+  Profile::StartFirstSession();
+  // The first daily reward is ready a minute after the first launch.
+  Online::Timer::Set(PimConfig::DailyReward().timerId, 60, 0);
+}
+
+void Game::OnApplicationPause(bool paused) {
+  if (paused) Profile::SaveToGoogle();
+}
+
+void Game::OnApplicationQuit() {
+  Profile::SaveToGoogle();
+}
 
 void Game::OnRemoteConfigRecieved() {}
 

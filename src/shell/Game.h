@@ -1,4 +1,9 @@
 // The game's own manager: the one game object of the start-up scene.
+//
+// After the start-up actions it starts a first session on the player's first launch, signs
+// in to the game services and replaces the local profile by its cloud copy, then hides the
+// loading popup and opens the main state. The profile goes to the cloud whenever the app is
+// sent to the background or quits.
 #pragma once
 
 #include "shell/PimGame.h"
@@ -15,6 +20,9 @@ class Game : public PimGame {
 
  protected:
   Routine StartRoutine() override;
+  void SetupServices() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 };
 
 }  // namespace ss

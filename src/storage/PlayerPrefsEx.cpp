@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/core/App.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
-#include "storage/AtomicFile.h"
 #include "storage/Core.h"
 
 namespace ss {
@@ -238,8 +238,12 @@ void PlayerPrefsEx::ClearData() {
   ClearFolder(App::temporaryCachePath(), [](const std::string&) { return false; });
 }
 
+std::string PlayerPrefsEx::ObjectFileName(std::string_view key) {
+  return EncryptName(key) + std::string(kExtension);
+}
+
 void PlayerPrefsEx::SaveObjectText(const std::string& key, std::string_view json) {
-  SaveData(EncryptName(key) + std::string(kExtension), Core::Encrypt(AsBytes(json)));
+  SaveData(ObjectFileName(key), Core::Encrypt(AsBytes(json)));
 }
 
 void PlayerPrefsEx::WarnUnreadable(const std::string& key, std::string_view why) {
@@ -249,7 +253,7 @@ void PlayerPrefsEx::WarnUnreadable(const std::string& key, std::string_view why)
 
 std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& key) {
   bool legacy = false;
-  auto bytes = LoadData(EncryptName(key) + std::string(kExtension));
+  auto bytes = LoadData(ObjectFileName(key));
   if (!bytes || bytes->empty()) {
     legacy = true;
     bytes = LoadData(EncryptString(key) + std::string(kExtension));

@@ -40,6 +40,8 @@ class PlayerPrefsEx {
   // The plain text, or none when `value` is not valid Base64.
   static std::optional<std::string> TryDecryptString(std::string_view value);
   static std::string EncryptName(std::string_view value);
+  // The name of the object file of key in the persistent data folder.
+  static std::string ObjectFileName(std::string_view key);
 
   static void SetString(const std::string& key, const std::string& value);
   // The stored text of key; `defaultValue` when nothing is stored, when the stored text is that

@@ -20,6 +20,17 @@ std::vector<std::string> Skus() {
   return out;
 }
 
+// An accepted gem event as the analytics service received it.
+void ExpectGemEvent(const RecordingAnalytics::ResourceEvent& event, ResourceFlow flow,
+                    const std::string& gate, const std::string& item, float amount) {
+  EXPECT_EQ(event.flow, flow);
+  EXPECT_EQ(event.currency, "gem");
+  EXPECT_EQ(event.itemType, gate);
+  EXPECT_EQ(event.itemId, item);
+  EXPECT_EQ(event.amount, amount);
+  EXPECT_EQ(event.refusal, "");
+}
+
 TEST_F(ProfileTest, AFirstStartTakesTheGroupsPreset) {
   auto& presets = PimConfig::DynamicData().profilePreset;
   presets = {Pim::Config::ProfilePreset{}, Pim::Config::ProfilePreset{40, 7, 5, 5}};
@@ -34,13 +45,7 @@ TEST_F(ProfileTest, AFirstStartTakesTheGroupsPreset) {
   for (const auto& item : Profile::data().items)
     EXPECT_EQ(item.time, Online::Timer::CurrentSeconds());
   ASSERT_EQ(analytics->resourceEvents.size(), 1u);
-  const auto& event = analytics->resourceEvents[0];
-  EXPECT_EQ(event.flow, ResourceFlow::Source);
-  EXPECT_EQ(event.currency, "gem");
-  EXPECT_EQ(event.itemType, "init");
-  EXPECT_EQ(event.itemId, "gems");
-  EXPECT_EQ(event.amount, 40);
-  EXPECT_EQ(event.refusal, "");
+  ExpectGemEvent(analytics->resourceEvents[0], ResourceFlow::Source, "init", "gems", 40);
 }
 
 TEST_F(ProfileTest, APresetWithoutGemsSendsNothing) {
@@ -105,8 +110,7 @@ TEST_F(ProfileTest, AnAdPlaceGivesItsRewardUnderTheGateAd) {
   Profile::EarnGems(place);
   EXPECT_EQ(Profile::Gems(), 3);
   ASSERT_EQ(analytics->resourceEvents.size(), 1u);
-  EXPECT_EQ(analytics->resourceEvents[0].itemType, "ad");
-  EXPECT_EQ(analytics->resourceEvents[0].itemId, "win_x3");
+  ExpectGemEvent(analytics->resourceEvents[0], ResourceFlow::Source, "ad", "win_x3", 3);
 }
 
 TEST_F(ProfileTest, SpendingExactlyTheBalanceLeavesNothing) {
@@ -117,12 +121,7 @@ TEST_F(ProfileTest, SpendingExactlyTheBalanceLeavesNothing) {
   EXPECT_TRUE(Profile::SpendGems(30, "shop", "Ball2"));
   EXPECT_EQ(Profile::Gems(), 0);
   ASSERT_EQ(analytics->resourceEvents.size(), 2u);
-  const auto& sink = analytics->resourceEvents[1];
-  EXPECT_EQ(sink.flow, ResourceFlow::Sink);
-  EXPECT_EQ(sink.currency, "gem");
-  EXPECT_EQ(sink.itemType, "shop");
-  EXPECT_EQ(sink.itemId, "Ball2");
-  EXPECT_EQ(sink.amount, 30);
+  ExpectGemEvent(analytics->resourceEvents[1], ResourceFlow::Sink, "shop", "Ball2", 30);
 }
 
 TEST_F(ProfileTest, TheBalanceStopsAtTheTopInsteadOfWrapping) {

@@ -6,7 +6,7 @@
 
 #include "StorageFixture.h"
 #include "platform/core/Prefs.h"
-#include "storage/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 #include "storage/CryptoInt.h"
 
 namespace ss::test {

@@ -47,7 +47,9 @@ void StartupHooks::AfterSceneLoad(std::function<void()> hook, int order) {
   AfterHooks().push_back({std::move(hook), order, static_cast<int>(AfterHooks().size())});
 }
 
-Runtime* Runtime::Current() { return current; }
+Runtime* Runtime::Current() {
+  return current;
+}
 
 Runtime& Runtime::Get() {
   assert(current && "no Runtime is running");
@@ -85,7 +87,9 @@ Runtime::~Runtime() {
   current = previous_;
 }
 
-void Runtime::AddSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Runtime::AddSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+}
 
 void Runtime::Boot(const std::string& startScene) {
   RunHooks(BeforeHooks());
@@ -154,6 +158,7 @@ void Runtime::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   scene_->BroadcastQuit();
+  for (auto& s : systems_) s->Quit();
   prefs_->Save();
 }
 

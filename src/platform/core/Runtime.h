@@ -44,6 +44,8 @@ class EngineSystem {
   virtual void AfterUpdate() {}
   virtual void EndFrame() {}
   virtual void Draw() {}
+  // At quit, after the quit callbacks: finishes what they started (a save to a service).
+  virtual void Quit() {}
 };
 
 // Static start-up hooks: run by Boot before and after the first scene loads.
@@ -109,7 +111,8 @@ class Runtime {
   bool paused() const { return paused_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // The player quits: quit callbacks run and preferences are flushed. Runs once.
+  // The player quits: quit callbacks run, then the systems' Quit, and preferences are
+  // flushed. Runs once.
   void Shutdown();
 
  private:
