@@ -73,6 +73,26 @@ TEST_F(BallTest, AChallengeBallStopsCountingAfterThreeSecondsAndIsGoneAfterFive)
   EXPECT_EQ(Played("ballPoof"), 1);
 }
 
+TEST_F(BallTest, FiveChallengeThrowsUseUpTheStockAndADunkGivesOneBack) {
+  auto racers = Build({{0, 0}, {1, 0}}, 1, true, 5);
+  const Ref<Player>& human = racers[0];
+  human->Play();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(human->ball) << i;
+    human->ShootBall();
+    if (i < 4) {
+      ASSERT_TRUE(RunToTouch(human));
+    }
+  }
+  EXPECT_EQ(PlayModel::stats().currentBalls, 0);
+  // A bounce lasts longer than the 3 s air count: only the last throw still counts.
+  EXPECT_EQ(PlayModel::stats().midAirBalls, 1);
+  EXPECT_FALSE(human->ball);
+  human->Dunk();
+  EXPECT_EQ(PlayModel::stats().currentBalls, 1);
+  EXPECT_TRUE(human->ball);
+}
+
 TEST_F(BallTest, ARivalsBallTimesOutSilentlyAndACampaignBallIsNeverCountedInTheAir) {
   auto racers = Build({{0, 0}}, 2);
   PlayAll();
