@@ -138,6 +138,18 @@ TEST_F(BallTest, ABlockIsKnockedAwayAtTenTimesTheBallsSpeedAndGoneASecondLater) 
   EXPECT_TRUE(object);  // the ball itself flies on
 }
 
+TEST_F(BallTest, ABlockWithoutABodyIsStillTakenAwayAndSaysWhatItLacks) {
+  auto racers = Build({{0, 0}}, 1);
+  racers[0]->Play();
+  Ref<Ball> ball = Throw(racers[0]);
+  // Static: the ball's own body is what touches it.
+  Ref<GameObject> block = Wall(ball, "Crate", PhysicsLayer::Block(), 2);
+  ASSERT_TRUE(RunUntil([&] { return !ball; }));
+  EXPECT_TRUE(log_.Contains("Block has no rigid body to knock away: Crate", LogLevel::Warning));
+  RunFrames(62);
+  EXPECT_FALSE(block);
+}
+
 TEST_F(BallTest, ARollBackOnTheGroundLeavesTheAirCountOnceEvenBeforeABlock) {
   auto racers = Build({{0, 0}}, 1, true, 5);
   racers[0]->Play();
