@@ -233,6 +233,10 @@ json GlassPane(const std::string& name, json position, double width) {
     if (i > 0) stage["active"] = false;
     Children(glass).push_back(std::move(stage));
   }
+  // The pane sits at the top of its segment, so its stages are named from there.
+  json visuals = json::array();
+  for (int i = 0; i < 3; ++i) visuals.push_back("@" + name + "/Stage" + std::to_string(i));
+  Components(glass).push_back({{"type", "Glass"}, {"visuals", visuals}});
   return glass;
 }
 
@@ -243,6 +247,7 @@ json Dynamite(const std::string& name, json position) {
   BoxCollider(d);
   Components(d).push_back(
       {{"type", "EffectOnDestroy"}, {"effectPrefab", "Effects/Blast"}, {"destroyDelay", 3}});
+  Components(d).push_back({{"type", "Dynamite"}});
   Children(d).push_back(
       Part("Fuse", "Cylinder", {0.95, 0.9, 0.7}, V3(0, 0.7, 0), V3(0.15, 0.4, 0.15)));
   return d;
@@ -467,6 +472,11 @@ void WriteCharacters() {
         Part("ArmR", "Cube", c.limbs, V3(0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
     Children(root).push_back(std::move(model));
     Children(root).push_back(Node("BallSpawn", V3(0.25, 1.3, 0.4)));
+    Components(root).push_back({{"type", "PlayerMovement"}});
+    Components(root).push_back({{"type", "Player"},
+                                {"animator", "@Model"},
+                                {"movement", "@"},
+                                {"ballSpawnPoint", "@BallSpawn"}});
     Save("Game/Players/" + name, root);
     ++id;
   }

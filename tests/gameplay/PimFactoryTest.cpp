@@ -131,13 +131,10 @@ TEST_F(PimFactoryTest, SegmentsAreSetUpWithTheirBasket) {
 TEST_F(PimFactoryTest, RivalsGetABot) {
   auto rival = PimFactory::Players::Create(0, nullptr, true);
   ASSERT_TRUE(rival);
-  if (TypeRegistry::Find("Bot")) {
-    const auto& parts = rival->gameObject().components();
-    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
-                            [](const auto& c) { return TypeRegistry::NameOf(*c) == "Bot"; }));
-  } else {
-    EXPECT_TRUE(log_.Contains("No Bot component is registered", LogLevel::Warning));
-  }
+  ASSERT_TRUE(TypeRegistry::Find("Bot"));
+  const auto& parts = rival->gameObject().components();
+  EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                          [](const auto& c) { return TypeRegistry::NameOf(*c) == "Bot"; }));
   auto human = PimFactory::Players::Create(0, nullptr, false);
   EXPECT_EQ(human->gameObject().components().size(), 2u);  // transform and racer
 }

@@ -33,13 +33,10 @@ TEST(ShippedContentTest, PassesTheAssetValidator) {
 class ShippedTrackTest : public RuntimeTest {
  protected:
   void SetUp() override { runtime(); }
-  // Error lines, leaving out the racers: their templates get the racer component with the
-  // racers' own module.
   std::vector<std::string> Errors() const {
     std::vector<std::string> out;
     for (const auto& [level, line] : log_.lines())
-      if (level == LogLevel::Error && line.find("has no Racer") == std::string::npos)
-        out.push_back(line);
+      if (level == LogLevel::Error) out.push_back(line);
     return out;
   }
   Ref<GameObject> Make(const ResourceEx::File& file) {

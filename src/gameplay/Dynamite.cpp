@@ -1,0 +1,26 @@
+#include "gameplay/Dynamite.h"
+
+#include "config/PimConfig.h"
+#include "gameplay/GameSound.h"
+#include "gameplay/PhysicsLayer.h"
+#include "gameplay/PimFactory.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace ss {
+
+SS_COMPONENT(Dynamite);
+
+void Dynamite::OnCollisionEnter(const Collision& collision) {
+  if (!collision.gameObject || collision.gameObject->layer() != PhysicsLayer::Ball()) return;
+  const float radius = PimConfig::Gameplay().dynamite;
+  for (const Ref<Collider>& hit : Physics::OverlapSphere(transform().position(), radius,
+                                                         PhysicsLayer::Mask(PhysicsLayer::Block())))
+    if (hit) Destroy(Ref<GameObject>(hit->gameObject()));
+  Destroy(Ref<GameObject>(gameObject()));
+  GameSound::Play(PimFactory::Sounds().dynamite, GameSound::RandomPitch());
+}
+
+}  // namespace ss

@@ -1,0 +1,38 @@
+// Drives the main camera after the human racer for the whole life of a level: it snaps to
+// the racer while the level waits behind the menu (Ready), glides after it at a steady height
+// while it plays, rises and falls with its flights, stands still while it is Losing, and
+// circles it slowly with a small wobble once it finishes. The poses are
+// StaticData.camera.playing and .finished; each axis blends toward its target by
+// clamp(blending × frame time, 0, 1). Angles blend as plain numbers, without wrapping at 360.
+// It runs after the per-frame steps, so it follows where the racer is this frame.
+#pragma once
+
+#include "config/StaticData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ss {
+
+class Player;
+
+class PlayerCamera : public Component {
+ public:
+  Vector3 position{0, 0, 0};
+  Vector3 rotation{0, 0, 0};  // Euler angles, degrees
+
+  template <class V>
+  void Fields(V& v) {
+    Component::Fields(v);
+  }
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  using Pose = Pim::Config::StaticData::PositionRotation;
+  void Blend(const Pose& pose, Vector3 targetPosition, Vector3 targetRotation, float dt);
+  void Aim(const Player& racer, float dt);
+};
+
+}  // namespace ss
