@@ -98,6 +98,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool persistent_ = false;
   bool destroying_ = false;
+  size_t sceneSlot_ = 0;  // where the scene keeps this object
   // While a template copy is being built its objects take no hooks.
   bool suspended_ = false;
   Transform* transform_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/Containers.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 
@@ -17,6 +18,7 @@ Scene::~Scene() {
 GameObject& Scene::CreateObject(const std::string& name) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
   GameObject& go = *object;
+  go.sceneSlot_ = objects_.size();
   objects_.push_back(std::move(object));
   auto t = std::make_unique<Transform>();
   t->gameObject_ = &go;
@@ -45,14 +47,14 @@ void Scene::AddRoot(Transform& t, int index) {
 }
 
 void Scene::RemoveRoot(Transform& t) {
-  std::erase(roots_, &t);
+  EraseOne(roots_, &t);
 }
 
 std::vector<GameObject*> Scene::AllObjects() const {
   std::vector<GameObject*> out;
   out.reserve(objects_.size());
   for (auto& o : objects_)
-    if (!o->destroying_) out.push_back(o.get());
+    if (o && !o->destroying_) out.push_back(o.get());
   return out;
 }
 
@@ -84,7 +86,19 @@ void Scene::Enable(Component& c) {
 
 void Scene::Disable(Component& c) {
   c.live_ = false;
-  if (c.IsBehaviour()) std::erase(live_, &c);
+  if (c.IsBehaviour()) {
+    // live_ is sorted by (ExecutionOrder, enable order), so the entry is found by halving;
+    // a component whose order changed while it was live is looked for one by one.
+    auto before = [](const Component* a, const Component* b) {
+      const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+      return oa != ob ? oa < ob : a->enableSeq_ < b->enableSeq_;
+    };
+    auto it = std::lower_bound(live_.begin(), live_.end(), &c, before);
+    if (it != live_.end() && *it == &c)
+      live_.erase(it);
+    else
+      std::erase(live_, &c);
+  }
   c.OnDisable();
 }
 
@@ -217,7 +231,7 @@ void Scene::DestroyObjectNow(GameObject& object) {
   // Detach the tree from its parent, then retire every object in it.
   Transform* t = object.transform_;
   if (t->parent_)
-    std::erase(t->parent_->children_, t);
+    EraseOne(t->parent_->children_, t);
   else
     RemoveRoot(*t);
   t->parent_ = nullptr;
@@ -234,13 +248,17 @@ void Scene::ReleaseTree(GameObject& go) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeOwnership(GameObject& object) {
-  for (auto it = objects_.begin(); it != objects_.end(); ++it)
-    if (it->get() == &object) {
-      auto owned = std::move(*it);
-      objects_.erase(it);
-      return owned;
-    }
-  return nullptr;
+  const size_t slot = object.sceneSlot_;
+  if (slot >= objects_.size() || objects_[slot].get() != &object) return nullptr;
+  auto owned = std::move(objects_[slot]);
+  if (++emptySlots_ > 32 && emptySlots_ * 2 > objects_.size()) CompactObjects();
+  return owned;
+}
+
+void Scene::CompactObjects() {
+  std::erase(objects_, nullptr);
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+  emptySlots_ = 0;
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -285,6 +303,7 @@ void Scene::DestroyAll() {
   graveyard_.clear();
   componentGraveyard_.clear();
   objects_.clear();
+  emptySlots_ = 0;
   live_.clear();
   pendingStart_.clear();
   unloading_ = false;

@@ -86,9 +86,13 @@ class Scene {
   template <class F>
   void ForEachLive(F&& f);
   std::unique_ptr<GameObject> TakeOwnership(GameObject& object);
+  void CompactObjects();
 
   RoutineScheduler& routines_;
+  // In creation order. A destroyed object leaves an empty slot, so taking it out costs no
+  // search; the list is compacted once half of it is empty.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t emptySlots_ = 0;
   std::vector<Transform*> roots_;
   std::vector<Component*> live_;  // enabled behaviours, by (ExecutionOrder, enable order)
   std::vector<Component*> pendingStart_;

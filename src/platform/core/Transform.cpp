@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "platform/core/Containers.h"
 #include "platform/core/Scene.h"
 
 namespace ss {
@@ -80,7 +81,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vector3 worldScale = lossyScale();
   Scene& scene = go.scene();
   if (parent_)
-    std::erase(parent_->children_, this);
+    EraseOne(parent_->children_, this);
   else
     scene.RemoveRoot(*this);
   parent_ = parent;

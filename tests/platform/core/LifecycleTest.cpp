@@ -244,5 +244,37 @@ TEST_F(LifecycleTest, TeardownEndsEvenIfEveryOnDestroyMakesAnotherObject) {
   EXPECT_LT(events.size(), 64u);
 }
 
+// Counts how many of its kind are alive, so a test sees objects really freed.
+class Counted : public Component {
+ public:
+  Counted() { ++alive; }
+  ~Counted() override { --alive; }
+  static inline int alive = 0;
+};
+
+TEST_F(LifecycleTest, ManyDestroyedObjectsAreFreedAndTheRestKeepTheirOrder) {
+  runtime();
+  std::vector<Ref<GameObject>> made;
+  for (int i = 0; i < 200; ++i) {
+    made.push_back(GameObject::Create("o" + std::to_string(i)));
+    made.back()->AddComponent<Counted>();
+  }
+  RunFrames(1);
+  const int before = Counted::alive;
+  // Every other one, then the rest in reverse: the scene's list is compacted on the way.
+  for (int i = 0; i < 200; i += 2) Destroy(made[i]);
+  RunFrames(1);
+  EXPECT_EQ(Counted::alive, before - 100);
+  std::vector<std::string> names;
+  for (GameObject* go : runtime().scene().AllObjects())
+    if (go->name()[0] == 'o') names.push_back(go->name());
+  ASSERT_EQ(names.size(), 100u);
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], "o" + std::to_string(2 * k + 1));
+  for (int i = 199; i > 0; i -= 2) Destroy(made[i]);
+  RunFrames(1);
+  EXPECT_EQ(Counted::alive, before - 200);
+  for (const auto& ref : made) EXPECT_FALSE(ref);
+}
+
 }  // namespace
 }  // namespace ss::test
