@@ -9,9 +9,27 @@ namespace ss {
 
 SS_COMPONENT(Camera);
 
+namespace {
+
+bool ServesAsMain(const Camera& cam) {
+  return cam.enabled() && cam.gameObject().activeInHierarchy() && !cam.gameObject().destroying() &&
+         cam.gameObject().tag() == "MainCamera";
+}
+
+// The camera found last time: many components ask every frame, and a scan visits every object.
+struct MainCameraCache {
+  Ref<Camera> camera;
+};
+
+}  // namespace
+
 Ref<Camera> Camera::main() {
-  for (auto& cam : Runtime::Get().scene().FindObjectsOfType<Camera>())
-    if (cam->enabled() && cam->gameObject().tag() == "MainCamera") return cam;
+  Runtime& runtime = Runtime::Get();
+  Ref<Camera>& cached = runtime.State<MainCameraCache>().camera;
+  if (cached && ServesAsMain(*cached)) return cached;
+  cached = {};
+  for (auto& cam : runtime.scene().FindObjectsOfType<Camera>())
+    if (ServesAsMain(*cam)) return cached = cam;
   return {};
 }
 
