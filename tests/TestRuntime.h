@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A whole file as bytes (empty when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+// Writes `text` as the whole file, making its folder first.
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+// The records of a JSON-lines file, one a line.
+std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& path);
 
 struct LogCapture {
   LogCapture();

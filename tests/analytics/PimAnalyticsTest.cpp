@@ -370,9 +370,7 @@ TEST_F(PimAnalyticsLocalTest, TheServedGroupReachesTheEventLines) {
   PimAnalytics::Design::NewEvent("gdpr", "show");
   PimAnalytics::Resources::Source("gem", "ad", "Win", 30);
 
-  std::ifstream in(data / LocalAnalytics::kEventsFile);
-  std::vector<nlohmann::json> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  const std::vector<nlohmann::json> lines = ReadJsonLines(data / LocalAnalytics::kEventsFile);
   ASSERT_EQ(lines.size(), 2u);
   const nlohmann::json dims = {{"01", "group_3"}, {"02", "Google"}};
   EXPECT_EQ(lines[0]["id"], "gdpr:show");

@@ -271,12 +271,12 @@ TEST_F(LocalNotificationTest, OnTheDesktopTheScheduleGoesToTheFileAndIsWithdrawn
   RunFrames(1);
   Pause();
   auto file = std::filesystem::path(runtime().app().dataPath()) / LocalNotificationService::kFile;
-  auto written = nlohmann::json::parse(ReadWholeFile(file));
+  auto written = nlohmann::json::parse(ReadFile(file));
   ASSERT_EQ(written["notifications"].size(), 2u);
   EXPECT_EQ(written["notifications"][0]["title"], "Come back");
   EXPECT_EQ(written["channels"][0]["description"], "Generic notifications");
   Resume();
-  EXPECT_TRUE(nlohmann::json::parse(ReadWholeFile(file))["notifications"].empty());
+  EXPECT_TRUE(nlohmann::json::parse(ReadFile(file))["notifications"].empty());
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ TEST_F(AppTest, DeviceIdIsStableAcrossRuns) {
   EXPECT_EQ(App::deviceUniqueIdentifier(), first);
 
   // With a machine id the data folder plays no part.
-  if (ReadWholeFile("/etc/machine-id").size() > 1 ||
-      ReadWholeFile("/var/lib/dbus/machine-id").size() > 1) {
+  if (ReadFile("/etc/machine-id").size() > 1 ||
+      ReadFile("/var/lib/dbus/machine-id").size() > 1) {
     RuntimeOptions other = DefaultOptions();
     other.dataDir = (dir_.path() / "other-data").string();
     Start(other);
@@ -192,13 +192,13 @@ TEST_F(AppTest, WithoutMachineIdAStoredIdIsMadeOnceAndKept) {
   std::string id =
       DeviceIdFrom({empty.string(), (dir_.path() / "missing").string()}, 0, data.string());
   EXPECT_TRUE(IsLowerHex32(id)) << id;
-  EXPECT_EQ(ReadWholeFile(data / "device-id"), id + "\n");
+  EXPECT_EQ(ReadFile(data / "device-id"), id + "\n");
   EXPECT_EQ(DeviceIdFrom({empty.string()}, 0, data.string()), id);
 
   std::ofstream(data / "device-id") << "garbage\n";
   std::string fresh = DeviceIdFrom({}, 0, data.string());
   EXPECT_TRUE(IsLowerHex32(fresh));
-  EXPECT_EQ(ReadWholeFile(data / "device-id"), fresh + "\n");
+  EXPECT_EQ(ReadFile(data / "device-id"), fresh + "\n");
 }
 
 TEST_F(AppTest, MemoryFiguresComeFromTheSystem) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "TestRuntime.h"
 #include "platform/core/Runtime.h"
 
 namespace ss::test {
@@ -42,11 +43,6 @@ class EnvGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A stand-in for xdg-open that writes how many arguments it got, then the first one, to
 // `folder`/args.txt.
 inline std::filesystem::path RecordingLauncher(const std::filesystem::path& folder) {
@@ -68,7 +64,7 @@ inline RuntimeOptions WithDisplay(EnvGuard& env, RuntimeOptions options) {
 inline std::string LauncherArguments(const std::filesystem::path& folder) {
   int status = 0;
   if (::waitpid(-1, &status, 0) <= 0) return "(no launcher ran)";
-  return ReadWholeFile(folder / "args.txt");
+  return ReadFile(folder / "args.txt");
 }
 
 }  // namespace ss::test

@@ -75,7 +75,7 @@ TEST_F(DesktopNativeBridgeTest, SendIntentsWriteTheTextToTheDataFolderAndTheLog)
   ASSERT_TRUE(bridge.StartActivity(Intent::Send("", "second")));
   EXPECT_EQ(bridge.sharedPath(),
             fs::path(runtime().app().dataPath()) / DesktopNativeBridge::kSharedFile);
-  std::string text = ReadWholeFile(bridge.sharedPath());
+  std::string text = ReadFile(bridge.sharedPath());
   auto newline = text.find('\n');
   ASSERT_NE(newline, std::string::npos);
   auto first = nlohmann::json::parse(text.substr(0, newline));

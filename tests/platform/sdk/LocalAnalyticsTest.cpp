@@ -21,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::vector<Json> ReadLines(const fs::path& path) {
-  std::vector<Json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(Json::parse(line));
-  return lines;
-}
-
 // The record without its time, which only has to look like a UTC time.
 Json WithoutTime(Json line) {
   EXPECT_TRUE(line.contains("time")) << line.dump();
@@ -38,11 +30,6 @@ Json WithoutTime(Json line) {
     line.erase("time");
   }
   return line;
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
 }
 
 // A later modification time than the file has, as a second write within one clock tick might
@@ -83,7 +70,7 @@ TEST_F(LocalAnalyticsTest, EveryKindOfEventIsOneReadableLine) {
   sdk.NewResourceEvent(ResourceFlow::Source, "gem", 30, "ad", "Win \"x\"");
   sdk.NewAdEvent(AdAction::RewardReceived, AdType::RewardedVideo, "abr", "Win");
 
-  auto lines = ReadLines(sdk.eventsPath());
+  auto lines = ReadJsonLines(sdk.eventsPath());
   ASSERT_EQ(lines.size(), 6u);
   const Json dims = {{"01", "group_1"}, {"02", "Google"}};
   EXPECT_EQ(WithoutTime(lines[0]), (Json{{"event", "design"}, {"id", "gdpr:show"}}));
@@ -125,7 +112,7 @@ TEST_F(LocalAnalyticsTest, ANewStartAppendsToTheEventsOfTheLastOne) {
   auto& second = Make();
   second.Initialize();
   second.NewDesignEvent("run:two");
-  auto lines = ReadLines(second.eventsPath());
+  auto lines = ReadJsonLines(second.eventsPath());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["id"], "run:one");
   EXPECT_EQ(lines[1]["id"], "run:two");
@@ -137,7 +124,7 @@ TEST_F(LocalAnalyticsTest, ALargeEventsFileMovesAsideAtTheNextStart) {
   auto& sdk = Make();
   sdk.Initialize();
   sdk.NewDesignEvent("run:fresh");
-  EXPECT_EQ(ReadLines(path).size(), 1u);
+  EXPECT_EQ(ReadJsonLines(path).size(), 1u);
   EXPECT_EQ(fs::file_size(DataDir() / LocalAnalytics::kOldEventsFile),
             JsonLinesFile::kRotateBytes + 1);
 }
@@ -184,7 +171,7 @@ TEST_F(LocalAnalyticsTest, RefusedEventsAreLoggedAndWriteNothing) {
     fs::remove(sdk.eventsPath());
     c.send(sdk);
     EXPECT_TRUE(log_.Contains(c.logged, LogLevel::Warning));
-    EXPECT_TRUE(ReadLines(sdk.eventsPath()).empty());
+    EXPECT_TRUE(ReadJsonLines(sdk.eventsPath()).empty());
   }
 }
 

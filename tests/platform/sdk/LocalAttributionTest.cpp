@@ -18,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::vector<Json> ReadLines(const fs::path& path) {
-  std::vector<Json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(Json::parse(line));
-  return lines;
-}
-
 using LocalAttributionTest = RuntimeTest;
 
 TEST_F(LocalAttributionTest, EventsAreLinesWithTheTokenAndAnyAttributes) {
@@ -33,7 +25,7 @@ TEST_F(LocalAttributionTest, EventsAreLinesWithTheTokenAndAnyAttributes) {
   attribution.NewEvent("abcde");
   attribution.NewEvent("fghij", {{"name", "vororiz"}, {"index", "2"}});
   attribution.NewEvent("klmno", {});
-  auto lines = ReadLines(dir_.path() / LocalAttribution::kEventsFile);
+  auto lines = ReadJsonLines(dir_.path() / LocalAttribution::kEventsFile);
   ASSERT_EQ(lines.size(), 3u);
   for (auto& line : lines) {
     EXPECT_TRUE(line.contains("time"));

@@ -33,7 +33,7 @@ class LocalNotificationServiceTest : public RuntimeTest {
   Notification At(system_clock::time_point fireTime, std::string title = "Gems") {
     return {kChannel.id, std::move(title), "Your reward is ready", fireTime, "app_icon"};
   }
-  Json FileJson() { return Json::parse(ReadWholeFile(file())); }
+  Json FileJson() { return Json::parse(ReadFile(file())); }
 
   system_clock::time_point now_ = *LocalNotificationService::ParseUtc("2026-12-22T22:00:00Z");
 };
@@ -131,7 +131,7 @@ TEST_F(LocalNotificationServiceTest, ADamagedFileIsLoggedAndAFreshScheduleStarts
     LocalNotificationService service = Make();
     EXPECT_TRUE(service.entries().empty());
     EXPECT_TRUE(log.Contains("a fresh schedule starts", LogLevel::Error));
-    EXPECT_EQ(ReadWholeFile(folder() / LocalNotificationService::kDamagedFile), c.content);
+    EXPECT_EQ(ReadFile(folder() / LocalNotificationService::kDamagedFile), c.content);
     service.RegisterChannel(kChannel);
     EXPECT_EQ(service.Send(At(now_ + 60s)), 1);
     EXPECT_EQ(Make().entries().size(), 1u) << "the fresh schedule is kept";

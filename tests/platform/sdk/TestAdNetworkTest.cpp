@@ -17,18 +17,6 @@
 namespace ss::test {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 class TestAdNetworkTest : public RuntimeTest {
  protected:
   // Puts a network with these settings in the Runtime's slot, so frames pump it.
