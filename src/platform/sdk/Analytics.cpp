@@ -9,25 +9,15 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/LocalAnalytics.h"
+#include "platform/sdk/ServiceSlot.h"
 
 namespace ss {
 
 namespace {
 
-// Owns the Runtime's service and advances it before the per-frame steps, so the game sees
-// remote values in the same frame's Update.
-class AnalyticsSlot : public EngineSystem {
- public:
-  std::unique_ptr<Analytics> analytics;
-  void BeginFrame() override {
-    if (analytics) analytics->Advance(Time::unscaledDeltaTime());
-  }
-};
-
-AnalyticsSlot* FindSlot() {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? runtime->GetSystem<AnalyticsSlot>() : nullptr;
-}
+// Advanced before the per-frame steps, so the game sees remote values in the same frame's
+// Update.
+using Slot = ServiceSlot<Analytics>;
 
 std::unique_ptr<Analytics> MakeDefault() {
   return std::make_unique<LocalAnalytics>(Runtime::Get().app().dataPath());
@@ -169,25 +159,15 @@ std::string Analytics::RefusalOfResource(const std::string& currency, float amou
 }
 
 Analytics* Analytics::Find() {
-  AnalyticsSlot* slot = FindSlot();
-  return slot ? slot->analytics.get() : nullptr;
+  return Slot::Find();
 }
 
 Analytics& Analytics::Get() {
-  if (Analytics* analytics = Find()) return *analytics;
-  return Use(MakeDefault());
+  return Slot::Get(MakeDefault);
 }
 
 Analytics& Analytics::Use(std::unique_ptr<Analytics> analytics) {
-  if (!analytics) analytics = MakeDefault();
-  AnalyticsSlot* slot = FindSlot();
-  if (!slot) {
-    auto made = std::make_unique<AnalyticsSlot>();
-    slot = made.get();
-    Runtime::Get().AddSystem(std::move(made));
-  }
-  slot->analytics = std::move(analytics);
-  return *slot->analytics;
+  return Slot::Use(std::move(analytics), MakeDefault);
 }
 
 }  // namespace ss

@@ -3,20 +3,13 @@
 #include "platform/core/App.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/LocalAttribution.h"
+#include "platform/sdk/ServiceSlot.h"
 
 namespace ss {
 
 namespace {
 
-// Nothing to advance: the service answers nothing, so plain facade state will do.
-struct AttributionSlot {
-  std::unique_ptr<Attribution> attribution;
-};
-
-AttributionSlot* FindSlot() {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? &runtime->State<AttributionSlot>() : nullptr;
-}
+using Slot = ServiceSlot<Attribution>;
 
 std::unique_ptr<Attribution> MakeDefault() {
   return std::make_unique<LocalAttribution>(Runtime::Get().app().dataPath());
@@ -25,20 +18,15 @@ std::unique_ptr<Attribution> MakeDefault() {
 }  // namespace
 
 Attribution* Attribution::Find() {
-  AttributionSlot* slot = FindSlot();
-  return slot ? slot->attribution.get() : nullptr;
+  return Slot::Find();
 }
 
 Attribution& Attribution::Get() {
-  if (Attribution* attribution = Find()) return *attribution;
-  return Use(MakeDefault());
+  return Slot::Get(MakeDefault);
 }
 
 Attribution& Attribution::Use(std::unique_ptr<Attribution> attribution) {
-  if (!attribution) attribution = MakeDefault();
-  AttributionSlot& slot = Runtime::Get().State<AttributionSlot>();
-  slot.attribution = std::move(attribution);
-  return *slot.attribution;
+  return Slot::Use(std::move(attribution), MakeDefault);
 }
 
 }  // namespace ss

@@ -5,26 +5,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "platform/sdk/ServiceSlot.h"
 
 namespace ss {
 
 namespace {
 
-// Owns the Runtime's service and hands its answers to the game on the main thread.
-class GameServicesSlot : public EngineSystem {
- public:
-  std::unique_ptr<GameServices> services;
-  void BeginFrame() override {
-    if (services) services->DeliverAnswers();
-  }
-  void Quit() override {
-    if (services) services->DeliverAllAnswers();
-  }
-};
+// Hands the service's answers to the game on the main thread, as each frame starts and at quit.
+using Slot = ServiceSlot<GameServices>;
 
-GameServicesSlot* FindSlot() {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? runtime->GetSystem<GameServicesSlot>() : nullptr;
+std::unique_ptr<GameServices> MakeDefault() {
+  return std::make_unique<LocalGameServices>(LocalGameServices::Settings{});
 }
 
 // Answers of answers of ... at quit: a bound, so a service that keeps answering cannot hold
@@ -97,25 +88,15 @@ void GameServices::DeliverAllAnswers() {
 }
 
 GameServices* GameServices::Find() {
-  GameServicesSlot* slot = FindSlot();
-  return slot ? slot->services.get() : nullptr;
+  return Slot::Find();
 }
 
 GameServices& GameServices::Get() {
-  if (GameServices* services = Find()) return *services;
-  return Use(nullptr);
+  return Slot::Get(MakeDefault);
 }
 
 GameServices& GameServices::Use(std::unique_ptr<GameServices> services) {
-  if (!services) services = std::make_unique<LocalGameServices>(LocalGameServices::Settings{});
-  GameServicesSlot* slot = FindSlot();
-  if (!slot) {
-    auto made = std::make_unique<GameServicesSlot>();
-    slot = made.get();
-    Runtime::Get().AddSystem(std::move(made));
-  }
-  slot->services = std::move(services);
-  return *slot->services;
+  return Slot::Use(std::move(services), MakeDefault);
 }
 
 }  // namespace ss

@@ -83,6 +83,9 @@ class GameServices {
   virtual void DeliverAnswers();
   // Delivers answers until none is left (the slot calls it at quit).
   void DeliverAllAnswers();
+  // The slot's frame and quit hooks.
+  void Advance(float /*realSeconds*/) { DeliverAnswers(); }
+  void OnQuit() { DeliverAllAnswers(); }
   size_t pendingAnswers() const { return answers_.size(); }
 
   // The current Runtime's service, made on first use.

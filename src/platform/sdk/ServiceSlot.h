@@ -1,6 +1,7 @@
 // The per-Runtime slot of one outside SDK's service: made on first use by the service's
 // default maker, replaced with Use (tests put their doubles in so), and, when the service has
-// an Advance(realSeconds), advanced at the start of every frame with the frame's real time.
+// an Advance(realSeconds), advanced at the start of every frame with the frame's real time;
+// when it has an OnQuit(), told when the player quits.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,11 @@ class ServiceSlot : public EngineSystem {
   void BeginFrame() override {
     if constexpr (requires(Service & s) { s.Advance(0.0f); })
       if (service_) service_->Advance(Time::unscaledDeltaTime());
+  }
+
+  void Quit() override {
+    if constexpr (requires(Service & s) { s.OnQuit(); })
+      if (service_) service_->OnQuit();
   }
 
   // The current Runtime's service, or none while nothing has asked for one.
