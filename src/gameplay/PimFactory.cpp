@@ -1,6 +1,7 @@
 #include "gameplay/PimFactory.h"
 
 #include "config/PimConfig.h"
+#include "gameplay/Bot.h"
 #include "gameplay/Racer.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
@@ -61,13 +62,7 @@ const PimFactory::SoundEffects& PimFactory::Sounds() {
 
 Ref<Racer> PimFactory::Players::Create(int index, Transform* parent, bool isbot) {
   auto racer = Expect<Racer>(CreateFrom(kPlayers, index, parent), kPlayers);
-  if (racer && isbot) {
-    if (const ComponentType* bot = TypeRegistry::Find("Bot"))
-      racer->gameObject().AddComponentOwned(bot->create());
-    else
-      Log::Warning("No Bot component is registered; the rival " + racer->name() +
-                   " will not throw");
-  }
+  if (racer && isbot) racer->gameObject().AddComponent<Bot>();
   return racer;
 }
 
