@@ -2,22 +2,16 @@
 #include "config/PimConfig.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Attribution.h"
+#include "platform/ui/Utf8.h"
 
 namespace ss {
 
 namespace {
 
-// Characters, not bytes: a token is the attribution service's short text.
-size_t CharacterCount(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 bool Sendable(const std::string& eventName) {
   if (eventName.empty()) return false;
-  if (CharacterCount(eventName) > PimAnalytics::Metrix::kMaxTokenLength) {
+  // Characters, not bytes: a token is the attribution service's short text.
+  if (utf8::Length(eventName) > PimAnalytics::Metrix::kMaxTokenLength) {
     Log::Warning("Wrong metrix event: " + eventName);
     return false;
   }
