@@ -161,8 +161,7 @@ TEST_F(AppTest, DeviceIdIsStableAcrossRuns) {
   EXPECT_EQ(App::deviceUniqueIdentifier(), first);
 
   // With a machine id the data folder plays no part.
-  if (ReadFile("/etc/machine-id").size() > 1 ||
-      ReadFile("/var/lib/dbus/machine-id").size() > 1) {
+  if (ReadFile("/etc/machine-id").size() > 1 || ReadFile("/var/lib/dbus/machine-id").size() > 1) {
     RuntimeOptions other = DefaultOptions();
     other.dataDir = (dir_.path() / "other-data").string();
     Start(other);
