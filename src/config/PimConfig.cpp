@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "config/ConsoleRegistry.h"
 #include "config/GroupSelect.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
@@ -141,6 +142,7 @@ void PimConfig::SetDebugMode(bool on) {
 void PimConfig::SetCurrentGroup(int index) {
   SetGroup(index);
 }
+SS_CONSOLE_COMMAND_FOR(PimConfig::kSetCurrentGroupCommand, PimConfig::SetCurrentGroup, "index");
 
 void PimConfig::Save() {
   SaveData(Instance().dynamicData);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analytics/PimAnalytics.h"
+#include "config/ConsoleRegistry.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -226,6 +227,7 @@ void Profile::Reset() {
 void Profile::Display() {
   Log::Info(ToJsonPretty(Record()));
 }
+SS_CONSOLE_COMMAND_FOR(Profile::kDisplayCommand, Profile::Display);
 
 std::string Profile::Items::GenerateSku(const RewardModel& reward) {
   return RewardModel::TypeName(reward.rewardType) + std::to_string(reward.value);

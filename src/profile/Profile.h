@@ -75,6 +75,10 @@ class Profile {
 
   // A new player: level 1, the three starting items, the group's lucky level and gems.
   static void StartFirstSession();
+  // Logs the record as indented JSON: the debug console's "profile display".
+  static void Display();
+  static constexpr PimConfig::Command kDisplayCommand{"profile", "display",
+                                                      " : Display all profile data"};
   static void ResetLevels();
   static void SaveLocal();
   // Reads the object file with the live record as the default.
@@ -82,18 +86,12 @@ class Profile {
   // Quits the app, deletes every preference and the data and cache folders' contents, then
   // saves a new default record.
   static void Reset();
-  // Logs the record as indented JSON.
-  static void Display();
 
   // Replaces the live record by the cloud record when there is one, then runs nextTask
   // (always once, on the main thread).
   static void LoadFromGoogle(std::function<void()> nextTask);
   // Writes the live record to the cloud when the sign-in has answered.
   static void SaveToGoogle();
-
-  // The debug console's command for Display; the console registers it when it comes.
-  static constexpr PimConfig::Command kDisplayCommand{"profile", "display",
-                                                      " : Display all profile data"};
 
   struct Items {
     // The type's name and the value in decimal: Character0, Ball2.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "config/ConsoleRegistry.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -116,6 +117,8 @@ void LocalNotification::TestNotif(int delayInSeconds) {
   NotificationService::Get().RegisterChannel(Channel());
   SendNotification(delayInSeconds, App::productName(), kTestMessage, kLargeIcon);
 }
+SS_CONSOLE_COMMAND_FOR(LocalNotification::kTestNotifCommand, LocalNotification::TestNotif,
+                       "delayInSeconds");
 
 void LocalNotification::Awake() {
   gameObject().DontDestroyOnLoad();

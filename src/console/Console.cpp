@@ -1,0 +1,575 @@
+#include "console/Console.h"
+
+#include <fmt/format.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "config/ConsoleRegistry.h"
+#include "config/PimConfig.h"
+#include "config/ServerUrls.h"
+#include "platform/core/App.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/sdk/NativeBridge.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "storage/Core.h"
+#include "storage/PlayerPrefsEx.h"
+
+namespace ss {
+
+SS_COMPONENT(Console);
+
+SS_CONSOLE_COMMAND("Save", "Log", "", Console::SaveLog);
+SS_CONSOLE_COMMAND("Clear", "Cache", "", Console::ClearCache);
+SS_CONSOLE_COMMAND("Clear", "Data", "", Console::ClearData);
+SS_CONSOLE_COMMAND("Path", "Data", "", Console::PathData);
+SS_CONSOLE_COMMAND("Path", "Cache", "", Console::PathCache);
+
+// The configuration store is below the console, so the console hooks itself in at start-up.
+[[maybe_unused]] static const bool kHooked =
+    (StartupHooks::BeforeSceneLoad(&Console::AttachToConfig), true);
+
+namespace {
+
+// Written by any thread, read by the main thread; everything in it is under its lock.
+struct LogQueue {
+  std::mutex lock;
+  std::deque<std::pair<std::string, Color>> lines;
+  bool enabled = false;
+};
+
+struct ConsoleState {
+  Ref<Console> instance;
+  Console::InfoProvider onDisplayInfo;
+  float fpsTimeCounter = 0;
+  int fpsFrameCounter = 0;
+  int maxTextLength = Console::kDefaultMaxTextLength;
+  int threadCounter = 0;
+  Ref<Text> textVisual;
+  std::shared_ptr<LogQueue> threadedList = std::make_shared<LogQueue>();
+  std::vector<Console::LogText> textList;
+  float totalHeight = 0;
+  // Lines [visibleFrom, visibleTo) hold visuals.
+  size_t visibleFrom = 0, visibleTo = 0;
+  std::vector<Console::MethodObject> methods;
+  int logHandler = -1;
+
+  ~ConsoleState() {
+    if (logHandler >= 0) Log::RemoveHandler(logHandler);
+  }
+};
+
+ConsoleState& State() {
+  return Runtime::Get().State<ConsoleState>();
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string LocalDateTime() {
+  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[64];
+  std::strftime(buffer, sizeof buffer, "%m/%d/%Y %H:%M:%S", &local);
+  return buffer;
+}
+
+void Subscribe(ConsoleState& state) {
+  if (state.logHandler >= 0) return;
+  std::weak_ptr<LogQueue> weak = state.threadedList;
+  state.logHandler = Log::AddHandler([weak](LogLevel level, const std::string& text) {
+    auto queue = weak.lock();
+    if (!queue || text.empty()) return;
+    const Color color = level == LogLevel::Error     ? Console::kRed
+                        : level == LogLevel::Warning ? Console::kYellow
+                                                     : Color::White();
+    std::lock_guard lock(queue->lock);
+    if (!queue->enabled) return;
+    queue->lines.emplace_back(text, color);
+  });
+}
+
+void SetQueueEnabled(ConsoleState& state, bool enabled) {
+  std::lock_guard lock(state.threadedList->lock);
+  state.threadedList->enabled = enabled;
+}
+
+std::string GeneratedHelp(const ConsoleOperation& op) {
+  std::string help;
+  for (const auto& p : op.params) {
+    if (!help.empty()) help += ' ';
+    help += p.name + ":" + p.typeName;
+  }
+  return help;
+}
+
+void BuildRegistry(ConsoleState& state) {
+  if (!state.methods.empty()) return;
+  auto ops = ConsoleRegistry::operations();
+  // Registrations run in link order; listing by space and name keeps "help" stable.
+  std::vector<const ConsoleOperation*> sorted;
+  for (const auto& op : ConsoleRegistry::operations()) sorted.push_back(&op);
+  std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
+    return std::tie(a->attribute.cmdSpace, a->attribute.cmdName) <
+           std::tie(b->attribute.cmdSpace, b->attribute.cmdName);
+  });
+  for (const ConsoleOperation* op : sorted) {
+    std::string name =
+        op->attribute.cmdName.empty() ? Lower(op->operationName) : op->attribute.cmdName;
+    std::string help = op->attribute.cmdhelp.empty() ? GeneratedHelp(*op) : op->attribute.cmdhelp;
+    state.methods.push_back({op->attribute.cmdSpace, std::move(name), std::move(help), op});
+  }
+}
+
+template <class T>
+T ParseNumber(const std::string& word) {
+  T value{};
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return T{};
+  return value;
+}
+
+void DestroyVisual(Console::LogText& line) {
+  if (!line.visual) return;
+  GameObject& object = line.visual->gameObject();
+  object.transform().SetParent(nullptr, false);
+  object.SetActive(false);
+  Destroy(Ref<GameObject>(&object));
+  line.visual = {};
+}
+
+float MeasureHeight(ConsoleState& state, const std::string& text) {
+  if (!state.textVisual) return 0;
+  state.textVisual->text = text;
+  float height = state.textVisual->preferredHeight();
+  state.textVisual->text.clear();
+  return height;
+}
+
+}  // namespace
+
+std::string Console::LogText::VisualText() const {
+  if (repeated < 2) return text;
+  return "(" + std::to_string(repeated) + ") " + text;
+}
+
+bool Console::Enabled() {
+  return static_cast<bool>(State().instance);
+}
+
+Ref<Console> Console::instance() {
+  return State().instance;
+}
+
+void Console::SetEnabled(bool enabled) {
+  ConsoleState& state = State();
+  if (!enabled) {
+    if (state.instance) {
+      Ref<GameObject> object(&state.instance->gameObject());
+      SetQueueEnabled(state, false);
+      state.instance = {};
+      Destroy(object);
+    }
+    return;
+  }
+  if (state.instance) return;
+  auto prefab = Resources::LoadPrefab(kTemplatePath);
+  if (!prefab) {
+    Log::Error(std::string("Console: no template at ") + kTemplatePath);
+    return;
+  }
+  Ref<GameObject> object = Instantiate(*prefab);
+  if (object) state.instance = object->GetComponent<Console>();
+  if (!state.instance) {
+    Log::Error(std::string("Console: the template ") + kTemplatePath + " has no Console");
+    if (object) Destroy(object);
+  }
+}
+
+void Console::AttachToConfig() {
+  PimConfig::AttachConsole({&Console::SetEnabled, &Console::SetOnDisplayInfo});
+}
+
+void Console::SetOnDisplayInfo(InfoProvider provider) {
+  State().onDisplayInfo = std::move(provider);
+}
+
+void Console::Awake() {
+  ConsoleState& state = State();
+  gameObject().DontDestroyOnLoad();
+  state.instance = Ref<Console>(this);
+  if (App::systemMemorySize() > 0 && App::systemMemorySize() < kLowMemoryMegabytes)
+    state.maxTextLength = kLowMemoryMaxTextLength;
+  if (!EventSystem::current()) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+
+  Subscribe(state);
+  {
+    std::lock_guard lock(state.threadedList->lock);
+    state.threadedList->enabled = true;
+    state.threadedList->lines.emplace_back("Start Version " + App::version() + " on " +
+                                               Core::DeviceId() + " based on " +
+                                               Core::BaseDeviceId() + " at " + LocalDateTime(),
+                                           kGreen);
+  }
+
+  if (scrollbox && scrollbox->content)
+    state.textVisual = scrollbox->content->gameObject().GetComponentInChildren<Text>(true);
+  if (state.textVisual) state.textVisual->text.clear();
+  // Lines kept from an earlier console get visuals again from this one's template.
+  for (auto& line : state.textList) line.visual = {};
+  state.visibleFrom = state.visibleTo = 0;
+  if (scrollbox && scrollbox->content) {
+    scrollbox->content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                                  std::max(10.0f, state.totalHeight));
+  }
+
+  if (savelogButton) savelogButton->onClick.AddListener([] { SaveLog(); });
+  if (clearButton) clearButton->onClick.AddListener([this] { Clear(); });
+  BuildRegistry(state);
+  if (userInput)
+    userInput->onEndEdit.AddListener([](const std::string& text) { RunCommand(text); });
+  if (runButton)
+    runButton->onClick.AddListener([this] {
+      if (userInput) RunCommand(userInput->text());
+    });
+}
+
+void Console::OnDestroy() {
+  ConsoleState& state = State();
+  if (state.instance.get() != this) return;
+  SetQueueEnabled(state, false);
+  state.instance = {};
+}
+
+void Console::OnEnable() {
+  RefreshInfo();
+}
+
+void Console::RefreshInfo() {
+  ConsoleState& state = State();
+  if (infoLabel) {
+    std::string info = "Ver: " + App::version() + "\nId: " + DisplayDeviceID();
+    if (state.onDisplayInfo) info = state.onDisplayInfo(info);
+    infoLabel->text = info;
+  }
+  if (systemInfo) systemInfo->text = GetSystemInfo();
+  InvokeRealtime(0.5f, [this] { RefreshInfo(); });
+}
+
+void Console::Clear() {
+  ConsoleState& state = State();
+  for (auto& line : state.textList) DestroyVisual(line);
+  state.textList.clear();
+  state.totalHeight = 0;
+  state.visibleFrom = state.visibleTo = 0;
+  if (scrollbox && scrollbox->content) {
+    scrollbox->content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 10);
+    scrollbox->content->SetAnchoredPosition({scrollbox->content->anchoredPosition().x, 0});
+  }
+}
+
+void Console::Update() {
+  UpdateMeter();
+  ConsoleState& state = State();
+  if (++state.threadCounter % 3 != 0) return;
+  MoveQueued();
+  UpdateVisuals();
+}
+
+std::string Console::MeterText(float fps) {
+  return fmt::format("FPS:\n{:.1f}", fps);
+}
+
+Color Console::MeterColor(float fps) {
+  if (fps >= 30) return kGreen;
+  if (fps < 10) return kRed;
+  return kYellow;
+}
+
+void Console::UpdateMeter() {
+  ConsoleState& state = State();
+  ++state.fpsFrameCounter;
+  state.fpsTimeCounter += Time::unscaledDeltaTime();
+  if (state.fpsTimeCounter <= 0.5f) return;
+  const float fps = static_cast<float>(state.fpsFrameCounter) / state.fpsTimeCounter;
+  if (fpsLabel) {
+    fpsLabel->text = MeterText(fps);
+    fpsLabel->color = MeterColor(fps);
+  }
+  state.fpsTimeCounter = 0;
+  state.fpsFrameCounter = 0;
+}
+
+void Console::MoveQueued() {
+  ConsoleState& state = State();
+  std::optional<std::pair<std::string, Color>> next;
+  {
+    std::lock_guard lock(state.threadedList->lock);
+    if (!state.threadedList->lines.empty()) {
+      next = std::move(state.threadedList->lines.front());
+      state.threadedList->lines.pop_front();
+    }
+  }
+  if (!next) return;
+  if (!scrollbox || !scrollbox->content) {
+    AddToLog(next->first, next->second);
+    return;
+  }
+  RectTransform& content = *scrollbox->content;
+  const float oldHeight = content.rect().height;
+  const float y = content.anchoredPosition().y;
+  AddToLog(next->first, next->second);
+  const float height = state.totalHeight;
+  content.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
+  const float view = scrollbox->viewRect().rect().height;
+  // Follow the end only when the list was already scrolled to within 10 units of it.
+  if (view >= oldHeight - y - 10)
+    content.SetAnchoredPosition({content.anchoredPosition().x, std::max(0.0f, height - view)});
+}
+
+void Console::UpdateVisuals() {
+  ConsoleState& state = State();
+  if (!scrollbox || !scrollbox->content || !state.textVisual) return;
+  auto& lines = state.textList;
+  const float y = scrollbox->content->anchoredPosition().y;
+  const float view = scrollbox->viewRect().rect().height;
+  // Tops fall from line to line, so the lines in view are one run, found by halving.
+  auto from = std::partition_point(lines.begin(), lines.end(),
+                                   [&](const LogText& l) { return !(l.top + y - l.height <= 0); });
+  auto to =
+      std::partition_point(from, lines.end(), [&](const LogText& l) { return l.top + y >= -view; });
+  const size_t newFrom = from - lines.begin(), newTo = to - lines.begin();
+  for (size_t i = state.visibleFrom; i < std::min(state.visibleTo, lines.size()); ++i)
+    if (i < newFrom || i >= newTo) DestroyVisual(lines[i]);
+  Transform* parent = state.textVisual->gameObject().transform().parent();
+  for (size_t i = newFrom; i < newTo; ++i) {
+    LogText& line = lines[i];
+    if (line.visual) continue;
+    line.visual = Instantiate(state.textVisual, parent);
+    if (!line.visual) continue;
+    auto* rect = dynamic_cast<RectTransform*>(&line.visual->gameObject().transform());
+    if (rect) {
+      rect->SetAnchoredPosition({rect->anchoredPosition().x, line.top});
+      rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, line.height);
+    }
+    line.visual->color = line.color;
+    line.visual->text = line.VisualText();
+  }
+  state.visibleFrom = newFrom;
+  state.visibleTo = newTo;
+}
+
+void Console::AddToLog(const std::string& text, Color color) {
+  ConsoleState& state = State();
+  const size_t limit = static_cast<size_t>(std::max(1, state.maxTextLength));
+  size_t start = 0;
+  // The first piece holds the remainder, the rest are full pieces.
+  if (text.size() > limit) {
+    const size_t first = text.size() % limit;
+    if (first > 0) AddToLog(text.substr(0, first), color);
+    start = first;
+  }
+  for (; start < text.size() || (start == 0 && text.empty()); start += limit) {
+    std::string piece = text.substr(start, limit);
+    auto& lines = state.textList;
+    if (!lines.empty() && lines.back().text == piece) {
+      LogText& last = lines.back();
+      ++last.repeated;
+      if (last.visual) {
+        last.visual->text = last.VisualText();
+        const float height = last.visual->preferredHeight();
+        state.totalHeight += height - last.height;
+        last.height = height;
+        auto* rect = dynamic_cast<RectTransform*>(&last.visual->gameObject().transform());
+        if (rect) rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
+      }
+    } else {
+      LogText line;
+      line.text = std::move(piece);
+      line.color = color;
+      line.height = MeasureHeight(state, line.text);
+      line.top = -state.totalHeight;
+      state.totalHeight += line.height;
+      lines.push_back(std::move(line));
+    }
+    if (text.empty()) break;
+  }
+}
+
+float Console::ComputeHeight(std::vector<LogText>& lines) {
+  float total = 0;
+  for (auto& line : lines) {
+    line.top = -total;
+    total += line.height;
+  }
+  return total;
+}
+
+const std::vector<Console::LogText>& Console::textList() {
+  return State().textList;
+}
+
+const std::vector<Console::MethodObject>& Console::methods() {
+  ConsoleState& state = State();
+  BuildRegistry(state);
+  return state.methods;
+}
+
+int Console::maxTextLength() {
+  return State().maxTextLength;
+}
+
+void Console::RunCommand(const std::string& text) {
+  ConsoleState& state = State();
+  BuildRegistry(state);
+  if (Lower(text) == "help") {
+    std::string message = state.methods.empty() ? "No command founded!" : "List of commands:\n";
+    for (const auto& m : state.methods) message += m.space + " " + m.name + " " + m.help + "\n";
+    Log::Info(message);
+    return;
+  }
+  Log::Info("Execute: " + text);
+  std::vector<std::string> words;
+  for (size_t start = 0;;) {
+    size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  auto message = [&]() -> std::string {
+    if (words.size() < 2) return "Nothing to execute!";
+    const std::string space = Lower(words[0]), name = Lower(words[1]);
+    auto found =
+        std::find_if(state.methods.begin(), state.methods.end(),
+                     [&](const MethodObject& m) { return m.space == space && m.name == name; });
+    if (found == state.methods.end() || !found->info) return "Command not found!";
+    const ConsoleOperation& op = *found->info;
+    if (!op.isStatic) return "Function is not static!";
+    if (op.params.empty()) {
+      op.invoke({});
+      return {};
+    }
+    if (words.size() != op.params.size() + 2)
+      return "Mismatched parameters!\n" + found->space + " " + found->name + " " + found->help;
+    std::vector<ConsoleArg> args;
+    for (size_t i = 0; i < op.params.size(); ++i) {
+      const std::string& word = words[i + 2];
+      switch (op.params[i].type) {
+        case ConsoleParamType::Bool:
+          args.emplace_back(Lower(word) == "true");
+          break;
+        case ConsoleParamType::Int:
+          args.emplace_back(ParseNumber<int>(word));
+          break;
+        case ConsoleParamType::String:
+          args.emplace_back(word);
+          break;
+        case ConsoleParamType::Float:
+          args.emplace_back(ParseNumber<float>(word));
+          break;
+        case ConsoleParamType::Other:
+          return "Not a type value!";
+      }
+    }
+    op.invoke(args);
+    return {};
+  }();
+  if (!message.empty()) Log::Info(message);
+}
+
+void Console::SaveLog() {
+  std::string text;
+  for (const auto& line : State().textList) text += line.VisualText() + "\n";
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const std::string path =
+      App::temporaryCachePath() + "/log" + Pim::Config::ServerUrls::TickCount() + ".txt";
+  std::string error;
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(crlf.data()),
+                                      crlf.size());
+  if (!atomic_file::Write(path, bytes, error)) {
+    Log::Error("Console: can't save the log to " + path + ": " + error);
+    return;
+  }
+  Log::Info("Saved to " + path);
+  try {
+    NativeBridge::Get().StartActivity(
+        Intent::Send(App::productName() + " " + App::version(), crlf));
+  } catch (...) {
+    // Sharing is a convenience; the file is saved either way.
+  }
+}
+
+void Console::ClearCache() {
+  PlayerPrefs::DeleteAll();
+  Log::Info("Cache Cleared");
+}
+
+void Console::ClearData() {
+  ClearCache();
+  PlayerPrefsEx::ClearData();
+  Log::Info("Data Cleared");
+}
+
+void Console::PathData() {
+  Log::Info(App::persistentDataPath());
+}
+
+void Console::PathCache() {
+  Log::Info(App::temporaryCachePath());
+}
+
+std::string Console::GetSystemInfo() {
+  struct mallinfo2 info = mallinfo2();
+  const size_t reserved = info.arena + info.hblkhd;
+  const size_t allocated = info.uordblks + info.hblkhd;
+  const size_t unused = info.fordblks;
+  constexpr size_t kMb = 1048576;
+  return "GPU Memory: 0 - System Memory: " + std::to_string(App::systemMemorySize()) +
+         "\nTotalAllocatedMemory: " + std::to_string(allocated / kMb) +
+         "\nTotalReservedMemory: " + std::to_string(reserved / kMb) +
+         "\nTotalUnusedReservedMemory:" + std::to_string(unused / kMb);
+}
+
+std::string Console::GroupInFours(const std::string& id) {
+  std::string grouped;
+  grouped.reserve(id.size() + id.size() / 4);
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i > 0 && i % 4 == 0) grouped += ' ';
+    grouped += id[i];
+  }
+  return grouped;
+}
+
+std::string Console::DisplayDeviceID() {
+  return GroupInFours(Core::DeviceId());
+}
+
+}  // namespace ss
