@@ -1,0 +1,170 @@
+#include "advertising/PimVideoCache.h"
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <system_error>
+
+#include "advertising/PimCrossAds.h"
+#include "platform/core/App.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/net/WebRequest.h"
+
+namespace ss {
+
+SS_COMPONENT(PimVideoCache);
+
+namespace {
+
+// Videos live in a folder of their own, so a video's name can never replace a file of the
+// game's own data (the preferences, the profile).
+constexpr const char* kFolder = "CrossVideos";
+
+struct CacheState {
+  Ref<PimVideoCache> instance;
+  std::string downloading;
+  float progress = 0;
+};
+
+CacheState& State() {
+  return Runtime::Get().State<CacheState>();
+}
+
+}  // namespace
+
+Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
+  CacheState& state = State();
+  if (state.instance) return state.instance;
+  Ref<GameObject> object = GameObject::Create(kObjectName);
+  object->DontDestroyOnLoad();
+  state.instance = object->AddComponent<PimVideoCache>();
+  return state.instance;
+}
+
+Ref<PimVideoCache> PimVideoCache::instance() {
+  return State().instance;
+}
+
+std::optional<std::string> PimVideoCache::CacheFileName(const std::string& url) {
+  std::string_view path(url);
+  path = path.substr(0, path.find_first_of("?#"));
+  const size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  bool plain = !name.empty() && name != "." && name != "..";
+  for (char c : name)
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) plain = false;
+  if (!plain) {
+    Log::Warning("[PimCross] No cache file for " + url + ": its name is not a plain file name");
+    return std::nullopt;
+  }
+  return std::string(name);
+}
+
+std::optional<std::string> PimVideoCache::CachePath(const std::string& url) {
+  auto name = CacheFileName(url);
+  if (!name) return std::nullopt;
+  return (std::filesystem::path(App::persistentDataPath()) / kFolder / *name).string();
+}
+
+std::optional<std::string> PimVideoCache::GetFileFromCache(const std::string& url) {
+  auto path = CachePath(url);
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+  return path;
+}
+
+void PimVideoCache::Remove(const std::string& url) {
+  auto path = CachePath(url);
+  std::error_code ec;
+  if (path && std::filesystem::remove(*path, ec)) Log::Info("[PimCross] Removed " + *path);
+}
+
+void PimVideoCache::DownloadOrCache(const std::string& url, Completed onCompleted) {
+  Ref<PimVideoCache> self = OnRuntimeInitialized();
+  self->StartRoutine(self->Download(url, std::move(onCompleted)));
+}
+
+const std::string& PimVideoCache::downloading() {
+  return State().downloading;
+}
+
+float PimVideoCache::progress() {
+  return State().progress;
+}
+
+void PimVideoCache::Start() {
+  StartRoutine(CachingLoop());
+}
+
+Routine PimVideoCache::CachingLoop() {
+  for (;;) {
+    std::vector<PimCrossAds::CrossAd> list = PimCrossAds::GetList();
+    bool allCached = true;
+    for (const auto& video : list) {
+      // An address without a usable file name can never be cached; it does not hold the
+      // loop back.
+      if (video.url.empty() || !CacheFileName(video.url) || GetFileFromCache(video.url)) continue;
+      allCached = false;
+    }
+    if (allCached) {
+      co_await WaitRealSeconds{kRecheckSeconds};
+      continue;
+    }
+    const PimCrossAds::CrossAd video = list[static_cast<size_t>(index) % list.size()];
+    ++index;
+    co_await Download(video.url, nullptr);
+    // At least a frame between picks, whatever the download did.
+    co_await NextFrame{};
+  }
+}
+
+Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
+  auto complete = [&](std::optional<std::string> path) {
+    if (onCompleted) onCompleted(std::move(path));
+  };
+  std::optional<std::string> path = CachePath(url);
+  if (!path) {
+    complete(std::nullopt);
+    co_return;
+  }
+  if (auto cached = GetFileFromCache(url)) {
+    complete(cached);
+    co_return;
+  }
+  Log::Info("[PimCross] Downloading from " + url);
+  WebRequest request(url);
+  request.SetRequestHeader("Accept", "*/*");
+  request.Send();
+  CacheState& state = State();
+  state.downloading = url;
+  state.progress = 0;
+  while (!request.isDone()) {
+    state.progress = request.downloadProgress();
+    co_await NextFrame{};
+  }
+  state.downloading.clear();
+  state.progress = 0;
+  const long code = request.responseCode();
+  Log::Info("[PimCross] Downloaded code:" + std::to_string(code) + " from " + url);
+  if (code != 200 || request.result() != WebRequest::Result::Success) {
+    complete(std::nullopt);
+    co_return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ec);
+  std::string error;
+  auto bytes = request.data();
+  if (!atomic_file::Write(*path, std::span<const std::uint8_t>(bytes.data(), bytes.size()),
+                          error)) {
+    Log::Error("[PimCross] Can't save " + *path + ": " + error);
+    complete(std::nullopt);
+    co_return;
+  }
+  complete(path);
+}
+
+}  // namespace ss

@@ -1,0 +1,60 @@
+// Keeps the promotion videos on this machine: a persistent component that downloads every
+// enabled video of PimCrossAds, one after the other, into the persistent data folder, and
+// checks the list again every 15 s once all are there. Videos are only ever played from
+// this cache.
+//
+// The cache file of a video is its address's last path part, reduced to a plain file name:
+// an address whose last part is empty, "." or "..", or holds a separator or a control
+// character after its query and fragment are cut off, has no cache file (logged), so no
+// download can write outside the data folder. A file in the cache is trusted as complete;
+// a download is written aside and renamed into place, so a cut-off run leaves no half file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace ss {
+
+class PimVideoCache : public Component {
+ public:
+  static constexpr const char* kObjectName = "PimVideoCache";
+  static constexpr float kRecheckSeconds = 15;
+
+  using Completed = std::function<void(std::optional<std::string> path)>;
+
+  int index = 0;  // download picks in this run
+
+  // Makes the persistent "PimVideoCache" object (once). The game's start-up calls it; it is
+  // not a static start-up hook, since the loop asks the list address at once and runs of the
+  // game in tests must not reach beyond the machine.
+  static Ref<PimVideoCache> OnRuntimeInitialized();
+  static Ref<PimVideoCache> instance();
+
+  // The cache file's name for an address, or none (see above).
+  static std::optional<std::string> CacheFileName(const std::string& url);
+  // The cache file's path for an address, or none.
+  static std::optional<std::string> CachePath(const std::string& url);
+  // The cache file's path when it exists.
+  static std::optional<std::string> GetFileFromCache(const std::string& url);
+  // Drops a cached file (one that does not play).
+  static void Remove(const std::string& url);
+  // Starts the download routine on the cache component; `onCompleted` gets the path or none.
+  static void DownloadOrCache(const std::string& url, Completed onCompleted);
+
+  // The address being downloaded (empty when none) and its share received, 0 to 1.
+  static const std::string& downloading();
+  static float progress();
+
+ protected:
+  void Start() override;
+
+ private:
+  Routine CachingLoop();
+  Routine Download(std::string url, Completed onCompleted);
+};
+
+}  // namespace ss

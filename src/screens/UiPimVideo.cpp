@@ -1,0 +1,125 @@
+#include "screens/UiPimVideo.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "advertising/PimAd.h"
+#include "advertising/PimVideoCache.h"
+#include "analytics/PimAnalytics.h"
+#include "config/PimConfig.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/video/VideoPlayer.h"
+#include "profile/Profile.h"
+
+namespace ss {
+
+SS_COMPONENT(UiPimVideo);
+
+bool UiPimVideo::ShouldShow(int level, int minLevel, int interval) {
+  if (interval < 1) return false;
+  return level > minLevel && level % interval == 0;
+}
+
+size_t UiPimVideo::Pick(int index, size_t count) {
+  if (count == 0) return 0;
+  const long long n = static_cast<long long>(count);
+  return static_cast<size_t>(((static_cast<long long>(index) % n) + n) % n);
+}
+
+std::string UiPimVideo::Compact(const std::string& name) {
+  std::string out;
+  for (char c : name)
+    if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void UiPimVideo::SetPanel(bool shown) {
+  if (targetObject) targetObject->SetActive(shown);
+}
+
+void UiPimVideo::Start() {
+  SetPanel(false);
+  if (!videoPlayer) {
+    Log::Error("[PimCross] UiPimVideo on " + gameObject().name() + " has no video player");
+    return;
+  }
+  videoPlayer->isLooping = false;
+  videoPlayer->loopPointReached.AddListener([this] { PlayVideo(); });
+  videoPlayer->prepareCompleted.AddListener([this] { OnPrepared(); });
+  videoPlayer->errorReceived.AddListener(
+      [this](const std::string& reason) { OnVideoError(reason); });
+
+  const auto& places = PimConfig::AdPlaces();
+  if (!ShouldShow(Profile::Level(), places.crossAdsMinLevel, places.crossAdsInterval)) return;
+  PlayVideo();
+  PimAd::Banner::Hide();
+}
+
+void UiPimVideo::Update() {
+  if (!progressText) return;
+  const std::string& url = PimVideoCache::downloading();
+  progressText->text =
+      url.empty()
+          ? std::string()
+          : "Downloading " +
+                std::to_string(static_cast<int>(std::floor(PimVideoCache::progress() * 100))) + "%";
+}
+
+void UiPimVideo::PlayVideo() {
+  SetPanel(false);
+  std::vector<PimCrossAds::CrossAd> list = PimCrossAds::GetList();
+  if (list.empty()) {
+    DelayCall(kRetryEmptySeconds, [this] { PlayVideo(); });
+    return;
+  }
+  const int i = PlayerPrefs::GetInt(kIndexKey, 0);
+  PlayerPrefs::SetInt(kIndexKey, i + 1);
+  currentCross = list[Pick(i, list.size())];
+  auto path = PimVideoCache::GetFileFromCache(currentCross.url);
+  if (!path) {
+    DelayCall(kRetryUncachedSeconds, [this] { PlayVideo(); });
+    return;
+  }
+  if (targetText) targetText->text = currentCross.name;
+  metrixData["source"] = Compact(App::productName());
+  metrixData["target"] = Compact(currentCross.name);
+  if (targetButton) {
+    targetButton->onClick.RemoveAllListeners();
+    targetButton->onClick.AddListener([this] {
+      PimAnalytics::Ad::Cross::Clicked(currentCross.name);
+      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClick, metrixData);
+      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClickUnique, metrixData);
+      App::OpenURL(currentCross.link + PimCrossAds::Publisher());
+    });
+  }
+  videoPlayer->url = *path;
+  Log::Info("[PimCross] Loading cross video from " + currentCross.url + " via " + *path);
+  // Preparing a local file finishes within Play: the prepared handler runs from here.
+  videoPlayer->Play();
+}
+
+void UiPimVideo::OnPrepared() {
+  Log::Info("[PimCross] Cross Video Prepare Completed " + currentCross.name);
+  SetPanel(true);
+  if (targetMaterial) targetMaterial->texture = videoPlayer->texture();
+  PimAnalytics::Ad::Cross::Show(currentCross.name);
+  PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossShow, metrixData);
+  PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossShowUnique, metrixData);
+}
+
+void UiPimVideo::OnVideoError(const std::string& reason) {
+  Log::Warning("[PimCross] Cross video " + currentCross.name + " does not play (" + reason +
+               "); removed from the cache");
+  SetPanel(false);
+  PimVideoCache::Remove(currentCross.url);
+  DelayCall(kRetryUncachedSeconds, [this] { PlayVideo(); });
+}
+
+}  // namespace ss
