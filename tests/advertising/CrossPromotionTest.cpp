@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TestRuntime.h"
+#include "advertising/PimCrossAds.h"
+#include "advertising/PimVideoCache.h"
+#include "config/PimConfig.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Prefs.h"
+#include "platform/net/LocalHttpServer.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/RecordingAttribution.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/video/TestVideo.h"
+#include "platform/video/VideoPlayer.h"
+#include "profile/Profile.h"
+#include "screens/UiPimVideo.h"
+#include "services/Http.h"
+
+namespace ss::test {
+namespace {
+
+using CrossAd = PimCrossAds::CrossAd;
+
+CrossAd Ad(std::string id, std::string url = "", std::string name = "") {
+  CrossAd ad;
+  ad.id = std::move(id);
+  ad.url = std::move(url);
+  ad.name = std::move(name);
+  return ad;
+}
+
+TEST(CrossPromotionRules, TheEnablingTextEnablesIdsItContains) {
+  const std::vector<CrossAd> videos = {Ad("8"), Ad("65"), Ad("9"), Ad(""), Ad("87")};
+  std::vector<std::string> ids;
+  for (const auto& ad : PimCrossAds::Enabled(videos, "8765")) ids.push_back(ad.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"8", "65", "", "87"}));
+}
+
+TEST(CrossPromotionRules, ShowsAboveTheMinimumOnLevelsDivisibleByTheInterval) {
+  struct Case {
+    int level, minLevel, interval;
+    bool shows;
+  };
+  for (const Case& c : std::vector<Case>{{10, 4, 5, true},
+                                         {4, 4, 5, false},
+                                         {12, 4, 5, false},
+                                         {5, 4, 5, true},
+                                         {15, 4, 5, true},
+                                         {10, 4, 0, false},
+                                         {10, 4, -5, false}})
+    EXPECT_EQ(UiPimVideo::ShouldShow(c.level, c.minLevel, c.interval), c.shows)
+        << c.level << " " << c.minLevel << " " << c.interval;
+}
+
+TEST(CrossPromotionRules, PublisherTagFromTheIdentifierOrTheProductName) {
+  struct Case {
+    std::string identifier, product, tag;
+  };
+  for (const Case& c : std::vector<Case>{{"com.pimgames.springshot", "Springshot", "springshot"},
+                                         {"a.b.c.d", "X", "c"},
+                                         {"..com..pim..third", "X", "third"},
+                                         {"com.pimgames", "Spring Shot Game", "springshotgame"},
+                                         {"", "My Game", "mygame"}})
+    EXPECT_EQ(PimCrossAds::PublisherFrom(c.identifier, c.product), c.tag) << c.identifier;
+}
+
+TEST(CrossPromotionRules, AStoredRotationIndexAlwaysSelectsAnEntry) {
+  struct Case {
+    int index;
+    size_t count, pick;
+  };
+  for (const Case& c : std::vector<Case>{{0, 3, 0},
+                                         {4, 3, 1},
+                                         {-1, 3, 2},
+                                         {-3, 3, 0},
+                                         {-4, 3, 2},
+                                         {INT_MIN, 2, 0},
+                                         {INT_MAX, 2, 1}})
+    EXPECT_EQ(UiPimVideo::Pick(c.index, c.count), c.pick) << c.index;
+}
+
+TEST(CrossPromotionRules, CacheFileNamesArePlainFileNames) {
+  struct Case {
+    std::string url;
+    std::optional<std::string> name;
+  };
+  for (const Case& c : std::vector<Case>{{"http://h/ads/clip.mp4", "clip.mp4"},
+                                         {"http://h/ads/clip.mp4?v=1/2#a/b", "clip.mp4"},
+                                         {"clip.mp4", "clip.mp4"},
+                                         {"http://h/ads/", std::nullopt},
+                                         {"http://h/ads/..", std::nullopt},
+                                         {"http://h/ads/.", std::nullopt},
+                                         {"http://h/ads/..?x", std::nullopt},
+                                         {"http://h/ads/a\\..\\..\\prefs.db", std::nullopt},
+                                         {"http://h/ads/c:clip.mp4", std::nullopt},
+                                         {std::string("http://h/ads/a\nb"), std::nullopt},
+                                         {"", std::nullopt}})
+    EXPECT_EQ(PimVideoCache::CacheFileName(c.url), c.name) << c.url;
+}
+
+class ListParseTest : public RuntimeTest {};
+
+TEST_F(ListParseTest, ReadsAListWithVideosAndRefusesAnythingElse) {
+  auto list = PimCrossAds::ParseList(
+      R"({"videos": [{"title": "T", "id": "8", "name": "Game", "url": "u", "link": "l", "x": 1},
+                     {"id": "65"}], "other": true})");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->videos.size(), 2u);
+  EXPECT_EQ(list->videos[0].title, "T");
+  EXPECT_EQ(list->videos[0].link, "l");
+  EXPECT_EQ(list->videos[1].id, "65");
+  EXPECT_EQ(list->videos[1].url, "");
+  for (const char* bad : {"", "not json", "[]", "{}", R"({"videos": []})", R"({"videos": 5})",
+                          R"({"videos": {"id": "8"}})", "{\"videos\": [", "null"})
+    EXPECT_FALSE(PimCrossAds::ParseList(bad)) << bad;
+}
+
+// A local server for the list and the videos; what it answers is set by the test.
+class CrossPromotionTest : public RuntimeTest {
+ protected:
+  CrossPromotionTest()
+      : server_([this](httplib::Server& s, LocalHttpServer&) {
+          s.Get("/list", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.status = listStatus_;
+            res.set_content(list_, "text/plain");
+          });
+          s.Get(R"(/videos/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            auto it = videos_.find(req.matches[1].str());
+            if (it == videos_.end()) {
+              res.status = 404;
+              return;
+            }
+            res.set_content(it->second, "video/mp4");
+          });
+        }) {}
+
+  void TearDown() override { runtime_.reset(); }
+
+  void StartGame() {
+    Start(DefaultOptions());
+    attribution_ = &Attribution::Use(std::make_unique<RecordingAttribution>());
+    PimConfig::ServerUrls().crossAds = server_.Url("/list");
+    PimConfig::AdPlaces().crossAds = "8765";
+  }
+  void Serve(std::string list, int status = 200) {
+    std::lock_guard lock(mutex_);
+    list_ = std::move(list);
+    listStatus_ = status;
+  }
+  void ServeVideo(const std::string& name, std::string bytes) {
+    std::lock_guard lock(mutex_);
+    videos_[name] = std::move(bytes);
+  }
+  std::string ListOf(const std::vector<std::pair<std::string, std::string>>& idAndFile) {
+    std::string text = R"({"videos": [)";
+    for (size_t i = 0; i < idAndFile.size(); ++i) {
+      if (i) text += ",";
+      const auto& [id, file] = idAndFile[i];
+      text += R"({"id": ")" + id + R"(", "name": "Game )" + id + R"(", "url": ")" +
+              server_.Url("/videos/" + file) + R"(", "link": "market://details?id=game)" + id +
+              R"(&from="})";
+    }
+    return text + "]}";
+  }
+  std::string Video(int frames = 4) {
+    std::string error;
+    const auto path = dir_.path() / "made.mp4";
+    EXPECT_TRUE(WriteTestVideo(path, frames, 10, 32, 24, error)) << error;
+    return ReadFile(path);
+  }
+  // Uses the asset (which starts its download) and waits for the list request to be answered.
+  void LoadList() {
+    PimCrossAds::Instance();
+    ASSERT_TRUE(StepUntil(runtime(), [&] { return server_.CountReceived("/list") > 0; }));
+    ASSERT_TRUE(StepUntil(runtime(), [&] { return Http::requests().empty(); }));
+  }
+  std::vector<std::string> Ids() {
+    std::vector<std::string> ids;
+    for (const auto& ad : PimCrossAds::Instance().data.videos) ids.push_back(ad.id);
+    return ids;
+  }
+  bool Cached(const std::string& url) { return PimVideoCache::GetFileFromCache(url).has_value(); }
+
+  // A screen with the view: player, panel with picture, button and caption.
+  Ref<UiPimVideo> MakeView() {
+    Ref<GameObject> root = GameObject::Create("CrossView");
+    Ref<GameObject> panel = GameObject::Create("Panel");
+    panel->transform().SetParent(&root->transform());
+    Ref<GameObject> caption = GameObject::Create("Caption");
+    caption->transform().SetParent(&panel->transform());
+    auto view = root->AddComponent<UiPimVideo>();
+    view->videoPlayer = root->AddComponent<VideoPlayer>();
+    view->targetObject = panel;
+    view->targetMaterial = panel->AddComponent<RawImage>();
+    view->targetButton = panel->AddComponent<Button>();
+    view->targetText = caption->AddComponent<Text>();
+    Ref<GameObject> progress = GameObject::Create("Progress");
+    view->progressText = progress->AddComponent<Text>();
+    return view;
+  }
+
+  LocalHttpServer server_;
+  std::mutex mutex_;
+  std::string list_;
+  int listStatus_ = 200;
+  std::map<std::string, std::string> videos_;
+  RecordingAttribution* attribution_ = nullptr;
+};
+
+TEST_F(CrossPromotionTest, ADownloadedListReplacesTheBuiltInOneAndIsStoredForTheNextRun) {
+  Serve(ListOf({{"8", "a.mp4"}, {"9", "b.mp4"}}));
+  StartGame();
+  LoadList();
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"8", "9"}));
+
+  // Next run: the download fails, and the stored list stands.
+  Serve("gone", 404);
+  StartGame();
+  LoadList();
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"8", "9"}));
+  EXPECT_EQ(PimCrossAds::GetList().size(), 1u);  // 9 is not in "8765"
+}
+
+TEST_F(CrossPromotionTest, BadDownloadsKeepTheCurrentList) {
+  Serve(ListOf({{"65", "a.mp4"}}));
+  StartGame();
+  LoadList();
+  ASSERT_EQ(Ids(), (std::vector<std::string>{"65"}));
+  for (const std::string& bad : {std::string(R"({"videos": []})"), std::string("<html>oops</html>"),
+                                 std::string(""), std::string(R"({"videos": "x"})")}) {
+    SCOPED_TRACE(bad);
+    Serve(bad);
+    StartGame();
+    LoadList();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"65"}));
+  }
+}
+
+TEST_F(CrossPromotionTest, CachesEveryEnabledVideoAndLogsEachAnswer) {
+  const std::string clip = Video();
+  ServeVideo("a.mp4", clip);
+  ServeVideo("c.mp4", clip);
+  Serve(ListOf({{"8", "a.mp4"}, {"65", "missing.mp4"}, {"87", "c.mp4"}, {"9", "d.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string a = server_.Url("/videos/a.mp4"), c = server_.Url("/videos/c.mp4");
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(a) && Cached(c); }));
+  EXPECT_EQ(ReadFile(*PimVideoCache::GetFileFromCache(a)), clip);
+  EXPECT_TRUE(std::filesystem::path(*PimVideoCache::GetFileFromCache(a))
+                  .string()
+                  .starts_with(App::persistentDataPath()));
+  EXPECT_TRUE(log_.Contains("[PimCross] Downloaded code:200 from " + a));
+  EXPECT_TRUE(
+      log_.Contains("[PimCross] Downloaded code:404 from " + server_.Url("/videos/missing.mp4")));
+  EXPECT_FALSE(Cached(server_.Url("/videos/missing.mp4")));
+  // Not enabled, so never asked for.
+  EXPECT_EQ(server_.CountReceived("/videos/d.mp4"), 0u);
+}
+
+TEST_F(CrossPromotionTest, PlaysACachedVideoOpensItsLinkAndMovesOnAtItsEnd) {
+  ServeVideo("a.mp4", Video(4));
+  ServeVideo("b.mp4", Video(4));
+  Serve(ListOf({{"8", "a.mp4"}, {"65", "b.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string a = server_.Url("/videos/a.mp4"), b = server_.Url("/videos/b.mp4");
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(a) && Cached(b); }));
+
+  Profile::SetLevel(10);
+  PlayerPrefs::SetInt(UiPimVideo::kIndexKey, -1);  // edited: selects the last entry
+  Ref<UiPimVideo> view = MakeView();
+  RunFrames(1);
+  ASSERT_TRUE(view->targetObject->activeSelf());
+  EXPECT_EQ(view->currentCross.id, "65");
+  EXPECT_EQ(view->targetText->text, "Game 65");
+  EXPECT_EQ(view->targetMaterial->texture, view->videoPlayer->texture());
+  EXPECT_TRUE(log_.Contains("[PimCross] Cross Video Prepare Completed Game 65"));
+  EXPECT_EQ(attribution_->tokens(), (std::vector<std::string>{"crshw", "crshwu"}));
+  EXPECT_EQ(attribution_->events[0].attributes->at("source"), "springshot");
+  EXPECT_EQ(attribution_->events[0].attributes->at("target"), "game65");
+
+  view->targetButton->onClick.Invoke();
+  ASSERT_FALSE(runtime().app().openedUrls().empty());
+  EXPECT_EQ(runtime().app().openedUrls().back(),
+            "market://details?id=game65&from=" + PimCrossAds::Publisher());
+  EXPECT_EQ(PimCrossAds::Publisher(), "springshot");
+
+  // Four frames at 10 a second: after 0.4 s the next video of the rotation plays.
+  RunFrames(30, 0.02f);
+  EXPECT_EQ(view->currentCross.id, "8");
+  EXPECT_EQ(PlayerPrefs::GetInt(UiPimVideo::kIndexKey), 1);
+  EXPECT_TRUE(view->targetObject->activeSelf());
+}
+
+TEST_F(CrossPromotionTest, AVideoThatDoesNotDecodeIsRemovedAndThePanelStaysHidden) {
+  const std::string clip = Video(4);
+  ServeVideo("cut.mp4", clip.substr(0, clip.size() / 2));
+  Serve(ListOf({{"8", "cut.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string cut = server_.Url("/videos/cut.mp4");
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(cut); }));
+  const std::string path = *PimVideoCache::GetFileFromCache(cut);
+
+  Profile::SetLevel(10);
+  Ref<UiPimVideo> view = MakeView();
+  RunFrames(1);
+  EXPECT_FALSE(view->targetObject->activeSelf());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(attribution_->tokens().empty());
+  bool logged = false;
+  for (auto& [level, line] : log_.lines())
+    logged |= level == LogLevel::Warning &&
+              line.starts_with("[PimCross] Cross video Game 8 does not play");
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(CrossPromotionTest, ShowsNothingOnLevelsOutsideTheRule) {
+  ServeVideo("a.mp4", Video(4));
+  Serve(ListOf({{"8", "a.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(server_.Url("/videos/a.mp4")); }));
+  Profile::SetLevel(12);
+  Ref<UiPimVideo> view = MakeView();
+  RunFrames(60);
+  EXPECT_FALSE(view->targetObject->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetInt(UiPimVideo::kIndexKey), 0);
+}
+
+}  // namespace
+}  // namespace ss::test
