@@ -49,21 +49,6 @@ Ref<PimVideoCache> PimVideoCache::instance() {
   return State().instance;
 }
 
-std::optional<std::string> PimVideoCache::CacheFileName(const std::string& url) {
-  std::string_view path(url);
-  path = path.substr(0, path.find_first_of("?#"));
-  const size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  bool plain = !name.empty() && name != "." && name != "..";
-  for (char c : name)
-    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) plain = false;
-  if (!plain) {
-    Log::Warning("[PimCross] No cache file for " + url + ": its name is not a plain file name");
-    return std::nullopt;
-  }
-  return std::string(name);
-}
-
 std::optional<std::string> PimVideoCache::CachePath(const std::string& url) {
   auto name = CacheFileName(url);
   if (!name) return std::nullopt;

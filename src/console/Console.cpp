@@ -15,6 +15,7 @@
 #include "config/ConsoleRegistry.h"
 #include "config/PimConfig.h"
 #include "config/ServerUrls.h"
+#include "console/ConsoleCommandLine.h"
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
@@ -83,11 +84,6 @@ ConsoleState& State() {
   return Runtime::Get().State<ConsoleState>();
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string LocalDateTime() {
   auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
@@ -117,39 +113,8 @@ void SetQueueEnabled(ConsoleState& state, bool enabled) {
   state.threadedList->enabled = enabled;
 }
 
-std::string GeneratedHelp(const ConsoleOperation& op) {
-  std::string help;
-  for (const auto& p : op.params) {
-    if (!help.empty()) help += ' ';
-    help += p.name + ":" + p.typeName;
-  }
-  return help;
-}
-
 void BuildRegistry(ConsoleState& state) {
-  if (!state.methods.empty()) return;
-  auto ops = ConsoleRegistry::operations();
-  // Registrations run in link order; listing by space and name keeps "help" stable.
-  std::vector<const ConsoleOperation*> sorted;
-  for (const auto& op : ConsoleRegistry::operations()) sorted.push_back(&op);
-  std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
-    return std::tie(a->attribute.cmdSpace, a->attribute.cmdName) <
-           std::tie(b->attribute.cmdSpace, b->attribute.cmdName);
-  });
-  for (const ConsoleOperation* op : sorted) {
-    std::string name =
-        op->attribute.cmdName.empty() ? Lower(op->operationName) : op->attribute.cmdName;
-    std::string help = op->attribute.cmdhelp.empty() ? GeneratedHelp(*op) : op->attribute.cmdhelp;
-    state.methods.push_back({op->attribute.cmdSpace, std::move(name), std::move(help), op});
-  }
-}
-
-template <class T>
-T ParseNumber(const std::string& word) {
-  T value{};
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) return T{};
-  return value;
+  if (state.methods.empty()) state.methods = BuildMethods(ConsoleRegistry::operations());
 }
 
 void DestroyVisual(Console::LogText& line) {
@@ -445,59 +410,14 @@ int Console::maxTextLength() {
 void Console::RunCommand(const std::string& text) {
   ConsoleState& state = State();
   BuildRegistry(state);
-  if (Lower(text) == "help") {
-    std::string message = state.methods.empty() ? "No command founded!" : "List of commands:\n";
-    for (const auto& m : state.methods) message += m.space + " " + m.name + " " + m.help + "\n";
-    Log::Info(message);
+  if (IsHelp(text)) {
+    Log::Info(HelpText(state.methods));
     return;
   }
   Log::Info("Execute: " + text);
-  std::vector<std::string> words;
-  for (size_t start = 0;;) {
-    size_t blank = text.find(' ', start);
-    words.push_back(text.substr(start, blank - start));
-    if (blank == std::string::npos) break;
-    start = blank + 1;
-  }
-  auto message = [&]() -> std::string {
-    if (words.size() < 2) return "Nothing to execute!";
-    const std::string space = Lower(words[0]), name = Lower(words[1]);
-    auto found =
-        std::find_if(state.methods.begin(), state.methods.end(),
-                     [&](const MethodObject& m) { return m.space == space && m.name == name; });
-    if (found == state.methods.end() || !found->info) return "Command not found!";
-    const ConsoleOperation& op = *found->info;
-    if (!op.isStatic) return "Function is not static!";
-    if (op.params.empty()) {
-      op.invoke({});
-      return {};
-    }
-    if (words.size() != op.params.size() + 2)
-      return "Mismatched parameters!\n" + found->space + " " + found->name + " " + found->help;
-    std::vector<ConsoleArg> args;
-    for (size_t i = 0; i < op.params.size(); ++i) {
-      const std::string& word = words[i + 2];
-      switch (op.params[i].type) {
-        case ConsoleParamType::Bool:
-          args.emplace_back(Lower(word) == "true");
-          break;
-        case ConsoleParamType::Int:
-          args.emplace_back(ParseNumber<int>(word));
-          break;
-        case ConsoleParamType::String:
-          args.emplace_back(word);
-          break;
-        case ConsoleParamType::Float:
-          args.emplace_back(ParseNumber<float>(word));
-          break;
-        case ConsoleParamType::Other:
-          return "Not a type value!";
-      }
-    }
-    op.invoke(args);
-    return {};
-  }();
-  if (!message.empty()) Log::Info(message);
+  ConsoleCall call = ResolveCommand(text, state.methods);
+  if (call.operation) call.operation->invoke(call.args);
+  if (!call.message.empty()) Log::Info(call.message);
 }
 
 void Console::SaveLog() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ConsoleCommandLine.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -28,7 +29,6 @@ class Button;
 class InputField;
 class ScrollRect;
 class Text;
-struct ConsoleOperation;
 
 class Console : public Component {
  public:
@@ -39,12 +39,7 @@ class Console : public Component {
 
   using InfoProvider = std::function<std::string(const std::string&)>;
 
-  struct MethodObject {
-    std::string space;
-    std::string name;
-    std::string help;
-    const ConsoleOperation* info = nullptr;
-  };
+  using MethodObject = ConsoleMethodObject;
 
   struct LogText {
     int repeated = 1;
