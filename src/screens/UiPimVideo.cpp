@@ -51,10 +51,17 @@ void UiPimVideo::Start() {
     return;
   }
   videoPlayer->isLooping = false;
-  videoPlayer->loopPointReached.AddListener([this] { PlayVideo(); });
-  videoPlayer->prepareCompleted.AddListener([this] { OnPrepared(); });
-  videoPlayer->errorReceived.AddListener(
-      [this](const std::string& reason) { OnVideoError(reason); });
+  // The player may sit on another object and outlive this view.
+  Ref<UiPimVideo> self(this);
+  videoPlayer->loopPointReached.AddListener([self] {
+    if (self) self->PlayVideo();
+  });
+  videoPlayer->prepareCompleted.AddListener([self] {
+    if (self) self->OnPrepared();
+  });
+  videoPlayer->errorReceived.AddListener([self](const std::string& reason) {
+    if (self) self->OnVideoError(reason);
+  });
 
   const auto& places = PimConfig::AdPlaces();
   if (!ShouldShow(Profile::Level(), places.crossAdsMinLevel, places.crossAdsInterval)) return;
@@ -92,11 +99,12 @@ void UiPimVideo::PlayVideo() {
   metrixData["target"] = Compact(currentCross.name);
   if (targetButton) {
     targetButton->onClick.RemoveAllListeners();
-    targetButton->onClick.AddListener([this] {
-      PimAnalytics::Ad::Cross::Clicked(currentCross.name);
-      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClick, metrixData);
-      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClickUnique, metrixData);
-      App::OpenURL(currentCross.link + PimCrossAds::Publisher());
+    // The tap handler keeps its own copy of the video, so it needs nothing of this view.
+    targetButton->onClick.AddListener([cross = currentCross, data = metrixData] {
+      PimAnalytics::Ad::Cross::Clicked(cross.name);
+      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClick, data);
+      PimAnalytics::Metrix::NewEvent(PimConfig::Metrix().adCrossClickUnique, data);
+      App::OpenURL(cross.link + PimCrossAds::Publisher());
     });
   }
   videoPlayer->url = *path;

@@ -128,11 +128,22 @@ TEST_F(ListParseTest, ReadsAListWithVideosAndRefusesAnythingElse) {
 class CrossPromotionTest : public RuntimeTest {
  protected:
   CrossPromotionTest()
-      : server_([this](httplib::Server& s, LocalHttpServer&) {
+      : server_([this](httplib::Server& s, LocalHttpServer& self) {
           s.Get("/list", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             res.status = listStatus_;
             res.set_content(list_, "text/plain");
+          });
+          // Sends the first half of `slow_`, then the rest once the test opens the server.
+          s.Get("/videos/slow.mp4", [this, &self](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(slow_.size(), "video/mp4",
+                                     [this, &self](size_t offset, size_t, httplib::DataSink& sink) {
+                                       const size_t half = (slow_.size() + 1) / 2;
+                                       if (offset == 0) return sink.write(slow_.data(), half);
+                                       self.WaitOpen();
+                                       return sink.write(slow_.data() + offset,
+                                                         slow_.size() - offset);
+                                     });
           });
           s.Get(R"(/videos/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -215,6 +226,7 @@ class CrossPromotionTest : public RuntimeTest {
   std::string list_;
   int listStatus_ = 200;
   std::map<std::string, std::string> videos_;
+  std::string slow_;  // set before the server is asked for it
   RecordingAttribution* attribution_ = nullptr;
 };
 
@@ -297,6 +309,8 @@ TEST_F(CrossPromotionTest, PlaysACachedVideoOpensItsLinkAndMovesOnAtItsEnd) {
   EXPECT_EQ(runtime().app().openedUrls().back(),
             "market://details?id=game65&from=" + PimCrossAds::Publisher());
   EXPECT_EQ(PimCrossAds::Publisher(), "springshot");
+  EXPECT_EQ(attribution_->tokens(),
+            (std::vector<std::string>{"crshw", "crshwu", "crclk", "crclku"}));
 
   // Four frames at 10 a second: after 0.4 s the next video of the rotation plays.
   RunFrames(30, 0.02f);
@@ -327,6 +341,23 @@ TEST_F(CrossPromotionTest, AVideoThatDoesNotDecodeIsRemovedAndThePanelStaysHidde
     logged |= level == LogLevel::Warning &&
               line.starts_with("[PimCross] Cross video Game 8 does not play");
   EXPECT_TRUE(logged);
+}
+
+TEST_F(CrossPromotionTest, ThePanelShowsHowFarAVideoDownloadIs) {
+  slow_ = Video(4);
+  Serve(ListOf({{"8", "slow.mp4"}}));
+  StartGame();
+  LoadList();
+  Profile::SetLevel(10);
+  Ref<UiPimVideo> view = MakeView();
+  PimVideoCache::OnRuntimeInitialized();
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return view->progressText->text == "Downloading 50%"; }))
+      << view->progressText->text;
+  EXPECT_FALSE(view->targetObject->activeSelf());
+  server_.Open();
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return view->targetObject->activeSelf(); }));
+  EXPECT_EQ(view->progressText->text, "");
+  EXPECT_EQ(view->currentCross.id, "8");
 }
 
 TEST_F(CrossPromotionTest, ShowsNothingOnLevelsOutsideTheRule) {
