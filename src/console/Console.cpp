@@ -126,6 +126,37 @@ void DestroyVisual(Console::LogText& line) {
   line.visual = {};
 }
 
+float MeasureHeight(ConsoleState& state, const std::string& text);
+
+}  // namespace
+
+// One piece of a log line: a repeat of the last line counts up, anything else is a new line.
+static void AppendLine(ConsoleState& state, std::string piece, Color color) {
+  auto& lines = state.textList;
+  if (!lines.empty() && lines.back().text == piece) {
+    Console::LogText& last = lines.back();
+    ++last.repeated;
+    if (last.visual) {
+      last.visual->text = last.VisualText();
+      const float height = last.visual->preferredHeight();
+      state.totalHeight += height - last.height;
+      last.height = height;
+      auto* rect = dynamic_cast<RectTransform*>(&last.visual->gameObject().transform());
+      if (rect) rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
+    }
+    return;
+  }
+  Console::LogText line;
+  line.text = std::move(piece);
+  line.color = color;
+  line.height = MeasureHeight(state, line.text);
+  line.top = -state.totalHeight;
+  state.totalHeight += line.height;
+  lines.push_back(std::move(line));
+}
+
+namespace {
+
 float MeasureHeight(ConsoleState& state, const std::string& text) {
   if (!state.textVisual) return 0;
   state.textVisual->text = text;
@@ -350,37 +381,20 @@ void Console::UpdateVisuals() {
 void Console::AddToLog(const std::string& text, Color color) {
   ConsoleState& state = State();
   const size_t limit = static_cast<size_t>(std::max(1, state.maxTextLength));
-  size_t start = 0;
-  // The first piece holds the remainder, the rest are full pieces.
-  if (text.size() > limit) {
-    const size_t first = text.size() % limit;
-    if (first > 0) AddToLog(text.substr(0, first), color);
-    start = first;
+  // Pieces of at most `limit` characters (UTF-8 sequences are never cut), counted from the
+  // end, so the first piece holds the remainder.
+  std::vector<size_t> starts;
+  size_t characters = 0;
+  for (size_t j = text.size(); j-- > 0;) {
+    if ((static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) continue;  // inside a sequence
+    ++characters;
+    if (characters % limit == 0 && j > 0) starts.push_back(j);
   }
-  for (; start < text.size() || (start == 0 && text.empty()); start += limit) {
-    std::string piece = text.substr(start, limit);
-    auto& lines = state.textList;
-    if (!lines.empty() && lines.back().text == piece) {
-      LogText& last = lines.back();
-      ++last.repeated;
-      if (last.visual) {
-        last.visual->text = last.VisualText();
-        const float height = last.visual->preferredHeight();
-        state.totalHeight += height - last.height;
-        last.height = height;
-        auto* rect = dynamic_cast<RectTransform*>(&last.visual->gameObject().transform());
-        if (rect) rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
-      }
-    } else {
-      LogText line;
-      line.text = std::move(piece);
-      line.color = color;
-      line.height = MeasureHeight(state, line.text);
-      line.top = -state.totalHeight;
-      state.totalHeight += line.height;
-      lines.push_back(std::move(line));
-    }
-    if (text.empty()) break;
+  starts.push_back(0);
+  for (size_t k = starts.size(); k-- > 0;) {
+    const size_t begin = starts[k];
+    const size_t end = k == 0 ? text.size() : starts[k - 1];
+    AppendLine(state, text.substr(begin, end - begin), color);
   }
 }
 

@@ -130,6 +130,14 @@ TEST_F(ConsoleTest, SplitsALongTextIntoPiecesTheFirstHoldingTheRemainder) {
   EXPECT_EQ(texts[1], std::string(5000, 'a'));
   EXPECT_EQ(texts[2], std::string(15000, 'b'));
   EXPECT_EQ(texts[3], std::string(15000, 'c'));
+  // Characters, not bytes: a two-byte letter is never cut in half.
+  const std::string e = "\xC3\xA9";
+  std::string letters;
+  for (int i = 0; i < 15001; ++i) letters += e;
+  Console::AddToLog(letters, Color::White());
+  ASSERT_EQ(Console::textList().size(), 6u);
+  EXPECT_EQ(Console::textList()[4].text, e);
+  EXPECT_EQ(Console::textList()[5].text, letters.substr(e.size()));
   // Each piece is laid out below the one before.
   const auto& lines = Console::textList();
   for (size_t i = 1; i < lines.size(); ++i) {
