@@ -13,6 +13,7 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/sdk/NativeBridge.h"
 #include "platform/sdk/ScriptedNativeBridge.h"
 #include "platform/ui/Button.h"
@@ -42,6 +43,9 @@ void RecordNumberAndWord(float number, std::string word) {
   TestCalls().numbers.push_back(number);
   TestCalls().words.push_back(std::move(word));
 }
+void RecordDouble(double value) {
+  TestCalls().numbers.push_back(static_cast<float>(value));
+}
 struct Record {
   std::string_view space, name, help;
 };
@@ -49,6 +53,8 @@ constexpr Record kFlagCommand{"ConsoleTest", "Flag", ""};
 constexpr Record kPairCommand{"ConsoleTest", "Pair", "(number word) : records both"};
 SS_CONSOLE_COMMAND_FOR(kFlagCommand, RecordFlag, "on");
 SS_CONSOLE_COMMAND_FOR(kPairCommand, RecordNumberAndWord, "number", "word");
+// A parameter type the console cannot convert to.
+SS_CONSOLE_COMMAND("ConsoleTest", "", "", RecordDouble);
 
 class ConsoleTest : public RuntimeTest {
  protected:
@@ -236,8 +242,35 @@ TEST_F(ConsoleTest, HelpInCapitalsListsEveryCommandWithItsHelp) {
         "group set (index) : Set current group to given index.\n",
         "profile display  : Display all profile data\n",
         // A command registered without help gets one made of its parameters.
-        "consoletest flag on:bool\n"})
+        "consoletest flag on:bool\n", "consoletest recorddouble arg0:double\n"})
     EXPECT_NE(listing.find(expected), std::string::npos) << expected;
+}
+
+TEST(ConsoleHelp, SaysSoWhenNoCommandIsRegistered) {
+  EXPECT_EQ(HelpText({}), "No command founded!");
+}
+
+TEST_F(ConsoleTest, ClearDataEmptiesTheFoldersAndThePreferences) {
+  PlayerPrefs::SetInt("Some.Key", 5);
+  WriteFile(std::filesystem::path(App::persistentDataPath()) / "kept.txt", "x");
+  WriteFile(std::filesystem::path(App::temporaryCachePath()) / "temp.txt", "y");
+  Console::RunCommand("path data");
+  Console::RunCommand("path cache");
+  EXPECT_TRUE(LogHas(App::persistentDataPath()));
+  EXPECT_TRUE(LogHas(App::temporaryCachePath()));
+  Console::RunCommand("clear cache");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Some.Key"));
+  EXPECT_TRUE(
+      std::filesystem::exists(std::filesystem::path(App::persistentDataPath()) / "kept.txt"));
+  EXPECT_TRUE(LogHas("Cache Cleared"));
+  PlayerPrefs::SetInt("Some.Key", 5);
+  Console::RunCommand("clear data");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Some.Key"));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(App::persistentDataPath()) / "kept.txt"));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(App::temporaryCachePath()) / "temp.txt"));
+  EXPECT_TRUE(LogHas("Data Cleared"));
 }
 
 TEST_F(ConsoleTest, ConvertsArgumentsByParameterType) {
@@ -258,6 +291,8 @@ TEST_F(ConsoleTest, ConvertsArgumentsByParameterType) {
   Console::RunCommand("consoletest pair many words");
   EXPECT_EQ(TestCalls().numbers, (std::vector<float>{2.5f, 0.0f}));
   EXPECT_EQ(TestCalls().words, (std::vector<std::string>{"Word", "words"}));
+  Console::RunCommand("consoletest recorddouble 1.5");
+  EXPECT_TRUE(LogHas("Not a type value!"));
   // Two blanks make an empty word, so the count no longer fits.
   Console::RunCommand("consoletest pair  1 x");
   EXPECT_EQ(TestCalls().numbers.size(), 2u);
