@@ -34,12 +34,10 @@ std::string PimCrossAds::PublisherFrom(std::string_view identifier, std::string_
 }
 
 std::optional<PimCrossAds::CrossAdsList> PimCrossAds::ParseList(std::string_view text) {
-  nlohmann::json value;
-  if (!json_io::Parse(text, value, "Cross-promotion list")) return std::nullopt;
-  if (!value.is_object() || !value.contains("videos") || !value["videos"].is_array())
-    return std::nullopt;
+  // A "videos" member of another kind is skipped by the reader (with a warning) and leaves
+  // the list empty, which is refused like an empty list.
   CrossAdsList list;
-  if (!FromJson(value, list, "Cross-promotion list") || list.videos.empty()) return std::nullopt;
+  if (!FromJson(text, list, "Cross-promotion list") || list.videos.empty()) return std::nullopt;
   return list;
 }
 
