@@ -22,7 +22,8 @@ SS_CONSOLE_COMMAND("Mixed", "", "", Mixed);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const std::vector<ConsoleMethodObject> methods = BuildMethods(ConsoleRegistry::operations());
+  static const std::vector<ConsoleMethodObject> methods =
+      BuildMethods(ConsoleRegistry::operations());
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (IsHelp(text)) return 0;
   const ConsoleCall call = ResolveCommand(text, methods);
@@ -34,11 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       const ConsoleArg& arg = call.args[i];
       bool fits = false;
       switch (params[i].type) {
-        case ConsoleParamType::Bool: fits = std::holds_alternative<bool>(arg); break;
-        case ConsoleParamType::Int: fits = std::holds_alternative<int>(arg); break;
-        case ConsoleParamType::String: fits = std::holds_alternative<std::string>(arg); break;
-        case ConsoleParamType::Float: fits = std::holds_alternative<float>(arg); break;
-        case ConsoleParamType::Other: fits = false; break;
+        case ConsoleParamType::Bool:
+          fits = std::holds_alternative<bool>(arg);
+          break;
+        case ConsoleParamType::Int:
+          fits = std::holds_alternative<int>(arg);
+          break;
+        case ConsoleParamType::String:
+          fits = std::holds_alternative<std::string>(arg);
+          break;
+        case ConsoleParamType::Float:
+          fits = std::holds_alternative<float>(arg);
+          break;
+        case ConsoleParamType::Other:
+          fits = false;
+          break;
       }
       if (!fits) __builtin_trap();
     }
