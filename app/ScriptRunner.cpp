@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -197,6 +198,14 @@ Script Script::Parse(std::string_view text, std::string name) {
       step.kind = ScriptStep::Kind::Log;
       step.text = std::string(rest);
       add(std::move(step));
+    } else if (command == "log-clock") {
+      if (args.size() != 1) {
+        bad("log-clock takes one label");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::LogClock;
+      step.text = std::string(args[0]);
+      add(std::move(step));
     } else if (command == "wait-for") {
       int frames = 0;
       if (args.size() != 2 || !ParseInt(args[1], frames) || frames < 1 || frames > kMaxWait) {
@@ -336,6 +345,10 @@ void ScriptRunner::Run(const ScriptStep& step) {
       break;
     case ScriptStep::Kind::Log:
       Log::Info(step.text);
+      break;
+    case ScriptStep::Kind::LogClock:
+      Log::Info(fmt::format("Clock {}: game time {:.4f} s, time scale {}", step.text, Time::time(),
+                            Time::timeScale()));
       break;
     case ScriptStep::Kind::WaitFor:
       if (!ScreenPointOfPath(step.text)) {

@@ -11,6 +11,7 @@
 //   wait-for Canvas/State_Win/Panel/Next 3600
 //                                hold the later steps until that object is on screen (at
 //                                most 3600 frames; then the run ends with an error)
+//   log-clock paused             log "Clock paused: game time T s, time scale S"
 //   autothrow on                 from now on, tap the screen whenever the human racer holds a
 //                                ball at the height from which a throw scores; "off" stops
 //   quit                         end the run here
@@ -33,7 +34,7 @@
 namespace ss {
 
 struct ScriptStep {
-  enum class Kind { Tap, TapPath, Key, Log, WaitFor, AutoThrow, End };
+  enum class Kind { Tap, TapPath, Key, Log, LogClock, WaitFor, AutoThrow, End };
   Kind kind = Kind::End;
   int frame = 1;  // the frame (counted from 1) whose input the step feeds
   int line = 0;

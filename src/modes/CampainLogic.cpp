@@ -41,6 +41,8 @@ void CampainLogic::ResetGame() {
       {0, Profile::BallId(), Profile::CharacterId(), Profile::TrampolineId()});
   // The first level of a new profile is a lone run; every later one has a rival.
   if (index > 1) PlayModel::players().push_back({1, index + 1, index + 1, index + 1});
+  Log::Info("Campaign level " + std::to_string(index) + " built with " +
+            std::to_string(PlayModel::players().size()) + " racer(s)");
   Playground::Instance()->Load();
 }
 

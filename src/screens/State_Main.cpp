@@ -91,6 +91,7 @@ void State_Main::OnInstaClick() {
 }
 
 void State_Main::Back() {
+  Log::Info("Main menu asks: Quit the game?");
   auto confirm = GameManager::Game()->OpenPopup<Popup_Confirm>();
   if (!confirm) return;
   confirm->Setup("Quit the game?", true, true, [](bool yes) {

@@ -58,7 +58,12 @@ void Popup_Loading::Start() {
 
 void Popup_Loading::Update() {
   bool forced = PimGame::ForcedUpdate();
-  if (updateObject) updateObject->SetActive(forced);
+  if (updateObject) {
+    // The panel animates in when it turns on (the popup's own show ran while it was off).
+    const bool turningOn = forced && !updateObject->activeSelf();
+    updateObject->SetActive(forced);
+    if (turningOn) UiShowHide::ShowAll(updateObject);
+  }
   if (defaultObject) defaultObject->SetActive(!forced);
   transform().SetAsLastSibling();
 }
