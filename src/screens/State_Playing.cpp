@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "profile/Profile.h"
+#include "shell/GameManager.h"
 #include "ui/UiShowHide.h"
 
 namespace ss {
@@ -18,6 +19,9 @@ State_Playing& State_Playing::SetOnStart(std::function<void()> action) {
 }
 
 void State_Playing::Start() {
+  // A copy brought back by a back step and replaced at once (try again on the lose screen
+  // steps back to this state, then the menu opens) must not start the racers again.
+  if (GameManager::Game()->CurrentState() != Ref<GameState>(this)) return;
   for (const Ref<Racer>& racer : Playground::players()) {
     Ref<Player> player = racer.As<Player>();
     if (!player) continue;

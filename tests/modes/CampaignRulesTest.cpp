@@ -123,6 +123,9 @@ TEST_F(CampaignRulesTest, ASkippedLossMovesOnWithoutGemsAndTryAgainStays) {
       lose->tryAgainButton->onClick.Invoke();
     }
     ASSERT_TRUE(RunUntilState<State_Main>());
+    RunFrames(30);
+    // The level behind the menu waits for the start button.
+    for (const Ref<Player>& racer : Racers()) EXPECT_EQ(racer->State(), State::Ready);
     EXPECT_EQ(Profile::Level(), skip ? 4 : 3);
     EXPECT_EQ(Profile::CampaignRewardCollected(), !skip);
     EXPECT_EQ(Profile::Gems(), gems);
