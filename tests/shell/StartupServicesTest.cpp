@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <memory>
+#include <tuple>
 
 #include "advertising/PimAd.h"
 #include "config/PimConfig.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/DeviceClock.h"
+#include "platform/sdk/RecordingAttribution.h"
 #include "platform/sdk/RecordingNotificationService.h"
 #include "profile/Profile.h"
 #include "services/LocalNotification.h"
@@ -51,9 +53,31 @@ TEST_F(StartupServicesTest, RewardedAdsAlwaysOpenAndTheOthersFromTheConfiguredLe
   }
 }
 
-TEST_F(StartupServicesTest, OpenedAndClosedAdsAreReportedByTheirPlacesKind) {
+TEST_F(StartupServicesTest, RequestedAndLoadedZonesAreReportedByTheirKind) {
+  auto& attribution = Attribution::Use(std::make_unique<RecordingAttribution>());
   Boot();
   analytics->adEvents.clear();
+  attribution.events.clear();
+  PimAd::OnRequested().Invoke(PimAd::Rewarded::zone());
+  PimAd::OnRequested().Invoke(PimAd::Interstitial::zone());
+  PimAd::OnLoaded().Invoke(PimAd::Banner::zone());
+  using Seen = std::tuple<AdAction, AdType, std::string>;
+  std::vector<Seen> got;
+  for (auto& e : analytics->adEvents) got.emplace_back(e.action, e.type, e.placement);
+  EXPECT_EQ(got,
+            (std::vector<Seen>{
+                {AdAction::Request, AdType::RewardedVideo, PimAd::Rewarded::zone().zoneGoogle},
+                {AdAction::Request, AdType::Interstitial, PimAd::Interstitial::zone().zoneGoogle},
+                {AdAction::Loaded, AdType::Banner, PimAd::Banner::zone().zoneGoogle}}));
+  const auto& events = PimConfig::Metrix();
+  EXPECT_EQ(attribution.tokens(), (std::vector<std::string>{events.adLoad, events.adLoadUnique}));
+}
+
+TEST_F(StartupServicesTest, OpenedAndClosedAdsAreReportedByTheirPlacesKind) {
+  auto& attribution = Attribution::Use(std::make_unique<RecordingAttribution>());
+  Boot();
+  analytics->adEvents.clear();
+  attribution.events.clear();
   PimAd::AdPlace rewarded(Type::Rewarded, "win-claim", 1);
   PimAd::AdPlace banner(Type::Banner, "banner", 1);
   PimAd::OnOpened().Invoke(rewarded);
@@ -68,6 +92,11 @@ TEST_F(StartupServicesTest, OpenedAndClosedAdsAreReportedByTheirPlacesKind) {
                                                          {AdType::RewardedVideo, "win-claim"}}));
   ASSERT_EQ(analytics->adEvents.size(), 3u);
   EXPECT_EQ(analytics->adEvents[2].action, AdAction::RewardReceived);
+  const auto& events = PimConfig::Metrix();
+  EXPECT_EQ(attribution.tokens(),
+            (std::vector<std::string>{events.adShow, events.adShowUnique, events.adBannerShow,
+                                      events.adBannerShowUnique, events.adClose,
+                                      events.adCloseUnique, events.adClose, events.adCloseUnique}));
 }
 
 TEST_F(StartupServicesTest, TheDailyReminderNeedsARealIntervalAndText) {
