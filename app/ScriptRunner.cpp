@@ -8,10 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
+#include "gameplay/Playground.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -194,6 +198,34 @@ Script Script::Parse(std::string_view text, std::string name) {
       step.kind = ScriptStep::Kind::Log;
       step.text = std::string(rest);
       add(std::move(step));
+    } else if (command == "log-clock") {
+      if (args.size() != 1) {
+        bad("log-clock takes one label");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::LogClock;
+      step.text = std::string(args[0]);
+      add(std::move(step));
+    } else if (command == "wait-for") {
+      int frames = 0;
+      if (args.size() != 2 || !ParseInt(args[1], frames) || frames < 1 || frames > kMaxWait) {
+        bad("wait-for takes the path of an object and the most frames to wait");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::WaitFor;
+      step.text = std::string(args[0]);
+      step.count = frames;
+      add(std::move(step));
+      frame += 1;
+      inputThisFrame = false;
+    } else if (command == "autothrow") {
+      if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+        bad("autothrow takes on or off");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::AutoThrow;
+      step.count = args[0] == "on" ? 1 : 0;
+      add(std::move(step));
     } else if (command == "quit") {
       if (!args.empty()) {
         bad("quit takes nothing");
@@ -256,10 +288,40 @@ std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* p
 void ScriptRunner::BeforeFrame() {
   if (finished_) return;
   ++frame_;
-  while (next_ < script_.steps.size() && script_.steps[next_].frame <= frame_) {
-    Run(script_.steps[next_++]);
-    if (finished_) return;
+  if (autoThrow_) AutoThrow();
+  if (waitFor_) {
+    if (!ScreenPointOfPath(waitFor_->text)) {
+      if (frame_ - waitBegan_ <= waitFor_->count) return;
+      Log::Error("Script " + script_.name + " line " + std::to_string(waitFor_->line) + ": " +
+                 waitFor_->text + " did not appear in " + std::to_string(waitFor_->count) +
+                 " frames");
+      finished_ = true;
+      Runtime::Get().RequestQuit();
+      return;
+    }
+    Log::Info("Script " + script_.name + " line " + std::to_string(waitFor_->line) + ": " +
+              waitFor_->text + " appeared after " + std::to_string(frame_ - waitBegan_) +
+              " frames");
+    shift_ += frame_ - waitBegan_;
+    waitFor_ = nullptr;
   }
+  while (next_ < script_.steps.size() && script_.steps[next_].frame + shift_ <= frame_) {
+    Run(script_.steps[next_++]);
+    if (finished_ || waitFor_) return;
+  }
+}
+
+void ScriptRunner::AutoThrow() {
+  // The same timing a practised player has: a third of the way up a hop, ball in hand.
+  auto player = Playground::player().As<Player>();
+  if (!player || !player->ball || !player->movement) return;
+  if (player->state != Player::StateMode::Playing && player->state != Player::StateMode::Flying)
+    return;
+  const float t = player->movement->time;
+  if (player->movement->state != PlayerMovement::StateMode::Jumping || t <= 0.45f || t >= 0.6f)
+    return;
+  // The ball leaves the hand in the frame of the tap, so the next frame taps no more.
+  if (auto point = ScreenPointOfPath("Canvas/State_Playing")) Input::QueueTap(*point);
 }
 
 void ScriptRunner::Run(const ScriptStep& step) {
@@ -283,6 +345,20 @@ void ScriptRunner::Run(const ScriptStep& step) {
       break;
     case ScriptStep::Kind::Log:
       Log::Info(step.text);
+      break;
+    case ScriptStep::Kind::LogClock:
+      Log::Info(fmt::format("Clock {}: game time {:.4f} s, time scale {}", step.text, Time::time(),
+                            Time::timeScale()));
+      break;
+    case ScriptStep::Kind::WaitFor:
+      if (!ScreenPointOfPath(step.text)) {
+        waitFor_ = &step;
+        waitBegan_ = frame_;
+      }
+      break;
+    case ScriptStep::Kind::AutoThrow:
+      autoThrow_ = step.count != 0;
+      Log::Info(where + (autoThrow_ ? ": autothrow on" : ": autothrow off"));
       break;
     case ScriptStep::Kind::End:
       Log::Info(step.text == "quit" ? where + ": quit"

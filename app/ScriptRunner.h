@@ -8,12 +8,19 @@
 //   back                         press the back key (Escape)
 //   key Space                    press a key (names as in KeyCode, any case)
 //   log Reached the main menu    write a line to the log
+//   wait-for Canvas/State_Win/Panel/Next 3600
+//                                hold the later steps until that object is on screen (at
+//                                most 3600 frames; then the run ends with an error)
+//   log-clock paused             log "Clock paused: game time T s, time scale S"
+//   autothrow on                 from now on, tap the screen whenever the human racer holds a
+//                                ball at the height from which a throw scores; "off" stops
 //   quit                         end the run here
 //
 // Steps between waits go before the same frame: "tap 1 1", "wait 2", "tap 2 2" taps in frames
-// 1 and 3. The run ends after the frame that takes the last input step, at `quit` or at the
-// end of the file, and then asks the game to quit. A line that cannot be read is logged with
-// its number and skipped; paths are looked up when their step is due.
+// 1 and 3. The steps after a wait-for go one frame after the object appears. The run ends after the
+// frame that takes the last input step, at `quit` or at the end of the file, and then asks the game
+// to quit. A line that cannot be read is logged with its number and skipped; paths are looked up
+// when their step is due.
 #pragma once
 
 #include <optional>
@@ -27,12 +34,13 @@
 namespace ss {
 
 struct ScriptStep {
-  enum class Kind { Tap, TapPath, Key, Log, End };
+  enum class Kind { Tap, TapPath, Key, Log, LogClock, WaitFor, AutoThrow, End };
   Kind kind = Kind::End;
   int frame = 1;  // the frame (counted from 1) whose input the step feeds
   int line = 0;
   Vector2 point{0, 0};
   KeyCode key = KeyCode::None;
+  int count = 0;     // WaitFor: the most frames to wait; AutoThrow: 1 for on, 0 for off
   std::string text;  // the path, the log text; for End: "quit" or empty at the end of file
 };
 
@@ -59,11 +67,18 @@ class ScriptRunner {
 
  private:
   void Run(const ScriptStep& step);
+  void AutoThrow();
 
   Script script_;
   size_t next_ = 0;
   int frame_ = 0;
   bool finished_ = false;
+  bool autoThrow_ = false;
+  // A wait-for being waited on: its step, the frame it began, and how many frames every
+  // later step has been held back so far.
+  const ScriptStep* waitFor_ = nullptr;
+  int waitBegan_ = 0;
+  int shift_ = 0;
 };
 
 // The screen point a tap on this object lands on: the centre of its screen rectangle (a plain

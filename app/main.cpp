@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(0, INT_MAX));
   cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
   cli.add_option("--cache-dir", options.cacheDir, "Temporary cache folder")->type_name("DIR");
+  cli.add_option("--assets-dir", options.assetsDir,
+                 "Folder holding Resources/ (default: the build's)")
+      ->check(CLI::ExistingDirectory.description(""))
+      ->type_name("DIR");
   cli.add_option("--script", scriptPath, "Play these input steps frame by frame, then quit")
       ->check(CLI::ExistingFile.description(""))
       ->type_name("FILE");

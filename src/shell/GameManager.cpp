@@ -10,6 +10,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace ss {
@@ -58,6 +59,12 @@ Ref<GameState> GameManager::MakeLive(const StateClass& cls, const Ref<GameObject
 
 void GameManager::Retire(const Ref<GameState>& screen, const char* kind) {
   if (!screen) return;
+  // A screen on its way out takes no more presses: during its hide animation they belong to
+  // the screen that replaced it (a second tap on start would start a second run).
+  Ref<CanvasGroup> group = screen->GetComponent<CanvasGroup>();
+  if (!group) group = screen->gameObject().AddComponent<CanvasGroup>();
+  group->interactable = false;
+  group->blocksRaycasts = false;
   float delay = screen->PreClose();
   Log::Info(std::string("Close ") + kind + " " + screen->gameObject().name());
   Destroy(Ref<GameObject>(screen->gameObject()), delay);

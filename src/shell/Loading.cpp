@@ -1,8 +1,10 @@
 #include "shell/Loading.h"
 
+#include "platform/core/App.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "services/SocialAndSharing.h"
 #include "shell/PimGame.h"
 #include "ui/UiShowHide.h"
 
@@ -45,13 +47,23 @@ void Popup_Loading::Hide() {
 }
 
 void Popup_Loading::Start() {
-  // The update button is wired by the start-up services once a forced update exists.
+  // The only way past a forced update: the store page, then quit.
+  if (updateButton)
+    updateButton->onClick.AddListener([] {
+      SocialAndSharing::OpenPage();
+      App::Quit();
+    });
   if (Slot().instance) UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
 }
 
 void Popup_Loading::Update() {
   bool forced = PimGame::ForcedUpdate();
-  if (updateObject) updateObject->SetActive(forced);
+  if (updateObject) {
+    // The panel animates in when it turns on (the popup's own show ran while it was off).
+    const bool turningOn = forced && !updateObject->activeSelf();
+    updateObject->SetActive(forced);
+    if (turningOn) UiShowHide::ShowAll(updateObject);
+  }
   if (defaultObject) defaultObject->SetActive(!forced);
   transform().SetAsLastSibling();
 }

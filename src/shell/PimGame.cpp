@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "analytics/PimAnalytics.h"
+#include "config/PimConfig.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -31,7 +33,7 @@ std::vector<PimGame::PriorityAction>& PimGame::actions() {
 }
 
 bool PimGame::ForcedUpdate() {
-  return Slot().forcedUpdate;
+  return Slot().forcedUpdate || PimConfig::Update().mode == Pim::Config::Update::Mode::Force;
 }
 void PimGame::SetForcedUpdate(bool on) {
   Slot().forcedUpdate = on;
@@ -79,6 +81,12 @@ void PimGame::Initialize() {
     }
   }
   SetupServices();
+}
+
+void PimGame::ApplyRemoteConfig() {
+  PimConfig::SetGroup(PimAnalytics::ABTest::GetGroup(PimConfig::Group()));
+  OnRemoteConfigRecieved();
+  PimConfig::Save();
 }
 
 }  // namespace ss

@@ -24,7 +24,8 @@ class PimGame : public GameManager {
   static Ref<PimGame> Pimgame();
   static std::vector<PriorityAction>& actions();
 
-  // While a forced update is pending the loading popup shows the update panel and stays.
+  // While a forced update is pending (the configuration's update mode is Force, or a test
+  // says so) the loading popup shows the update panel and stays.
   static bool ForcedUpdate();
   static void SetForcedUpdate(bool on);
 
@@ -32,6 +33,8 @@ class PimGame : public GameManager {
 
   virtual void OnFirstSession() = 0;
   virtual void OnRemoteConfigRecieved() = 0;
+  // The remote A/B values: the group first, then the game's own keys, then the stored copy.
+  void ApplyRemoteConfig();
 
  protected:
   void Awake() override;

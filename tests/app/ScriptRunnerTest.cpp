@@ -94,9 +94,34 @@ TEST_F(ScriptParse, GoodLinesBecomeStepsOnTheirFrames) {
 
 TEST_F(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
   const char* badLines[] = {
-      "wait",  "wait -1",   "wait 1.5",  "wait 2 3",  "wait x",    "wait 99999999999", "wait10",
-      "tap 1", "tap a b",   "tap 1 2 3", "tap nan 1", "tap 1 inf", "tap-path",         "back now",
-      "key",   "key Hyper", "key a b",   "quit now",  "jump 3",    "tap 1,2 3",
+      "wait",
+      "wait -1",
+      "wait 1.5",
+      "wait 2 3",
+      "wait x",
+      "wait 99999999999",
+      "wait10",
+      "tap 1",
+      "tap a b",
+      "tap 1 2 3",
+      "tap nan 1",
+      "tap 1 inf",
+      "tap-path",
+      "back now",
+      "key",
+      "key Hyper",
+      "key a b",
+      "quit now",
+      "jump 3",
+      "tap 1,2 3",
+      "wait-for",
+      "wait-for Canvas/A",
+      "wait-for Canvas/A 0",
+      "wait-for Canvas/A x",
+      "autothrow",
+      "autothrow maybe",
+      "log-clock",
+      "log-clock a b",
   };
   for (const char* bad : badLines) {
     SCOPED_TRACE(bad);
@@ -235,6 +260,50 @@ TEST_F(ScriptPlaybackTest, TapPathThatFindsNothingIsLoggedAndTheScriptGoesOn) {
   EXPECT_TRUE(
       log_.Contains("line 3: cannot tap Canvas/Hidden: the object is inactive", LogLevel::Error));
   EXPECT_EQ(seen, (std::vector<Seen>{{3, "down", {5, 5}}, {3, "up", {5, 5}}}));
+}
+
+// Turns its object's child on in a given frame, as a screen that opens later would.
+class LateOpener : public Component {
+ public:
+  LateOpener(Ref<GameObject> child, uint64_t frame) : child_(std::move(child)), frame_(frame) {}
+
+ protected:
+  void Update() override {
+    if (Runtime::Get().time().frameCount == frame_) child_->SetActive(true);
+  }
+
+ private:
+  Ref<GameObject> child_;
+  uint64_t frame_;
+};
+
+TEST_F(ScriptPlaybackTest, WaitForHoldsTheLaterStepsUntilTheObjectIsThere) {
+  auto canvas = GameObject::Create("Canvas");
+  auto late = GameObject::Create("Late");
+  late->transform().SetParent(&canvas->transform(), false);
+  late->SetActive(false);
+  canvas->AddComponent<LateOpener>(late, 5);
+
+  Play("wait-for Canvas/Late 100\ntap 1 1\nwait 2\ntap 2 2");
+  // Active from frame 5's update on, seen before frame 6; the steps after it go one frame
+  // later, and keep their distances.
+  EXPECT_EQ(seen,
+            (std::vector<Seen>{
+                {7, "down", {1, 1}}, {7, "up", {1, 1}}, {9, "down", {2, 2}}, {9, "up", {2, 2}}}));
+  EXPECT_TRUE(log_.Contains("line 1: Canvas/Late appeared after", LogLevel::Info));
+}
+
+TEST_F(ScriptPlaybackTest, WaitForThatTimesOutEndsTheRunWithAnError) {
+  int frames = Play("wait-for Canvas/Never 3\ntap 1 1");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_LE(frames, 5);
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_TRUE(log_.Contains("line 1: Canvas/Never did not appear in 3 frames", LogLevel::Error));
+}
+
+TEST_F(ScriptPlaybackTest, LogClockNamesTheGameTimeAndTimeScale) {
+  Play("wait 6\nlog-clock here");
+  EXPECT_TRUE(log_.Contains("Clock here: game time 0.1000 s, time scale 1", LogLevel::Info));
 }
 
 TEST_F(ScriptPlaybackTest, ScriptFileIsReadFromDisk) {

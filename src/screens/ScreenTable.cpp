@@ -1,0 +1,42 @@
+// Tells the mode rules which screens to open.
+#include "modes/ModeScreens.h"
+#include "screens/MenuPopups.h"
+#include "screens/State_Lose.h"
+#include "screens/State_Main.h"
+#include "screens/State_Playing.h"
+#include "screens/State_Win.h"
+#include "shell/Game.h"
+#include "shell/GameManager.h"
+
+namespace ss {
+
+namespace {
+
+bool Register() {
+  ModeScreens& table = ModeScreens::Get();
+  table.openPlaying = [](ModeScreens::Done onStart) {
+    if (auto state = GameManager::Game()->OpenState<State_Playing>(false))
+      state->SetOnStart(std::move(onStart));
+  };
+  table.openWin = [](ModeScreens::Done onClose, int amount) {
+    if (auto state = GameManager::Game()->OpenState<State_Win>(false))
+      state->Setup(std::move(onClose), amount);
+  };
+  table.openLose = [](ModeScreens::Answer onClose) {
+    if (auto state = GameManager::Game()->OpenState<State_Lose>(false))
+      state->Setup(std::move(onClose));
+  };
+  table.openMain = [](bool resetStack) { GameManager::Game()->OpenState<State_Main>(resetStack); };
+  table.openPause = [](ModeScreens::Answer onClose) { MenuPopups::OpenPause(std::move(onClose)); };
+  table.openPrelose = [](ModeScreens::Answer onAnswer) {
+    MenuPopups::OpenPrelose(std::move(onAnswer));
+  };
+  Game::FirstScreen() = [](GameManager& game) { game.OpenState<State_Main>(false); };
+  return true;
+}
+
+[[maybe_unused]] const bool kRegistered = Register();
+
+}  // namespace
+
+}  // namespace ss

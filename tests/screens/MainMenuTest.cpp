@@ -1,0 +1,126 @@
+// The main menu from its shipped template: the road to the chest, the lucky spin's next
+// level, the social bonus and the quit question.
+#include <gtest/gtest.h>
+
+#include "config/PimConfig.h"
+#include "modes/LoopFixture.h"
+#include "platform/core/App.h"
+#include "platform/ui/Text.h"
+#include "profile/Profile.h"
+#include "screens/State_Main.h"
+#include "screens/UiPopupPlaceholder.h"
+#include "shell/PopupConfirm.h"
+
+namespace ss::test {
+namespace {
+
+class MainMenuTest : public LoopTest {
+ protected:
+  void SetUp() override {
+    LoopTest::SetUp();
+    Boot();
+  }
+  Ref<State_Main> Menu() const { return Current<State_Main>(); }
+  int StepsLit() const {
+    int lit = 0;
+    for (auto& image : Menu()->campaignLevelRoad->doneImages) lit += image->activeSelf() ? 1 : 0;
+    return lit;
+  }
+};
+
+TEST_F(MainMenuTest, TheRoadLightsTheWonLevelsOfTheGroupAndAFullGroupOffersTheChest) {
+  struct Case {
+    int level;
+    bool collected;
+    int lit;
+    bool chest;
+  };
+  for (Case c : {Case{1, true, 0, false}, Case{2, true, 1, false}, Case{3, true, 2, false},
+                 Case{4, false, 3, true}, Case{4, true, 0, false}}) {
+    Profile::SetLevel(c.level);
+    Profile::SetCampaignRewardCollected(c.collected);
+    ReopenMain();
+    EXPECT_EQ(StepsLit(), 0) << "level " << c.level << ": nothing before the menu shows";
+    RunFrames(60 * 3);  // 1.5 s, then a step every 0.4 s
+    EXPECT_EQ(StepsLit(), c.lit) << "level " << c.level;
+    EXPECT_EQ(TopPopupIs("Popup_Reward"), c.chest) << "level " << c.level;
+    if (c.chest) {
+      // Taking the chest clears the road for the next group, without another popup.
+      GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(true);
+      EXPECT_TRUE(Profile::CampaignRewardCollected());
+      RunFrames(60 * 3);
+      EXPECT_EQ(StepsLit(), 0);
+      EXPECT_FALSE(TopPopupIs("Popup_Reward"));
+    }
+  }
+}
+
+TEST_F(MainMenuTest, TheLuckySpinMovesTheNextLuckyLevelOnAndLocksAgain) {
+  PimConfig::ABTest::SetLuckyLevelInterval(3);
+  Profile::SetLevel(5);
+  Profile::SetLuckyLevel(5);
+  ReopenMain();
+  auto menu = Menu();
+  EXPECT_FALSE(menu->luckyButtonLocked->activeSelf());
+  menu->luckyButton->onClick.Invoke();
+  EXPECT_TRUE(TopPopupIs("Popup_Lucky_Spin"));
+  EXPECT_EQ(Profile::LuckyLevel(), 6);
+  EXPECT_TRUE(menu->luckyButtonLocked->activeSelf());
+  RunFrames(1);
+  auto caption = menu->luckyButtonLocked->GetComponentInChildren<Text>();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->text, "LEVEL 6");
+  // Locked now: a second click opens nothing more.
+  GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(false);
+  RunFrames(60);
+  menu->luckyButton->onClick.Invoke();
+  EXPECT_FALSE(TopPopupIs("Popup_Lucky_Spin"));
+}
+
+TEST_F(MainMenuTest, ALockedChallengeButtonDoesNothingAndItsCaptionNamesTheLevel) {
+  Profile::SetLevel(1);
+  ReopenMain();
+  auto menu = Menu();
+  EXPECT_TRUE(menu->challengeButtonLocked->activeSelf());
+  auto caption = menu->challengeButtonLocked->GetComponentInChildren<Text>();
+  EXPECT_EQ(caption->text, "LEVEL " + std::to_string(PimConfig::ABTest::ChallengeLevel()));
+  menu->challengeButton->onClick.Invoke();
+  EXPECT_FALSE(TopPopupIs("Popup_Challenge"));
+  Profile::SetLevel(PimConfig::ABTest::ChallengeLevel());
+  ReopenMain();
+  EXPECT_FALSE(Menu()->challengeButtonLocked->activeSelf());
+  Menu()->challengeButton->onClick.Invoke();
+  EXPECT_TRUE(TopPopupIs("Popup_Challenge"));
+}
+
+TEST_F(MainMenuTest, TheSocialButtonPaysOnceAndIsNeverShownAgain) {
+  auto menu = Menu();
+  ASSERT_TRUE(menu->instaButton->gameObject().activeSelf());
+  const int gems = Profile::Gems();
+  menu->instaButton->onClick.Invoke();
+  EXPECT_EQ(Profile::Gems(), gems + 300);
+  EXPECT_TRUE(Profile::Insta());
+  EXPECT_FALSE(menu->instaButton->gameObject().activeSelf());
+  ReopenMain();
+  EXPECT_FALSE(Menu()->instaButton->gameObject().activeSelf());
+}
+
+TEST_F(MainMenuTest, BackAsksWhetherToQuitAndCancelStays) {
+  Menu()->Back();
+  auto confirm = GameManager::Game()->CurrentPopup().As<Popup_Confirm>();
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->descLabel->text, "Quit the game?");
+  EXPECT_TRUE(confirm->okButton->gameObject().activeSelf());
+  EXPECT_TRUE(confirm->cancelButton->gameObject().activeSelf());
+  confirm->cancelButton->onClick.Invoke();
+  RunFrames(60);
+  EXPECT_FALSE(runtime().quitRequested());
+  EXPECT_TRUE(Menu());
+  Menu()->Back();
+  GameManager::Game()->CurrentPopup().As<Popup_Confirm>()->okButton->onClick.Invoke();
+  RunFrames(1);
+  EXPECT_TRUE(runtime().quitRequested());
+}
+
+}  // namespace
+}  // namespace ss::test
