@@ -132,7 +132,8 @@ void Popup_Reward::SetupBuyButton(const RewardModel& reward) {
     if (!self) return;
     const RewardModel& r = self->reward_;
     if (Profile::Gems() < r.cost) {
-      GameManager::Game()->OpenPopup<Popup_Confirm>()->Setup("Not enough gem!", true, false);
+      if (auto message = GameManager::Game()->OpenPopup<Popup_Confirm>())
+        message->Setup("Not enough gem!", true, false);
       return;
     }
     self->buyButton->SetInteractable(false);
