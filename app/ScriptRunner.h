@@ -8,6 +8,8 @@
 //   back                         press the back key (Escape)
 //   key Space                    press a key (names as in KeyCode, any case)
 //   log Reached the main menu    write a line to the log
+//   popup Popup_Settings         open a popup by its class name (see PopupScripts.h; the
+//                                reward popup takes "campaign" or "daily" after the name)
 //   quit                         end the run here
 //
 // Steps between waits go before the same frame: "tap 1 1", "wait 2", "tap 2 2" taps in frames
@@ -27,13 +29,13 @@
 namespace ss {
 
 struct ScriptStep {
-  enum class Kind { Tap, TapPath, Key, Log, End };
+  enum class Kind { Tap, TapPath, Key, Log, Popup, End };
   Kind kind = Kind::End;
   int frame = 1;  // the frame (counted from 1) whose input the step feeds
   int line = 0;
   Vector2 point{0, 0};
   KeyCode key = KeyCode::None;
-  std::string text;  // the path, the log text; for End: "quit" or empty at the end of file
+  std::string text;  // the path, the log text, the popup and its argument; for End: "quit" or empty at the end of file
 };
 
 struct Script {
