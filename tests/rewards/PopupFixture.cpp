@@ -42,13 +42,11 @@ void PopupTest::PressBack() {
   RunFrames(1);
 }
 
-void PopupTest::Wait(float seconds) {
-  const int frames = static_cast<int>(seconds * 60 + 0.5f);
-  for (int i = 0; i < frames; ++i) {
-    if (i % 60 == 0 && i > 0) now += std::chrono::seconds(1);
-    RunFrames(1);
+void PopupTest::Wait(int seconds) {
+  for (int i = 0; i < seconds; ++i) {
+    now += std::chrono::seconds(1);
+    RunFrames(60);
   }
-  if (frames >= 60) now += std::chrono::seconds(1);
 }
 
 void PopupTest::LoadAd() {

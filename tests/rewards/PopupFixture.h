@@ -24,8 +24,8 @@ class PopupTest : public ShellTest {
   void Settle() { RunFrames(75); }
   void Tap(const Ref<Button>& button);
   void PressBack();
-  // Moves the device clock on and lets the frames of that time run (1 s = 60 frames).
-  void Wait(float seconds);
+  // Second by second: moves the device clock on, then runs that second's 60 frames.
+  void Wait(int seconds);
 
   // The rewarded zone loads (the next show is of a ready ad) or fails to (no ad to show).
   void LoadAd();
