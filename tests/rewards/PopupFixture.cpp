@@ -37,6 +37,12 @@ void PopupTest::Tap(const Ref<Button>& button) {
   RunFrames(1);
 }
 
+void PopupTest::TapOn(const Component& element) {
+  ASSERT_TRUE(element.gameObject().activeInHierarchy()) << element.name() << " is hidden";
+  Input::QueueTap(static_cast<RectTransform&>(element.transform()).screenRect().center());
+  RunFrames(1);
+}
+
 void PopupTest::PressBack() {
   Input::QueueKeyPress(KeyCode::Escape);
   RunFrames(1);

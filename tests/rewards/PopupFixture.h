@@ -23,6 +23,8 @@ class PopupTest : public ShellTest {
   // Long enough for a show animation to end and the buttons to take taps.
   void Settle() { RunFrames(75); }
   void Tap(const Ref<Button>& button);
+  // Taps the centre of any interface element (a toggle, an input field).
+  void TapOn(const Component& element);
   void PressBack();
   // Second by second: moves the device clock on, then runs that second's 60 frames.
   void Wait(int seconds);
