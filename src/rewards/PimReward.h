@@ -35,6 +35,8 @@ class PimReward : public StaticConfig<PimReward> {
   std::vector<std::string> Validate() const;
   // Logs each line of Validate as an error; changes nothing.
   void OnValidate() const;
+  // A table read at run time is checked the same way, so a bad entry shows in the log.
+  void OnInitialize() override { OnValidate(); }
 
   template <class V>
   void Fields(V& v) {
