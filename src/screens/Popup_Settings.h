@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "config/PimConfig.h"
 #include "shell/GameState.h"
 
 namespace ss {
@@ -28,6 +29,9 @@ class Popup_Settings : public GameState {
   float PreClose() override;
   // Launches the ad network's mediation test suite; the debug console's "Test" "admob".
   static void TestAdMob();
+  // The debug console's command for TestAdMob; the console registers it when it comes.
+  static constexpr PimConfig::Command kTestAdMobCommand{"Test", "admob",
+                                                        " : Launch the ad mediation test suite"};
 
   template <class V>
   void Fields(V& v) {
