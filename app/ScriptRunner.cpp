@@ -19,6 +19,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/PopupScripts.h"
 
 namespace ss {
 
@@ -226,6 +227,14 @@ Script Script::Parse(std::string_view text, std::string name) {
       step.kind = ScriptStep::Kind::AutoThrow;
       step.count = args[0] == "on" ? 1 : 0;
       add(std::move(step));
+    } else if (command == "popup") {
+      if (args.empty() || args.size() > 2) {
+        bad("popup takes a popup's class name and, for Popup_Reward, campaign or daily");
+        continue;
+      }
+      step.kind = ScriptStep::Kind::Popup;
+      step.text = std::string(rest);
+      add(std::move(step));
     } else if (command == "quit") {
       if (!args.empty()) {
         bad("quit takes nothing");
@@ -360,6 +369,13 @@ void ScriptRunner::Run(const ScriptStep& step) {
       autoThrow_ = step.count != 0;
       Log::Info(where + (autoThrow_ ? ": autothrow on" : ": autothrow off"));
       break;
+    case ScriptStep::Kind::Popup: {
+      const size_t space = step.text.find(' ');
+      const std::string name = step.text.substr(0, space);
+      const std::string argument = space == std::string::npos ? "" : step.text.substr(space + 1);
+      if (PopupScripts::Open(name, argument)) Log::Info(where + ": opened " + step.text);
+      break;
+    }
     case ScriptStep::Kind::End:
       Log::Info(step.text == "quit" ? where + ": quit"
                                     : "Script " + script_.name + " finished after " +

@@ -14,6 +14,8 @@
 //   log-clock paused             log "Clock paused: game time T s, time scale S"
 //   autothrow on                 from now on, tap the screen whenever the human racer holds a
 //                                ball at the height from which a throw scores; "off" stops
+//   popup Popup_Settings         open a popup by its class name (see PopupScripts.h; the
+//                                reward popup takes "campaign" or "daily" after the name)
 //   quit                         end the run here
 //
 // Steps between waits go before the same frame: "tap 1 1", "wait 2", "tap 2 2" taps in frames
@@ -34,14 +36,16 @@
 namespace ss {
 
 struct ScriptStep {
-  enum class Kind { Tap, TapPath, Key, Log, LogClock, WaitFor, AutoThrow, End };
+  enum class Kind { Tap, TapPath, Key, Log, LogClock, WaitFor, AutoThrow, Popup, End };
   Kind kind = Kind::End;
   int frame = 1;  // the frame (counted from 1) whose input the step feeds
   int line = 0;
   Vector2 point{0, 0};
   KeyCode key = KeyCode::None;
   int count = 0;     // WaitFor: the most frames to wait; AutoThrow: 1 for on, 0 for off
-  std::string text;  // the path, the log text; for End: "quit" or empty at the end of file
+  // The path, the log text, the popup and its argument; for End: "quit" or empty at the end of
+  // the file.
+  std::string text;
 };
 
 struct Script {

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/tools/ResourcePacker.h"
+#include "platform/core/Json.h"
+#include "rewards/PimReward.h"
 
 namespace ss::tools {
 
@@ -32,6 +34,7 @@ class Validator {
     for (const auto& path : Entries("Game/Challenges/")) Level(path);
     for (const auto& path : Entries("Game/Flags/")) Flag(path);
     Factory();
+    RewardTables();
     Bodies(themes);
     return std::move(result_);
   }
@@ -189,6 +192,26 @@ class Validator {
     const std::string hud = factory->value("hudPrefab", "");
     if (hud.empty() || !fs::exists(options_.resources / (hud + ".json")))
       Problem("Configs/PimFactory: hudPrefab \"" + hud + "\" names no template");
+  }
+
+  // The reward tables, by the same rules the game logs when it reads them.
+  void RewardTables() {
+    const fs::path file = options_.resources / "Configs/PimReward.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      Problem(
+          "Configs/PimReward is missing; chests, daily rewards and the lucky wheel would pay "
+          "only their gem fallback");
+      return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    PimReward tables;
+    if (!FromJson(std::string_view(text.str()), tables, "Configs/PimReward")) {
+      Problem("Configs/PimReward: cannot be read as reward tables");
+      return;
+    }
+    for (const auto& line : tables.Validate()) Problem("Configs/PimReward: " + line);
   }
 
   // The physics the rules of play expect of layers: baskets and death zones are trigger

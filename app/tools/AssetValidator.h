@@ -6,6 +6,7 @@
 // template objects whose layer asks for a collider or body they lack (baskets and death zones
 // are triggers, blocks solid bodies, ground, glass and dynamite solid; balls on the Ball
 // layer), by the layer names of Configs/PhysicsSettings.
+// Reward tables (Configs/PimReward) are checked entry by entry by PimReward::Validate.
 // The resource index rules (an id on every listed asset) are the packer's, and reported too.
 //
 // Templates are read as they stand in their files; a template made by nesting another prefab

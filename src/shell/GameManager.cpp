@@ -145,7 +145,10 @@ void GameManager::AttachState(const Ref<GameState>& panel) {
   rect->SetParent(&canvas->transform(), false);
 }
 
-bool GameManager::ClosePopup(const Ref<GameState>& popup) {
+bool GameManager::ClosePopup(const Ref<GameState>& which) {
+  // A copy: `which` may be an element of the stack itself (ClosePopup(false) passes the top),
+  // and erasing it would slide the next popup under the reference.
+  const Ref<GameState> popup = which;
   if (!popup) return false;
   auto it = std::find(stateStack.begin(), stateStack.end(), popup);
   if (it == stateStack.end()) return false;

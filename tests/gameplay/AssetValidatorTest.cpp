@@ -27,6 +27,9 @@ class AssetValidatorTest : public ::testing::Test {
     Write("Configs/PimFactory.json", R"({"hudPrefab": "Gameplay/Hud", "playerNames": ["Al"]})");
     Write("Gameplay/Hud.json", R"({"components": [{"type": "Hud"}]})");
     Write("Game/Players/0_Boy.json", "{}");
+    Write("Configs/PimReward.json", R"({"luckySpinRewards": [{"rewardType": 4}],
+        "campaignRewards": [{"rewardType": 1, "value": 1, "cost": 20}, {"value": 50}],
+        "dailyRewards": [{"value": 30}]})");
     fs::create_directories(dir_.path() / "Configs");
     fs::copy_file(fs::path(SPRINGSHOT_ASSETS_DIR) / "Resources/Configs/PhysicsSettings.json",
                   dir_.path() / "Configs/PhysicsSettings.json");
@@ -121,6 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FlagWithoutPicture",
                   [](AssetValidatorTest& t) { fs::remove(t.dir_.path() / "Flags/Sun.png"); },
                   "names no picture"},
+        FaultCase{
+            "RewardTablesMissing",
+            [](AssetValidatorTest& t) { fs::remove(t.dir_.path() / "Configs/PimReward.json"); },
+            "Configs/PimReward is missing"},
+        FaultCase{"FreeChestItem",
+                  [](AssetValidatorTest& t) {
+                    t.Write(
+                        "Configs/PimReward.json",
+                        R"({"campaignRewards": [{"value": 5}, {"rewardType": 2, "value": 1}]})");
+                  },
+                  "Configs/PimReward: Campaign reward 1th has item cost less or equal to zero"},
+        FaultCase{"EmptyDailyReward",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Configs/PimReward.json", R"({"dailyRewards": [{"rewardType": 4}]})");
+                  },
+                  "Configs/PimReward: Daily reward 0th has invalid type of Empty"},
         FaultCase{"AssetWithoutId",
                   [](AssetValidatorTest& t) { t.Write("Game/Balls/Spare.json", "{}"); },
                   "resource index: Game/Balls/Spare.json"},

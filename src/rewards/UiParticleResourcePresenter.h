@@ -1,0 +1,46 @@
+// The gem-collect effect: a burst of particles that fly to the gem counter, with coin
+// sounds, then a completion callback. Any code asks for it with PlayParticles; every enabled
+// presenter plays the burst and completes on its own, and with none enabled nothing plays
+// and nothing completes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ss {
+
+class UiParticleResourcePresenter : public Component {
+ public:
+  float waitBetweenParticles = 0.1f;
+  float waitAfterParticlesPlay = 0.5f;
+  bool playOnAwake = false;
+  std::int32_t particleAmount = 12;
+  Vector2 particleSource{0, 0};  // where the particles start, in the graphic's local units
+
+  static void PlayParticles(int particleCount, std::function<void()> onComplete);
+  void PlayParticlesAction(int particleCount, std::function<void()> onComplete);
+  // The presenters enabled right now.
+  static const std::vector<Ref<UiParticleResourcePresenter>>& enabled();
+
+  template <class V>
+  void Fields(V& v) {
+    v("waitBetweenParticles", waitBetweenParticles);
+    v("waitAfterParticlesPlay", waitAfterParticlesPlay);
+    v("playOnAwake", playOnAwake);
+    v("particleAmount", particleAmount);
+    v("particleSource", particleSource);
+  }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  Routine Burst(Vector2 location, int particleCount, std::function<void()> onComplete);
+};
+
+}  // namespace ss

@@ -1,0 +1,59 @@
+#include "screens/Popup_Settings.h"
+
+#include "config/PimConfig.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+#include "profile/Profile.h"
+#include "screens/AgeRestriction.h"
+#include "services/AudioManager.h"
+#include "services/Vibration.h"
+#include "ui/UiShowHide.h"
+
+namespace ss {
+
+SS_COMPONENT(Popup_Settings);
+
+const std::string& Popup_Settings::DebugAccessCode() {
+  static const std::string code = SPRINGSHOT_DEBUG_ACCESS_CODE;
+  return code;
+}
+
+void Popup_Settings::Start() {
+  // Set first, listen after: showing the stored state must not store anything.
+  if (musicToggle) musicToggle->SetIsOnWithoutNotify(AudioManager::MusicVolume() > 0);
+  if (soundToggle) soundToggle->SetIsOnWithoutNotify(AudioManager::SoundVolume() > 0);
+  if (vibraToggle) vibraToggle->SetIsOnWithoutNotify(Vibration::Enabled());
+  if (musicToggle)
+    musicToggle->onValueChanged.AddListener(
+        [](bool on) { AudioManager::SetMusicVolume(on ? 100 : 0); });
+  if (soundToggle)
+    soundToggle->onValueChanged.AddListener(
+        [](bool on) { AudioManager::SetSoundVolume(on ? 100 : 0); });
+  if (vibraToggle)
+    vibraToggle->onValueChanged.AddListener([](bool on) { Vibration::SetEnabled(on); });
+  if (withdrawButton) {
+    withdrawButton->gameObject().SetActive(AgeRestriction::Accepted());
+    withdrawButton->onClick.AddListener([] { AgeRestriction::Withdraw(); });
+  }
+  if (codeInput)
+    codeInput->onValueChanged.AddListener([](const std::string& text) {
+      if (text == DebugAccessCode()) PimConfig::SetDebugMode(true);
+    });
+  UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+}
+
+float Popup_Settings::PreClose() {
+  Profile::SaveToGoogle();
+  return GameState::PreClose();
+}
+
+void Popup_Settings::TestAdMob() {
+  // The desktop's native bridge has no mediation test suite to launch.
+  Log::Info("Ad mediation test suite is not available on this platform");
+}
+
+}  // namespace ss

@@ -1,0 +1,50 @@
+// Music, sound and vibration switches, the withdrawal of the age-restriction consent, and a
+// code field: typing the build's debug access code (exactly, the whole text) switches debug
+// mode on, without feedback. Each change is stored at once; closing also saves the profile to
+// the cloud.
+#pragma once
+
+#include <string>
+
+#include "config/PimConfig.h"
+#include "shell/GameState.h"
+
+namespace ss {
+
+class Button;
+class InputField;
+class Toggle;
+
+class Popup_Settings : public GameState {
+ public:
+  Ref<InputField> codeInput;
+  Ref<Toggle> musicToggle;
+  Ref<Toggle> soundToggle;
+  Ref<Toggle> vibraToggle;
+  Ref<Button> withdrawButton;  // may be unassigned
+
+  // The ten digits set by the build (SPRINGSHOT_DEBUG_ACCESS_CODE).
+  static const std::string& DebugAccessCode();
+
+  float PreClose() override;
+  // Launches the ad network's mediation test suite; the debug console's "Test" "admob".
+  static void TestAdMob();
+  // The debug console's command for TestAdMob; the console registers it when it comes.
+  static constexpr PimConfig::Command kTestAdMobCommand{"Test", "admob",
+                                                        " : Launch the ad mediation test suite"};
+
+  template <class V>
+  void Fields(V& v) {
+    GameState::Fields(v);
+    v("codeInput", codeInput);
+    v("musicToggle", musicToggle);
+    v("soundToggle", soundToggle);
+    v("vibraToggle", vibraToggle);
+    v("withdrawButton", withdrawButton);
+  }
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace ss
