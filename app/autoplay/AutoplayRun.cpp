@@ -11,6 +11,8 @@
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -48,6 +50,13 @@ RunResult PlaygroundRunDriver::Play(const RunSetup& setup) {
   if (rival) {
     const int pick = 1 + static_cast<int>(setup.seed % 4);
     PlayModel::players().push_back({1, pick, pick, pick});
+  }
+  // The racers' labels turn to the main camera; a game booted without the start scene has
+  // none, and would search the scene for one every frame.
+  if (!Camera::main()) {
+    Ref<GameObject> camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
   }
   PimFactory::HUD::Reset();
   Playground::Instance()->Load();
