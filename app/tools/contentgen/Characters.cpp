@@ -1,0 +1,101 @@
+// The characters: a body, a head of its own shape, arms, and their animation clips.
+#include "Content.h"
+
+namespace contentgen {
+
+namespace {
+
+struct Character {
+  const char* name;
+  Rgb body, head, limbs;
+  const char* headMesh;
+};
+
+// Clips of a character, driving its Model's parts. Ids 1 (holding) and 2 (throwing) are what
+// the racer plays by id; groups 1 to 5 are bouncing, flying, flying to the podium, finishing
+// first and finishing later.
+json CharacterAnimations() {
+  std::vector<json> clips = {
+      Clip("Hold", 0.2, 1, {Curve("ArmR", "localEulerAngles.x", {Key(0, 0), Key(0.2, -150)})}),
+      Clip("Throw", 0.35, 1,
+           {Curve("ArmR", "localEulerAngles.x", {Key(0, -150), Key(0.12, -190), Key(0.35, -20)})}),
+      Clip("Bounce", 0.8, 2,
+           {Curve("Body", "localScale.y", {Key(0, 1), Key(0.4, 0.9), Key(0.8, 1)}),
+            Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.4, 35), Key(0.8, 10)})}),
+      Clip("Wave", 0.8, 2,
+           {Curve("ArmL", "localEulerAngles.z",
+                  {Key(0, 20), Key(0.2, 150), Key(0.4, 110), Key(0.6, 150), Key(0.8, 20)})}),
+      Clip("Tuck", 1.0, 1, {Curve("", "localEulerAngles.x", {Key(0, 0), Key(1, 360)})}),
+      Clip("Glide", 1.0, 1,
+           {Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.3, 90), Key(1, 80)}),
+            Curve("", "localEulerAngles.z", {Key(0, 0), Key(0.5, -12), Key(1, 0)})}),
+      Clip("Spin", 1.0, 1, {Curve("", "localEulerAngles.y", {Key(0, 0), Key(1, 360)})}),
+      Clip("Cheer", 0.6, 2,
+           {Curve("ArmL", "localEulerAngles.z", {Key(0, 160), Key(0.3, 120), Key(0.6, 160)}),
+            Curve("ArmR", "localEulerAngles.x", {Key(0, -160), Key(0.3, -120), Key(0.6, -160)}),
+            Curve("", "localPosition.y", {Key(0, 0), Key(0.3, 0.4), Key(0.6, 0)})}),
+      Clip("Sad", 1.0, 1, {Curve("Head", "localEulerAngles.x", {Key(0, 0), Key(1, 25)})}),
+  };
+  return clips;
+}
+
+json AnimationList() {
+  struct Entry {
+    const char* name;
+    int id, group, chance;
+  };
+  const Entry entries[] = {{"Hold", 1, 0, 1}, {"Throw", 2, 0, 1}, {"Bounce", 3, 1, 3},
+                           {"Wave", 4, 1, 1}, {"Tuck", 5, 2, 1},  {"Glide", 6, 2, 1},
+                           {"Spin", 7, 3, 1}, {"Cheer", 8, 4, 1}, {"Sad", 9, 5, 1}};
+  json list = json::array();
+  for (const Entry& e : entries)
+    list.push_back({{"title", e.name},
+                    {"name", e.name},
+                    {"clip", ""},
+                    {"id", e.id},
+                    {"group", e.group},
+                    {"chance", e.chance}});
+  return list;
+}
+
+}  // namespace
+
+void WriteCharacters() {
+  const Character characters[] = {
+      {"Rookie", {0.95, 0.45, 0.2}, {0.98, 0.82, 0.68}, {0.25, 0.3, 0.6}, "Sphere"},
+      {"Skater", {0.3, 0.7, 0.9}, {0.85, 0.65, 0.5}, {0.2, 0.2, 0.25}, "Sphere"},
+      {"Robot", {0.65, 0.68, 0.72}, {0.8, 0.82, 0.86}, {0.35, 0.38, 0.42}, "Cube"},
+      {"Kitty", {0.98, 0.75, 0.85}, {1.0, 0.92, 0.95}, {0.9, 0.55, 0.7}, "Sphere"},
+      {"Alien", {0.45, 0.85, 0.4}, {0.6, 0.95, 0.55}, {0.3, 0.5, 0.3}, "Capsule"},
+      {"Knight", {0.5, 0.5, 0.58}, {0.7, 0.7, 0.78}, {0.7, 0.15, 0.15}, "Cylinder"},
+  };
+  int id = 0;
+  for (const Character& c : characters) {
+    const std::string name = std::to_string(id) + "_" + c.name;
+    json root = Node(c.name);
+    root["layer"] = Layer("Player");
+    json model = Node("Model");
+    Components(model).push_back({{"type", "Animation"},
+                                 {"clip", "Bounce"},
+                                 {"clips", CharacterAnimations()},
+                                 {"playAutomatically", true}});
+    Components(model).push_back(
+        {{"type", "SimpleAnimation"}, {"target", "@Model"}, {"animations", AnimationList()}});
+    Children(model).push_back(Part("Body", "Capsule", c.body, V3(0, 0.6, 0), V3(0.7, 0.6, 0.5)));
+    Children(model).push_back(Part("Head", c.headMesh, c.head, V3(0, 1.45, 0), V3(0.5, 0.5, 0.5)));
+    Children(model).push_back(
+        Part("ArmL", "Cube", c.limbs, V3(-0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
+    Children(model).push_back(
+        Part("ArmR", "Cube", c.limbs, V3(0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
+    Children(root).push_back(std::move(model));
+    Children(root).push_back(Node("BallSpawn", V3(0.25, 1.3, 0.4)));
+    Components(root).push_back({{"type", "PlayerMovement"}});
+    Components(root).push_back({{"type", "Player"},
+                                {"animator", "@Model"},
+                                {"movement", "@"},
+                                {"ballSpawnPoint", "@BallSpawn"}});
+    Save("Game/Players/" + name, root);
+    ++id;
+  }
+}
+}  // namespace contentgen
