@@ -1,5 +1,9 @@
 // The characters: a body, a head of its own shape, arms, and their animation clips.
 #include "Content.h"
+#include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
+#include "platform/anim/Animation.h"
+#include "ui/SimpleAnimation.h"
 
 namespace contentgen {
 
@@ -16,25 +20,29 @@ struct Character {
 // first and finishing later.
 json CharacterAnimations() {
   std::vector<json> clips = {
-      Clip("Hold", 0.2, 1, {Curve("ArmR", "localEulerAngles.x", {Key(0, 0), Key(0.2, -150)})}),
-      Clip("Throw", 0.35, 1,
+      Clip("Hold", 0.2, ss::WrapMode::Once,
+           {Curve("ArmR", "localEulerAngles.x", {Key(0, 0), Key(0.2, -150)})}),
+      Clip("Throw", 0.35, ss::WrapMode::Once,
            {Curve("ArmR", "localEulerAngles.x", {Key(0, -150), Key(0.12, -190), Key(0.35, -20)})}),
-      Clip("Bounce", 0.8, 2,
+      Clip("Bounce", 0.8, ss::WrapMode::Loop,
            {Curve("Body", "localScale.y", {Key(0, 1), Key(0.4, 0.9), Key(0.8, 1)}),
             Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.4, 35), Key(0.8, 10)})}),
-      Clip("Wave", 0.8, 2,
+      Clip("Wave", 0.8, ss::WrapMode::Loop,
            {Curve("ArmL", "localEulerAngles.z",
                   {Key(0, 20), Key(0.2, 150), Key(0.4, 110), Key(0.6, 150), Key(0.8, 20)})}),
-      Clip("Tuck", 1.0, 1, {Curve("", "localEulerAngles.x", {Key(0, 0), Key(1, 360)})}),
-      Clip("Glide", 1.0, 1,
+      Clip("Tuck", 1.0, ss::WrapMode::Once,
+           {Curve("", "localEulerAngles.x", {Key(0, 0), Key(1, 360)})}),
+      Clip("Glide", 1.0, ss::WrapMode::Once,
            {Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.3, 90), Key(1, 80)}),
             Curve("", "localEulerAngles.z", {Key(0, 0), Key(0.5, -12), Key(1, 0)})}),
-      Clip("Spin", 1.0, 1, {Curve("", "localEulerAngles.y", {Key(0, 0), Key(1, 360)})}),
-      Clip("Cheer", 0.6, 2,
+      Clip("Spin", 1.0, ss::WrapMode::Once,
+           {Curve("", "localEulerAngles.y", {Key(0, 0), Key(1, 360)})}),
+      Clip("Cheer", 0.6, ss::WrapMode::Loop,
            {Curve("ArmL", "localEulerAngles.z", {Key(0, 160), Key(0.3, 120), Key(0.6, 160)}),
             Curve("ArmR", "localEulerAngles.x", {Key(0, -160), Key(0.3, -120), Key(0.6, -160)}),
             Curve("", "localPosition.y", {Key(0, 0), Key(0.3, 0.4), Key(0.6, 0)})}),
-      Clip("Sad", 1.0, 1, {Curve("Head", "localEulerAngles.x", {Key(0, 0), Key(1, 25)})}),
+      Clip("Sad", 1.0, ss::WrapMode::Once,
+           {Curve("Head", "localEulerAngles.x", {Key(0, 0), Key(1, 25)})}),
   };
   return clips;
 }
@@ -49,12 +57,12 @@ json AnimationList() {
                            {"Spin", 7, 3, 1}, {"Cheer", 8, 4, 1}, {"Sad", 9, 5, 1}};
   json list = json::array();
   for (const Entry& e : entries)
-    list.push_back({{"title", e.name},
-                    {"name", e.name},
-                    {"clip", ""},
-                    {"id", e.id},
-                    {"group", e.group},
-                    {"chance", e.chance}});
+    list.push_back(Rec<ss::SimpleAnimation::AnimationData>({{"title", e.name},
+                                                            {"name", e.name},
+                                                            {"clip", ""},
+                                                            {"id", e.id},
+                                                            {"group", e.group},
+                                                            {"chance", e.chance}}));
   return list;
 }
 
@@ -75,12 +83,10 @@ void WriteCharacters() {
     json root = Node(c.name);
     root["layer"] = Layer("Player");
     json model = Node("Model");
-    Components(model).push_back({{"type", "Animation"},
-                                 {"clip", "Bounce"},
-                                 {"clips", CharacterAnimations()},
-                                 {"playAutomatically", true}});
+    Components(model).push_back(Comp<ss::Animation>(
+        {{"clip", "Bounce"}, {"clips", CharacterAnimations()}, {"playAutomatically", true}}));
     Components(model).push_back(
-        {{"type", "SimpleAnimation"}, {"target", "@Model"}, {"animations", AnimationList()}});
+        Comp<ss::SimpleAnimation>({{"target", "@Model"}, {"animations", AnimationList()}}));
     Children(model).push_back(Part("Body", "Capsule", c.body, V3(0, 0.6, 0), V3(0.7, 0.6, 0.5)));
     Children(model).push_back(Part("Head", c.headMesh, c.head, V3(0, 1.45, 0), V3(0.5, 0.5, 0.5)));
     Children(model).push_back(
@@ -89,11 +95,9 @@ void WriteCharacters() {
         Part("ArmR", "Cube", c.limbs, V3(0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
     Children(root).push_back(std::move(model));
     Children(root).push_back(Node("BallSpawn", V3(0.25, 1.3, 0.4)));
-    Components(root).push_back({{"type", "PlayerMovement"}});
-    Components(root).push_back({{"type", "Player"},
-                                {"animator", "@Model"},
-                                {"movement", "@"},
-                                {"ballSpawnPoint", "@BallSpawn"}});
+    Components(root).push_back(Comp<ss::PlayerMovement>());
+    Components(root).push_back(Comp<ss::Player>(
+        {{"animator", "@Model"}, {"movement", "@"}, {"ballSpawnPoint", "@BallSpawn"}}));
     Save("Game/Players/" + name, root);
     ++id;
   }

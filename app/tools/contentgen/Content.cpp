@@ -6,6 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include "platform/anim/Curve.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+
 namespace contentgen {
 
 namespace {
@@ -36,6 +40,11 @@ void Write(std::ostringstream& out, const json& value, int indent) {
 }  // namespace
 
 fs::path gRoot;
+
+void UnknownField(const std::string& record, const std::string& field) {
+  std::fprintf(stderr, "contentgen: %s has no field \"%s\"\n", record.c_str(), field.c_str());
+  std::exit(1);
+}
 
 int Layer(const std::string& name) {
   auto it = gLayers.find(name);
@@ -86,10 +95,13 @@ json& Children(json& node) {
 }
 
 json& Shape(json& node, const std::string& mesh, Rgb color, double tube) {
-  static const std::map<std::string, int> kShapes = {{"Cube", 0},  {"Sphere", 1},  {"Cylinder", 2},
-                                                     {"Torus", 3}, {"Capsule", 4}, {"Plane", 5}};
-  json renderer = {
-      {"type", "MeshRenderer"}, {"material", {{"color", Col(color)}}}, {"shape", kShapes.at(mesh)}};
+  using ss::PrimitiveShape;
+  static const std::map<std::string, PrimitiveShape> kShapes = {
+      {"Cube", PrimitiveShape::Box},          {"Sphere", PrimitiveShape::Sphere},
+      {"Cylinder", PrimitiveShape::Cylinder}, {"Torus", PrimitiveShape::Torus},
+      {"Capsule", PrimitiveShape::Capsule},   {"Plane", PrimitiveShape::Plane}};
+  json renderer = Comp<ss::MeshRenderer>({{"material", Rec<ss::Material>({{"color", Col(color)}})},
+                                          {"shape", Enum(kShapes.at(mesh))}});
   if (mesh == "Torus") renderer["tubeRadius"] = tube;
   Components(node).push_back(std::move(renderer));
   return node;
@@ -97,7 +109,7 @@ json& Shape(json& node, const std::string& mesh, Rgb color, double tube) {
 
 json& BoxCollider(json& node, bool trigger, json size) {
   Components(node).push_back(
-      {{"type", "BoxCollider"}, {"isTrigger", trigger}, {"center", V3(0, 0, 0)}, {"size", size}});
+      Comp<ss::BoxCollider>({{"isTrigger", trigger}, {"center", V3(0, 0, 0)}, {"size", size}}));
   return node;
 }
 
@@ -109,15 +121,17 @@ json Part(const std::string& name, const std::string& mesh, Rgb color, json posi
 }
 
 json Key(double time, double value) {
-  return {{"time", time}, {"value", value}};
+  return Rec<ss::CurveKey>({{"time", time}, {"value", value}});
 }
 
 json Curve(const std::string& path, const std::string& property, std::vector<json> keys) {
-  return {{"path", path}, {"property", property}, {"curve", {{"keys", keys}}}};
+  return Rec<ss::ClipCurve>(
+      {{"path", path}, {"property", property}, {"curve", Rec<ss::Curve>({{"keys", keys}})}});
 }
 
-json Clip(const std::string& name, double length, int wrapMode, std::vector<json> curves) {
-  return {{"name", name}, {"length", length}, {"wrapMode", wrapMode}, {"curves", curves}};
+json Clip(const std::string& name, double length, ss::WrapMode wrapMode, std::vector<json> curves) {
+  return Rec<ss::AnimationClip>(
+      {{"name", name}, {"length", length}, {"wrapMode", Enum(wrapMode)}, {"curves", curves}});
 }
 
 bool ReadLayers() {

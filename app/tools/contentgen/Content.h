@@ -9,10 +9,15 @@
 // catch throws from near the top, and a gap catches the misses that come down in it.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace contentgen {
 
@@ -24,7 +29,34 @@ constexpr double kTrampolineZ = 2;  // where the lanes' trampolines stand
 constexpr double kBasketZ = 8.5;    // where the lanes' baskets hang
 constexpr double kBasketY = 8.5;
 constexpr double kGroundWidth = 7;
-constexpr int kFreezeAll = 126;  // RigidbodyConstraints::FreezeAll
+
+// Stops the tool: `record` declares no field `field`.
+[[noreturn]] void UnknownField(const std::string& record, const std::string& field);
+
+// The members of a record of type T: each one must be a field T declares, so a template
+// cannot name a field the code does not read (a misspelt or renamed field stops the tool).
+template <class T>
+json Rec(json fields = json::object()) {
+  static const std::vector<std::string> names = ss::FieldNames<T>();
+  for (auto it = fields.begin(); it != fields.end(); ++it)
+    if (std::find(names.begin(), names.end(), it.key()) == names.end())
+      UnknownField(ss::TypeRegistry::SimpleName(typeid(T)), it.key());
+  return fields;
+}
+
+// A component record: the type's registered name, then the given fields, checked as Rec does.
+template <class T>
+json Comp(json fields = json::object()) {
+  json out = {{"type", ss::TypeRegistry::NameOf<T>()}};
+  out.update(Rec<T>(std::move(fields)));
+  return out;
+}
+
+// An enumeration value as records hold it.
+template <class E>
+constexpr int Enum(E value) {
+  return static_cast<int>(value);
+}
 
 // The resources folder written to.
 extern fs::path gRoot;
@@ -63,8 +95,7 @@ json Part(const std::string& name, const std::string& mesh, Rgb color, json posi
 
 json Key(double time, double value);
 json Curve(const std::string& path, const std::string& property, std::vector<json> keys);
-// WrapMode: 1 Once, 2 Loop.
-json Clip(const std::string& name, double length, int wrapMode, std::vector<json> curves);
+json Clip(const std::string& name, double length, ss::WrapMode wrapMode, std::vector<json> curves);
 
 // The parts, one per content kind.
 void WriteSegments(int theme);

@@ -1,5 +1,10 @@
 // The destruction effects, the racer's label and the factory asset.
 #include "Content.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/Hud.h"
 
 namespace contentgen {
 
@@ -7,9 +12,8 @@ namespace {
 
 json Burst(const std::string& name, Rgb color, int count, double speed, double size) {
   json fx = Node(name);
-  Components(fx).push_back(
-      {{"type", "ParticleSystem"},
-       {"duration", 1},
+  Components(fx).push_back(Comp<ss::ParticleSystem>(
+      {{"duration", 1},
        {"looping", false},
        {"playOnAwake", true},
        {"startLifetime", 0.8},
@@ -18,9 +22,10 @@ json Burst(const std::string& name, Rgb color, int count, double speed, double s
        {"startColor", Col(color)},
        {"gravityModifier", 1},
        {"rateOverTime", 0},
-       {"bursts", {{{"time", 0}, {"count", count}, {"cycles", 1}, {"interval", 0.1}}}},
-       {"shape", 1},
-       {"shapeRadius", 0.3}});
+       {"bursts", json::array({Rec<ss::ParticleBurst>(
+                      {{"time", 0}, {"count", count}, {"cycles", 1}, {"interval", 0.1}})})},
+       {"shape", Enum(ss::ParticleShape::Sphere)},
+       {"shapeRadius", 0.3}}));
   return fx;
 }
 
@@ -36,24 +41,24 @@ void WriteEffects() {
 void WriteHud() {
   json hud = Node("Hud", V3(0, 2.3, 0), nullptr, V3(0.01, 0.01, 0.01));
   Components(hud).push_back(
-      {{"type", "Hud"}, {"flagImage", "@Canvas/Flag:Image"}, {"nameLabel", "@Canvas/Name:Text"}});
+      Comp<ss::Hud>({{"flagImage", "@Canvas/Flag:Image"}, {"nameLabel", "@Canvas/Name:Text"}}));
   json canvas = {{"name", "Canvas"}, {"rect", {{"sizeDelta", {{"x", 260}, {"y", 70}}}}}};
-  Components(canvas).push_back({{"type", "Canvas"}, {"renderMode", 2}});
+  Components(canvas).push_back(
+      Comp<ss::Canvas>({{"renderMode", Enum(ss::CanvasRenderMode::WorldSpace)}}));
   Children(canvas).push_back(
       {{"name", "Flag"},
        {"rect",
         {{"anchoredPosition", {{"x", -95}, {"y", 0}}}, {"sizeDelta", {{"x", 60}, {"y", 40}}}}},
-       {"components", {{{"type", "Image"}, {"raycastTarget", false}}}}});
+       {"components", json::array({Comp<ss::Image>({{"raycastTarget", false}})})}});
   Children(canvas).push_back(
       {{"name", "Name"},
        {"rect",
         {{"anchoredPosition", {{"x", 30}, {"y", 0}}}, {"sizeDelta", {{"x", 190}, {"y", 70}}}}},
        {"components",
-        {{{"type", "Text"},
-          {"text", ""},
-          {"fontSize", 40},
-          {"alignment", 4},
-          {"raycastTarget", false}}}}});
+        json::array({Comp<ss::Text>({{"text", ""},
+                                     {"fontSize", 40},
+                                     {"alignment", Enum(ss::TextAnchor::MiddleCenter)},
+                                     {"raycastTarget", false}})})}});
   Children(hud).push_back(std::move(canvas));
   Save("Gameplay/Hud", hud);
 }

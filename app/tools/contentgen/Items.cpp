@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "Content.h"
+#include "gameplay/Trampoline.h"
+#include "platform/anim/Animation.h"
 
 namespace contentgen {
 
@@ -39,16 +41,15 @@ void WriteTrampolines() {
   for (const Kind& k : kinds) {
     json root = Node(k.name);
     root["layer"] = Layer("Trampoline");
-    Components(root).push_back(
-        {{"type", "Animation"},
-         {"clip", "Bounce"},
+    Components(root).push_back(Comp<ss::Animation>(
+        {{"clip", "Bounce"},
          {"clips",
           {Clip(
-              "Bounce", 0.35, 1,
+              "Bounce", 0.35, ss::WrapMode::Once,
               {Curve("Mat", "localScale.y", {Key(0, 1), Key(0.1, 0.35), Key(0.35, 1)}),
                Curve("Mat", "localPosition.y", {Key(0, 0.32), Key(0.1, 0.18), Key(0.35, 0.32)})})}},
-         {"playAutomatically", false}});
-    Components(root).push_back({{"type", "Trampoline"}, {"animator", "@"}});
+         {"playAutomatically", false}}));
+    Components(root).push_back(Comp<ss::Trampoline>({{"animator", "@"}}));
     Children(root).push_back(
         Part("Frame", "Cylinder", k.frame, V3(0, 0.3, 0), V3(k.size, 0.06, k.size)));
     Children(root).push_back(

@@ -1,6 +1,12 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
 // with dynamite among crates, and the End with its podium.
 #include "Content.h"
+#include "gameplay/Dynamite.h"
+#include "gameplay/EffectOnDestroy.h"
+#include "gameplay/Glass.h"
+#include "gameplay/Segment.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace contentgen {
 
@@ -61,9 +67,11 @@ json Block(const Theme& theme, const std::string& name, json position, double si
   Shape(block, "Cube", theme.block);
   BoxCollider(block);
   Components(block).push_back(
-      {{"type", "Rigidbody"}, {"mass", 1}, {"useGravity", true}, {"constraints", kFreezeAll}});
+      Comp<ss::Rigidbody>({{"mass", 1},
+                           {"useGravity", true},
+                           {"constraints", Enum(ss::RigidbodyConstraints::FreezeAll)}}));
   Components(block).push_back(
-      {{"type", "EffectOnDestroy"}, {"effectPrefab", "Effects/Puff"}, {"destroyDelay", 2}});
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Puff"}, {"destroyDelay", 2}}));
   return block;
 }
 
@@ -73,7 +81,7 @@ json GlassPane(const std::string& name, json position, double width) {
   glass["layer"] = Layer("Glass");
   BoxCollider(glass);
   Components(glass).push_back(
-      {{"type", "EffectOnDestroy"}, {"effectPrefab", "Effects/Shards"}, {"destroyDelay", 2}});
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Shards"}, {"destroyDelay", 2}}));
   const Rgb stages[] = {{0.7, 0.9, 1.0, 0.45}, {0.75, 0.85, 0.95, 0.6}, {0.85, 0.85, 0.9, 0.75}};
   for (int i = 0; i < 3; ++i) {
     json stage = Part("Stage" + std::to_string(i), "Cube", stages[i], V3(0, 0, 0), V3(1, 1, 1));
@@ -83,7 +91,7 @@ json GlassPane(const std::string& name, json position, double width) {
   // The pane sits at the top of its segment, so its stages are named from there.
   json visuals = json::array();
   for (int i = 0; i < 3; ++i) visuals.push_back("@" + name + "/Stage" + std::to_string(i));
-  Components(glass).push_back({{"type", "Glass"}, {"visuals", visuals}});
+  Components(glass).push_back(Comp<ss::Glass>({{"visuals", visuals}}));
   return glass;
 }
 
@@ -93,8 +101,8 @@ json Dynamite(const std::string& name, json position) {
   Shape(d, "Cylinder", {0.85, 0.12, 0.1});
   BoxCollider(d);
   Components(d).push_back(
-      {{"type", "EffectOnDestroy"}, {"effectPrefab", "Effects/Blast"}, {"destroyDelay", 3}});
-  Components(d).push_back({{"type", "Dynamite"}});
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Blast"}, {"destroyDelay", 3}}));
+  Components(d).push_back(Comp<ss::Dynamite>());
   Children(d).push_back(
       Part("Fuse", "Cylinder", {0.95, 0.9, 0.7}, V3(0, 0.7, 0), V3(0.15, 0.4, 0.15)));
   return d;
@@ -113,12 +121,11 @@ json DeathZone(const Theme& theme, double z0, double z1) {
 // The parts every ordinary segment has: the lane parents, the end anchor, the Segment.
 json SegmentBase(const std::string& name, double length = kLength) {
   json s = Node(name);
-  Components(s).push_back({{"type", "Segment"},
-                           {"trampoline", "@Trampolines"},
-                           {"basket", "@Baskets"},
-                           {"next", "@Next"},
-                           {"gemParticle", nullptr},
-                           {"isEnd", false}});
+  Components(s).push_back(Comp<ss::Segment>({{"trampoline", "@Trampolines"},
+                                             {"basket", "@Baskets"},
+                                             {"next", "@Next"},
+                                             {"gemParticle", nullptr},
+                                             {"isEnd", false}}));
   Children(s).push_back(Node("Trampolines", V3(0, 0, kTrampolineZ)));
   Children(s).push_back(Node("Baskets", V3(0, kBasketY, kBasketZ)));
   Children(s).push_back(Node("Next", V3(0, 0, length)));
@@ -183,15 +190,14 @@ void WriteSegments(int t) {
   // burst for a won challenge. Loaded by its path, so it needs no id.
   json end = Node("End");
   end["$index"] = {{"byPath", true}};
-  Components(end).push_back({{"type", "Segment"},
-                             {"trampoline", nullptr},
-                             {"basket", nullptr},
-                             {"next", "@Next"},
-                             {"gemParticle", "@Gems"},
-                             {"isEnd", true},
-                             {"rankPlaces",
-                              {"@Podium/First/Place", "@Podium/Second/Place", "@Podium/Third/Place",
-                               "@Podium/Fourth/Place"}}});
+  Components(end).push_back(Comp<ss::Segment>({{"trampoline", nullptr},
+                                               {"basket", nullptr},
+                                               {"next", "@Next"},
+                                               {"gemParticle", "@Gems"},
+                                               {"isEnd", true},
+                                               {"rankPlaces",
+                                                {"@Podium/First/Place", "@Podium/Second/Place",
+                                                 "@Podium/Third/Place", "@Podium/Fourth/Place"}}}));
   Children(end).push_back(Ground(theme, "Ground", 0, kLength));
   Children(end).push_back(Decorations(theme, t));
   json podium = Node("Podium", V3(0, 0, 7));
@@ -220,9 +226,8 @@ void WriteSegments(int t) {
   Children(arch).push_back(Part("Top", "Cube", theme.accent, V3(0, 5.2, 0), V3(6.4, 0.5, 0.4)));
   Children(end).push_back(std::move(arch));
   json gems = Node("Gems", V3(0, 2, 7));
-  Components(gems).push_back(
-      {{"type", "ParticleSystem"},
-       {"duration", 1.5},
+  Components(gems).push_back(Comp<ss::ParticleSystem>(
+      {{"duration", 1.5},
        {"looping", false},
        {"playOnAwake", false},
        {"startLifetime", 1.4},
@@ -231,10 +236,11 @@ void WriteSegments(int t) {
        {"startColor", Col({0.3, 0.9, 1.0})},
        {"gravityModifier", 1},
        {"rateOverTime", 0},
-       {"bursts", {{{"time", 0}, {"count", 40}, {"cycles", 1}, {"interval", 0.1}}}},
-       {"shape", 0},
+       {"bursts", json::array({Rec<ss::ParticleBurst>(
+                      {{"time", 0}, {"count", 40}, {"cycles", 1}, {"interval", 0.1}})})},
+       {"shape", Enum(ss::ParticleShape::Cone)},
        {"shapeAngle", 35},
-       {"shapeRadius", 0.5}});
+       {"shapeRadius", 0.5}}));
   Children(end).push_back(std::move(gems));
   Children(end).push_back(Node("Next", V3(0, 0, kLength)));
   Save(folder + "End", end);
