@@ -108,6 +108,6 @@ void WriteEffects();
 void WriteHud();
 void WriteFlags();
 void WriteFactory();
-void WriteLevels();
+void WriteLevels(const fs::path& description);
 
 }  // namespace contentgen

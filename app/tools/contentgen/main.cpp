@@ -1,9 +1,11 @@
 // Writes the game's track content into the resources folder: the factory asset, the racer
 // label, characters, balls, trampolines, baskets, the three themes' segment templates (each
 // with an End), the destruction effects, the flag set with its pictures, and the campaign
-// and challenge level assets.
+// and challenge level assets (from the level description, a table a person can read).
 //
-//   springshot_contentgen [RESOURCES_DIR]     default: assets/Resources
+//   springshot_contentgen [RESOURCES_DIR [LEVELS]]
+//     RESOURCES_DIR  default: assets/Resources
+//     LEVELS         the level description; default: app/tools/contentgen/Campaign.txt
 //
 // Layer numbers come from Configs/PhysicsSettings.json in that folder, by name. The output is
 // the same on every run; rerun the resource index packer afterwards. Every shape is a
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
   WriteBaskets();
   for (int t = 0; t < ThemeCount(); ++t) WriteSegments(t);
   WriteFlags();
-  WriteLevels();
+  WriteLevels(argc > 2 ? fs::path(argv[2]) : fs::path("app/tools/contentgen/Campaign.txt"));
   std::printf("contentgen: wrote %d assets under %s\n", SavedFiles(), gRoot.string().c_str());
   return 0;
 }
