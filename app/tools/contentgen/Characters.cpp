@@ -66,6 +66,33 @@ json AnimationList() {
   return list;
 }
 
+// What sits on each character's head (in the head's own frame, the head 1 across), so the
+// characters differ in outline and not only in colour.
+std::vector<json> HeadWear(const std::string& character, Rgb limbs) {
+  const Rgb white{0.97, 0.97, 0.97}, dark{0.15, 0.15, 0.18};
+  if (character == "Rookie")  // a headband
+    return {Part("Band", "Torus", limbs, V3(0, 0.2, 0), V3(1.05, 1.05, 1.05))};
+  if (character == "Skater")  // a cap with its peak forward
+    return {Part("Cap", "Sphere", limbs, V3(0, 0.25, 0), V3(1.02, 0.6, 1.02)),
+            Part("Peak", "Cube", limbs, V3(0, 0.25, 0.5), V3(0.7, 0.06, 0.45))};
+  if (character == "Robot")  // an antenna with a light
+    return {Part("Antenna", "Cylinder", dark, V3(0, 0.75, 0), V3(0.08, 0.25, 0.08)),
+            Part("Light", "Sphere", {0.95, 0.2, 0.2}, V3(0, 1.05, 0), V3(0.22, 0.22, 0.22))};
+  if (character == "Kitty")  // pointed ears
+    return {Part("EarL", "Cube", limbs, V3(-0.3, 0.45, 0), V3(0.28, 0.28, 0.12), V3(0, 0, 45)),
+            Part("EarR", "Cube", limbs, V3(0.3, 0.45, 0), V3(0.28, 0.28, 0.12), V3(0, 0, 45))};
+  if (character == "Alien")  // two feelers
+    return {
+        Part("FeelerL", "Cylinder", limbs, V3(-0.25, 0.9, 0), V3(0.06, 0.3, 0.06), V3(0, 0, 20)),
+        Part("FeelerR", "Cylinder", limbs, V3(0.25, 0.9, 0), V3(0.06, 0.3, 0.06), V3(0, 0, -20)),
+        Part("TipL", "Sphere", white, V3(-0.36, 1.2, 0), V3(0.18, 0.18, 0.18)),
+        Part("TipR", "Sphere", white, V3(0.36, 1.2, 0), V3(0.18, 0.18, 0.18))};
+  if (character == "Knight")  // a crest and a visor
+    return {Part("Crest", "Cube", limbs, V3(0, 0.75, 0), V3(0.12, 0.45, 0.8)),
+            Part("Visor", "Cube", dark, V3(0, 0.05, 0.45), V3(0.8, 0.12, 0.12))};
+  return {};
+}
+
 }  // namespace
 
 void WriteCharacters() {
@@ -88,7 +115,9 @@ void WriteCharacters() {
     Components(model).push_back(
         Comp<ss::SimpleAnimation>({{"target", "@Model"}, {"animations", AnimationList()}}));
     Children(model).push_back(Part("Body", "Capsule", c.body, V3(0, 0.6, 0), V3(0.7, 0.6, 0.5)));
-    Children(model).push_back(Part("Head", c.headMesh, c.head, V3(0, 1.45, 0), V3(0.5, 0.5, 0.5)));
+    json head = Part("Head", c.headMesh, c.head, V3(0, 1.45, 0), V3(0.5, 0.5, 0.5));
+    for (json& part : HeadWear(c.name, c.limbs)) Children(head).push_back(std::move(part));
+    Children(model).push_back(std::move(head));
     Children(model).push_back(
         Part("ArmL", "Cube", c.limbs, V3(-0.45, 0.95, 0), V3(0.15, 0.5, 0.15)));
     Children(model).push_back(
