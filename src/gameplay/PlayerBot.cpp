@@ -77,8 +77,9 @@ void PlayerBot::Update() {
   }
   lastPhase_ = motion.time;
   if (target_ < 0 || motion.time < target_) return;
-  if (player_->State() != Player::StateMode::Playing || !player_->ball) return;
+  // The moment has come: tap if there is a throw to make, otherwise wait for the next bounce.
   target_ = -1;
+  if (player_->State() != Player::StateMode::Playing || !player_->ball) return;
   ++taps;
   if (tap)
     tap();

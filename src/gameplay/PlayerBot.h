@@ -9,7 +9,8 @@
 // and the engine's random numbers (the rivals' throws) are left as the game draws them.
 // A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
 // does. A bounce whose moment has already passed when it is planned (the first one, which
-// starts at a random phase) is skipped.
+// starts at a random phase), or that reaches its moment before the run starts or without a
+// ball in hand, gets no tap.
 #pragma once
 
 #include <cstdint>
