@@ -1,5 +1,7 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
 // with dynamite among crates, and the End with its podium.
+#include <algorithm>
+
 #include "Content.h"
 #include "gameplay/Dynamite.h"
 #include "gameplay/EffectOnDestroy.h"
@@ -166,7 +168,9 @@ void WriteSegments(int t) {
   json glass = SegmentBase("2_" + theme.name + "Glass");
   Children(glass).push_back(Ground(theme, "Ground", 0, kLength));
   Children(glass).push_back(Decorations(theme, t + 2));
-  Children(glass).push_back(GlassPane("Glass", V3(0, 10.4 + shift, 6.8), 4.2));
+  // Not higher than the second theme's: a pane higher still sends some throws from the very top of
+  // the bounce down into the basket.
+  Children(glass).push_back(GlassPane("Glass", V3(0, 10.4 + 0.3 * std::min(t, 1), 6.8), 4.2));
   Children(glass).push_back(Block(theme, "Pillar", V3(-2.6, 0.5, 11.5), 1.0));
   Save(folder + "2_" + theme.name + "Glass", glass);
 
