@@ -14,6 +14,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,11 +24,14 @@
 #include <thread>
 
 #include "ScriptRunner.h"
+#include "autoplay/AutoplayRun.h"
+#include "autoplay/Balance.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "profile/Profile.h"
 
 namespace {
 
@@ -96,7 +100,38 @@ int main(int argc, char** argv) {
                  "Player signed in to the game services (\"\": nobody)")
       ->type_name("NAME")
       ->capture_default_str();
+  int autoplay = 0;
+  std::string skillName = "good";
+  bool balance = false;
+  std::string levels;
+  ss::BalanceOptions balanceOptions;
+  cli.add_option("--autoplay", autoplay, "Let a player bot play N runs from the profile's level")
+      ->check(CLI::Range(1, INT_MAX))
+      ->type_name("N");
+  cli.add_option("--skill", skillName, "The bot's skill: perfect, good or poor")
+      ->check(CLI::IsMember({"perfect", "good", "poor"}))
+      ->capture_default_str();
+  cli.add_flag("--balance", balance, "Autoplay the campaign and write the balancing report");
+  cli.add_option("--levels", levels, "Levels of the report, A-B (default: all)")->type_name("A-B");
+  cli.add_option("--runs", balanceOptions.runs, "Runs per level and skill")
+      ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
+  cli.add_option("--out", balanceOptions.out, "Folder of the report")
+      ->type_name("DIR")
+      ->capture_default_str();
+  cli.add_option("--jobs", balanceOptions.jobs, "Levels played at once (0: the machine's cores)")
+      ->check(CLI::Range(0, 1024));
   CLI11_PARSE(cli, argc, argv);
+
+  if (balance) {
+    if (!levels.empty() && !ss::ParseLevelRange(levels, balanceOptions)) {
+      std::fprintf(stderr, "--levels: \"%s\" is not a level range such as 1-10\n", levels.c_str());
+      return 2;
+    }
+    ss::Log::SetStderr(false);
+    return ss::RunBalance(balanceOptions);
+  }
+  if (autoplay > 0) headless = true;
 
   options.dataDir = ss::App::ResolveDataPath(options);
   options.cacheDir = ss::App::ResolveCachePath(options);
@@ -128,6 +163,21 @@ int main(int argc, char** argv) {
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
     runtime.Boot("Scenes/Start");
+    if (autoplay > 0) {
+      // Each run starts from the profile's level; a won run moves it on, as claiming does.
+      ss::PlaygroundRunDriver driver;
+      ss::RunSetup setup;
+      setup.skill = *ss::PlayerBot::Parse(skillName);
+      for (int run = 1; run <= autoplay && !stopSignal; ++run) {
+        setup.level = ss::Profile::Level();
+        setup.seed = seed + static_cast<uint32_t>(run);
+        const ss::RunResult result = driver.Play(setup);
+        std::printf("run %d: %s\n", run, result.Line().c_str());
+        std::fflush(stdout);
+        if (result.won) ss::Profile::SetLevel(setup.level + 1);
+      }
+      frames = played;  // nothing more to play
+    }
 
     using Clock = std::chrono::steady_clock;
     const bool asFastAsPossible = headless && (frames >= 0 || runner);

@@ -2,6 +2,8 @@
 // every theme builds a whole track in the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "TestRuntime.h"
@@ -127,12 +129,21 @@ TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
 class EnterRecorder : public Component, public ITriggerEnterHandler, public ICollisionEnterHandler {
  public:
   std::set<int> triggers, solids;
-  void OnTriggerEnter(Collider& other) override { triggers.insert(other.gameObject().layer()); }
-  void OnCollisionEnter(const Collision& c) override { solids.insert(c.gameObject->layer()); }
+  std::vector<int> order;  // every layer met, triggers and solids, first first
+  void OnTriggerEnter(Collider& other) override {
+    triggers.insert(other.gameObject().layer());
+    order.push_back(other.gameObject().layer());
+  }
+  void OnCollisionEnter(const Collision& c) override {
+    solids.insert(c.gameObject->layer());
+    order.push_back(c.gameObject->layer());
+  }
 };
 
 struct ThrowOutcome {
   std::vector<float> dunks, blocked, fallen;  // bounce heights
+  // Dunks as the game counts them: a ball that hits a block first is out of play.
+  std::vector<float> scored;
 };
 
 // Balls thrown at the default velocity from the hand of a racer standing on lane 0 of the
@@ -168,6 +179,14 @@ class ShippedThrowTest : public ShippedTrackTest {
     const int basket = LayerMask::NameToLayer("Basket");
     for (const auto& [height, recorder] : balls) {
       if (recorder->triggers.count(basket)) out.dunks.push_back(height);
+      const int block = LayerMask::NameToLayer("Block");
+      for (int layer : recorder->order) {
+        if (layer == block) break;
+        if (layer == basket) {
+          out.scored.push_back(height);
+          break;
+        }
+      }
       if (recorder->triggers.count(LayerMask::NameToLayer("DeathZone")))
         out.fallen.push_back(height);
       for (const char* layer : {"Block", "Glass", "Dynamite"})
@@ -199,6 +218,20 @@ TEST_F(ShippedThrowTest, ObstaclesCatchOnlyThrowsFromTooHigh) {
       EXPECT_GT(out.blocked.front(), good) << "theme " << theme << " segment " << segment;
       // Only the gap has a death zone, and missed throws come down in it.
       EXPECT_EQ(out.fallen.empty(), segment != 3) << "theme " << theme << " segment " << segment;
+    }
+  }
+}
+
+// An obstacle may take a dunk away but never give one: a throw that misses on open ground
+// misses on every obstacle segment of the theme too, deflected or not.
+TEST_F(ShippedThrowTest, NoObstacleTurnsAMissIntoADunk) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const std::vector<float> open = Throw(theme, 0).scored;
+    for (int segment : {1, 2, 3}) {
+      for (float height : Throw(theme, segment).scored)
+        EXPECT_NE(std::find(open.begin(), open.end(), height), open.end())
+            << "theme " << theme << " segment " << segment << ": a throw from " << height
+            << " dunks only because of the obstacle";
     }
   }
 }

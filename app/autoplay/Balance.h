@@ -1,0 +1,48 @@
+// The balancing report: for every campaign level of a range and every skill, R autoplayed
+// runs (a fresh game at that level, seeds 1..R), summed up as a Markdown table (median and
+// 90th-percentile race length in game seconds, dunk rate, win rate against the rival) and a
+// PNG chart of race length and win rate per level, both in the output folder
+// (balance.md, balance.png).
+//
+// Levels run in parallel, one worker process per level (each with its own Runtime), at most
+// `jobs` at once; progress goes to the terminal. The result is non-zero when a perfect
+// player cannot finish a level (the level is named in the report and on the terminal).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "autoplay/AutoplayRun.h"
+
+namespace ss {
+
+struct BalanceOptions {
+  int firstLevel = 1;
+  int lastLevel = 0;  // 0: the last campaign level
+  int runs = 10;
+  std::string out = "docs/balance";
+  int jobs = 0;  // 0: the machine's cores
+  double timeLimit = 180;
+  bool progress = true;
+};
+
+struct LevelSummary {
+  int level = 0;
+  struct Skill {
+    int runs = 0, finished = 0, won = 0, throws = 0, dunks = 0;
+    double median = 0, p90 = 0;  // race length of the runs, game seconds
+  } skills[3];
+  bool unfinishable() const { return skills[0].finished < skills[0].runs; }
+};
+
+// Runs the report; the process exit code (0, or 1 when a perfect player cannot finish a
+// level, 2 when the report cannot be written).
+int RunBalance(const BalanceOptions& options);
+
+// The table and chart of these summaries, written into `out`.
+bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOptions& options);
+
+// Parses "A-B" or "A" into the options' range; false when it is not one.
+bool ParseLevelRange(const std::string& text, BalanceOptions& options);
+
+}  // namespace ss

@@ -1,0 +1,252 @@
+// The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
+// with dynamite among crates, and the End with its podium.
+#include <algorithm>
+
+#include "Content.h"
+#include "gameplay/Dynamite.h"
+#include "gameplay/EffectOnDestroy.h"
+#include "gameplay/Glass.h"
+#include "gameplay/Segment.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace contentgen {
+
+namespace {
+
+struct Theme {
+  std::string name;
+  Rgb ground, groundEdge, accent, block, decoration, decorationTop, pit;
+  std::string decorationMesh;
+};
+
+// clang-format off
+const std::vector<Theme> kThemes = {
+    //        ground              edge                accent              block
+    //        decoration          decoration top      pit
+    {"Park",   {0.36, 0.7, 0.32},  {0.45, 0.32, 0.2},  {0.95, 0.8, 0.25},  {0.72, 0.5, 0.28},
+               {0.45, 0.3, 0.18},  {0.2, 0.55, 0.25},  {0.15, 0.3, 0.6},   "Sphere"},
+    {"Desert", {0.9, 0.78, 0.52},  {0.75, 0.55, 0.35}, {0.85, 0.35, 0.2},  {0.6, 0.42, 0.25},
+               {0.3, 0.6, 0.3},    {0.35, 0.68, 0.35}, {0.85, 0.3, 0.1},   "Capsule"},
+    {"Ice",    {0.85, 0.93, 1.0},  {0.55, 0.7, 0.85},  {0.3, 0.55, 0.95},  {0.6, 0.8, 0.95},
+               {0.75, 0.88, 0.98}, {0.95, 0.98, 1.0},  {0.05, 0.15, 0.35}, "Cube"},
+};
+// clang-format on
+
+// The ground between z0 and z1 along the segment.
+json Ground(const Theme& theme, const std::string& name, double z0, double z1) {
+  const double length = z1 - z0;
+  json ground = Node(name, V3(0, -0.25, (z0 + z1) / 2), nullptr, V3(kGroundWidth, 0.5, length));
+  ground["layer"] = Layer("Ground");
+  Shape(ground, "Cube", theme.ground);
+  BoxCollider(ground);
+  Children(ground).push_back(
+      Part("Edge", "Cube", theme.groundEdge, V3(0, -0.75, 0), V3(1.02, 1, 1.0)));
+  return ground;
+}
+
+// Trees, cacti or ice pillars along both sides.
+json Decorations(const Theme& theme, int seed) {
+  json group = Node("Decorations");
+  for (int side = -1; side <= 1; side += 2) {
+    for (int i = 0; i < 2; ++i) {
+      const double z = 3.0 + 7.0 * i + static_cast<double>((seed + i + side) % 3);
+      const double x = side * (kGroundWidth / 2 + 0.9);
+      json d = Node("Deco" + std::to_string(side > 0 ? i : i + 2), V3(x, 0, z));
+      Children(d).push_back(
+          Part("Trunk", "Cylinder", theme.decoration, V3(0, 1, 0), V3(0.35, 1, 0.35)));
+      Children(d).push_back(
+          Part("Top", theme.decorationMesh, theme.decorationTop, V3(0, 2.4, 0), V3(1.4, 1.4, 1.4)));
+      Children(group).push_back(std::move(d));
+    }
+  }
+  return group;
+}
+
+json Block(const Theme& theme, const std::string& name, json position, double size = 0.8) {
+  json block = Node(name, std::move(position), nullptr, V3(size, size, size));
+  block["layer"] = Layer("Block");
+  Shape(block, "Cube", theme.block);
+  BoxCollider(block);
+  Components(block).push_back(
+      Comp<ss::Rigidbody>({{"mass", 1},
+                           {"useGravity", true},
+                           {"constraints", Enum(ss::RigidbodyConstraints::FreezeAll)}}));
+  Components(block).push_back(
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Puff"}, {"destroyDelay", 2}}));
+  return block;
+}
+
+// Three crack stages, intact first; the later ones are shown as the pane takes hits.
+json GlassPane(const std::string& name, json position, double width) {
+  json glass = Node(name, std::move(position), nullptr, V3(width, 1.4, 0.15));
+  glass["layer"] = Layer("Glass");
+  BoxCollider(glass);
+  Components(glass).push_back(
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Shards"}, {"destroyDelay", 2}}));
+  const Rgb stages[] = {{0.7, 0.9, 1.0, 0.45}, {0.75, 0.85, 0.95, 0.6}, {0.85, 0.85, 0.9, 0.75}};
+  for (int i = 0; i < 3; ++i) {
+    json stage = Part("Stage" + std::to_string(i), "Cube", stages[i], V3(0, 0, 0), V3(1, 1, 1));
+    if (i > 0) stage["active"] = false;
+    Children(glass).push_back(std::move(stage));
+  }
+  // The pane sits at the top of its segment, so its stages are named from there.
+  json visuals = json::array();
+  for (int i = 0; i < 3; ++i) visuals.push_back("@" + name + "/Stage" + std::to_string(i));
+  Components(glass).push_back(Comp<ss::Glass>({{"visuals", visuals}}));
+  return glass;
+}
+
+json Dynamite(const std::string& name, json position) {
+  json d = Node(name, std::move(position), nullptr, V3(0.3, 0.55, 0.3));
+  d["layer"] = Layer("Dynamite");
+  Shape(d, "Cylinder", {0.85, 0.12, 0.1});
+  BoxCollider(d);
+  Components(d).push_back(
+      Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Blast"}, {"destroyDelay", 3}}));
+  Components(d).push_back(Comp<ss::Dynamite>());
+  Children(d).push_back(
+      Part("Fuse", "Cylinder", {0.95, 0.9, 0.7}, V3(0, 0.7, 0), V3(0.15, 0.4, 0.15)));
+  return d;
+}
+
+// A trigger below the track: a ball that falls in ends a challenge.
+json DeathZone(const Theme& theme, double z0, double z1) {
+  json zone =
+      Node("DeathZone", V3(0, -3, (z0 + z1) / 2), nullptr, V3(kGroundWidth + 2, 2, z1 - z0));
+  zone["layer"] = Layer("DeathZone");
+  BoxCollider(zone, true);
+  Children(zone).push_back(Part("Surface", "Cube", theme.pit, V3(0, 0.4, 0), V3(1, 0.1, 1)));
+  return zone;
+}
+
+// The parts every ordinary segment has: the lane parents, the end anchor, the Segment.
+json SegmentBase(const std::string& name, double length = kLength) {
+  json s = Node(name);
+  Components(s).push_back(Comp<ss::Segment>({{"trampoline", "@Trampolines"},
+                                             {"basket", "@Baskets"},
+                                             {"next", "@Next"},
+                                             {"gemParticle", nullptr},
+                                             {"isEnd", false}}));
+  Children(s).push_back(Node("Trampolines", V3(0, 0, kTrampolineZ)));
+  Children(s).push_back(Node("Baskets", V3(0, kBasketY, kBasketZ)));
+  Children(s).push_back(Node("Next", V3(0, 0, length)));
+  return s;
+}
+
+}  // namespace
+
+int ThemeCount() {
+  return static_cast<int>(kThemes.size());
+}
+
+void WriteSegments(int t) {
+  const Theme& theme = kThemes[t];
+  const std::string folder = "Game/Segments/Theme_" + std::to_string(t) + "/";
+  const double shift = 0.3 * t;  // each theme sets its obstacles a little differently
+
+  json open = SegmentBase("0_" + theme.name + "Open");
+  Children(open).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(open).push_back(Decorations(theme, t));
+  Save(folder + "0_" + theme.name + "Open", open);
+
+  // A floating row of crates above the lanes: throws that are too high knock one away.
+  json crates = SegmentBase("1_" + theme.name + "Crates");
+  Children(crates).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(crates).push_back(Decorations(theme, t + 1));
+  json row = Node("Crates", V3(0, 0, 0));
+  for (int i = 0; i < 5; ++i)
+    Children(row).push_back(
+        Block(theme, "Crate" + std::to_string(i), V3(-1.6 + 0.8 * i, 9.7 + shift, 5.6)));
+  for (int i = 0; i < 3; ++i)
+    Children(row).push_back(
+        Block(theme, "Stack" + std::to_string(i), V3(-2.8, 0.4 + 0.8 * i, 10.5)));
+  Children(crates).push_back(std::move(row));
+  Save(folder + "1_" + theme.name + "Crates", crates);
+
+  // A glass pane across the lanes, above the basket's line; three hits break it.
+  json glass = SegmentBase("2_" + theme.name + "Glass");
+  Children(glass).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(glass).push_back(Decorations(theme, t + 2));
+  // Not higher than the second theme's: a pane higher still sends some throws from the very top of
+  // the bounce down into the basket.
+  Children(glass).push_back(GlassPane("Glass", V3(0, 10.4 + 0.3 * std::min(t, 1), 6.8), 4.2));
+  Children(glass).push_back(Block(theme, "Pillar", V3(-2.6, 0.5, 11.5), 1.0));
+  Save(folder + "2_" + theme.name + "Glass", glass);
+
+  // A longer segment whose ground stops where most missed throws come down: in a challenge a
+  // ball that falls into the gap's death zone loses the run. Dynamite among crates above the
+  // lanes clears them when a ball hits it.
+  constexpr double kGapFrom = 13.8, kGapLength = 16.5;
+  json gap = SegmentBase("3_" + theme.name + "Gap", kGapLength);
+  Children(gap).push_back(Ground(theme, "Ground", 0, kGapFrom));
+  Children(gap).push_back(DeathZone(theme, kGapFrom, kGapLength));
+  Children(gap).push_back(Decorations(theme, t + 3));
+  json cluster = Node("Cluster", V3(0, 9.4 + shift, 5.4));
+  Children(cluster).push_back(Dynamite("Dynamite", V3(0, 0, 0)));
+  Children(cluster).push_back(Block(theme, "Left", V3(-1.0, 0, 0), 0.7));
+  Children(cluster).push_back(Block(theme, "Right", V3(1.0, 0, 0), 0.7));
+  Children(cluster).push_back(Block(theme, "Top", V3(0, 0.7, 0), 0.7));
+  Children(gap).push_back(std::move(cluster));
+  Save(folder + "3_" + theme.name + "Gap", gap);
+
+  // The finish: a podium of four places (first in the middle, highest), an arch, and the gem
+  // burst for a won challenge. Loaded by its path, so it needs no id.
+  json end = Node("End");
+  end["$index"] = {{"byPath", true}};
+  Components(end).push_back(Comp<ss::Segment>({{"trampoline", nullptr},
+                                               {"basket", nullptr},
+                                               {"next", "@Next"},
+                                               {"gemParticle", "@Gems"},
+                                               {"isEnd", true},
+                                               {"rankPlaces",
+                                                {"@Podium/First/Place", "@Podium/Second/Place",
+                                                 "@Podium/Third/Place", "@Podium/Fourth/Place"}}}));
+  Children(end).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(end).push_back(Decorations(theme, t));
+  json podium = Node("Podium", V3(0, 0, 7));
+  struct Step {
+    const char* name;
+    double x, height;
+    Rgb color;
+  };
+  const Step steps[] = {{"First", 0, 1.5, {0.95, 0.78, 0.2}},
+                        {"Second", -1.6, 1.0, {0.78, 0.8, 0.85}},
+                        {"Third", 1.6, 0.7, {0.8, 0.52, 0.3}},
+                        {"Fourth", 3.2, 0.4, theme.accent}};
+  for (const Step& s : steps) {
+    json step = Node(s.name, V3(s.x, 0, 0));
+    json block = Part("Block", "Cube", s.color, V3(0, s.height / 2, 0), V3(1.5, s.height, 1.5));
+    block["layer"] = Layer("Ground");
+    BoxCollider(block);
+    Children(step).push_back(std::move(block));
+    Children(step).push_back(Node("Place", V3(0, s.height, 0)));
+    Children(podium).push_back(std::move(step));
+  }
+  Children(end).push_back(std::move(podium));
+  json arch = Node("Arch", V3(0, 0, 3));
+  Children(arch).push_back(Part("Left", "Cube", theme.accent, V3(-3, 2.5, 0), V3(0.4, 5, 0.4)));
+  Children(arch).push_back(Part("Right", "Cube", theme.accent, V3(3, 2.5, 0), V3(0.4, 5, 0.4)));
+  Children(arch).push_back(Part("Top", "Cube", theme.accent, V3(0, 5.2, 0), V3(6.4, 0.5, 0.4)));
+  Children(end).push_back(std::move(arch));
+  json gems = Node("Gems", V3(0, 2, 7));
+  Components(gems).push_back(Comp<ss::ParticleSystem>(
+      {{"duration", 1.5},
+       {"looping", false},
+       {"playOnAwake", false},
+       {"startLifetime", 1.4},
+       {"startSpeed", 6},
+       {"startSize", 0.25},
+       {"startColor", Col({0.3, 0.9, 1.0})},
+       {"gravityModifier", 1},
+       {"rateOverTime", 0},
+       {"bursts", json::array({Rec<ss::ParticleBurst>(
+                      {{"time", 0}, {"count", 40}, {"cycles", 1}, {"interval", 0.1}})})},
+       {"shape", Enum(ss::ParticleShape::Cone)},
+       {"shapeAngle", 35},
+       {"shapeRadius", 0.5}}));
+  Children(end).push_back(std::move(gems));
+  Children(end).push_back(Node("Next", V3(0, 0, kLength)));
+  Save(folder + "End", end);
+}
+}  // namespace contentgen

@@ -1,0 +1,90 @@
+#include "gameplay/PlayerBot.h"
+
+#include <cmath>
+
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+SS_COMPONENT(PlayerBot);
+
+namespace {
+constexpr float kPi = 3.1415927f;
+
+struct Spread {
+  float seconds;      // standard deviation of the timing error
+  float randomShare;  // share of bounces tapped at any moment
+};
+
+Spread SpreadOf(PlayerBot::Skill skill) {
+  switch (skill) {
+    case PlayerBot::Skill::Perfect:
+      return {0, 0};
+    case PlayerBot::Skill::Good:
+      return {0.12f, 1.0f / 12};
+    case PlayerBot::Skill::Poor:
+      return {0.35f, 0.25f};
+  }
+  return {0, 0};
+}
+}  // namespace
+
+std::string_view PlayerBot::Name(Skill skill) {
+  switch (skill) {
+    case Skill::Perfect:
+      return "perfect";
+    case Skill::Good:
+      return "good";
+    case Skill::Poor:
+      return "poor";
+  }
+  return "good";
+}
+
+std::optional<PlayerBot::Skill> PlayerBot::Parse(std::string_view name) {
+  for (Skill s : {Skill::Perfect, Skill::Good, Skill::Poor})
+    if (Name(s) == name) return s;
+  return std::nullopt;
+}
+
+void PlayerBot::Start() {
+  player_ = GetComponent<Player>();
+  random_.seed(seed);
+}
+
+float PlayerBot::Plan() {
+  const Spread spread = SpreadOf(skill);
+  std::uniform_real_distribution<float> unit(0, 1);
+  if (spread.randomShare > 0 && unit(random_) < spread.randomShare)
+    return std::uniform_real_distribution<float>(0, kPi)(random_);
+  if (spread.seconds <= 0) return bestPhase;
+  const float speed = player_ && player_->movement ? player_->movement->gameplay.speed.x : 1;
+  const float error = std::normal_distribution<float>(0, spread.seconds)(random_);
+  return std::clamp(bestPhase + error * speed, 0.0f, kPi);
+}
+
+void PlayerBot::Update() {
+  if (!player_ || !player_->movement) return;
+  const PlayerMovement& motion = *player_->movement;
+  if (motion.state != PlayerMovement::StateMode::Jumping) {
+    lastPhase_ = 1e9f;
+    return;
+  }
+  // A new bounce starts when the phase falls back (a landing sets it to 0).
+  if (motion.time < lastPhase_) {
+    target_ = Plan();
+    if (motion.time > target_) target_ = -1;
+  }
+  lastPhase_ = motion.time;
+  if (target_ < 0 || motion.time < target_) return;
+  // The moment has come: tap if there is a throw to make, otherwise wait for the next bounce.
+  target_ = -1;
+  if (player_->State() != Player::StateMode::Playing || !player_->ball) return;
+  ++taps;
+  if (tap)
+    tap();
+  else
+    player_->ShootBall();
+}
+
+}  // namespace ss

@@ -1,0 +1,61 @@
+// Plays for the human: taps once per bounce at a moment chosen by skill, so the game can be
+// played through hundreds of times to tune it. The best moment is a phase of the bounce
+// (`bestPhase`, radians from the touch point); the skills miss it by a timing error in
+// seconds, converted to phase with the racer's own bounce speed:
+//   perfect  the best moment every time
+//   good     a spread of 0.12 s around it, and one bounce in twelve tapped at random
+//   poor     a spread of 0.35 s, and one bounce in four tapped at random
+// The draws come from the bot's own generator (`seed`), so a run is the same on every machine
+// and the engine's random numbers (the rivals' throws) are left as the game draws them.
+// A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
+// does. A bounce whose moment has already passed when it is planned (the first one, which
+// starts at a random phase), or that reaches its moment before the run starts or without a
+// ball in hand, gets no tap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string_view>
+
+#include "gameplay/Player.h"
+#include "platform/core/Component.h"
+
+namespace ss {
+
+class PlayerBot : public Component {
+ public:
+  enum class Skill { Perfect = 0, Good = 1, Poor = 2 };
+
+  static std::string_view Name(Skill skill);
+  static std::optional<Skill> Parse(std::string_view name);
+
+  Skill skill = Skill::Good;
+  std::uint32_t seed = 1;
+  float bestPhase = 0.5f;
+  std::function<void()> tap;  // empty: the racer's ShootBall
+  int taps = 0;               // taps made so far
+
+  template <class V>
+  void Fields(V& v) {
+    Component::Fields(v);
+    v("skill", skill);
+    v("seed", seed);
+    v("bestPhase", bestPhase);
+  }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  float Plan();
+
+  Ref<Player> player_;
+  std::mt19937 random_;
+  float target_ = -1;  // phase to tap at in this bounce; below 0: none
+  float lastPhase_ = 1e9f;
+};
+
+}  // namespace ss
