@@ -187,7 +187,8 @@ void Profile::EarnGems(const PimAd::AdPlace& adplace) {
 }
 
 bool Profile::SpendGems(int value, const std::string& gate, const std::string& itemId) {
-  if (Gems() < value) return false;
+  // A negative price would add gems and report a negative sink.
+  if (value < 0 || Gems() < value) return false;
   AddGems(-std::int64_t{value});
   PimAnalytics::Resources::Sink(kGem, gate, itemId, static_cast<float>(value));
   return true;

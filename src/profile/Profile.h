@@ -69,8 +69,8 @@ class Profile {
   static void EarnGems(int value, const std::string& gate, const std::string& itemId);
   // The ad place's reward, reported with gate "ad" and the place's name.
   static void EarnGems(const PimAd::AdPlace& adplace);
-  // False, changing nothing, with fewer gems than `value`; else spends them and reports a
-  // resource sink.
+  // False, changing nothing, for a value below 0 or with fewer gems than `value`; else
+  // spends them and reports a resource sink.
   static bool SpendGems(int value, const std::string& gate, const std::string& itemId);
 
   // A new player: level 1, the three starting items, the group's lucky level and gems.

@@ -15,6 +15,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
@@ -233,7 +234,9 @@ void PlayerPrefsEx::ClearData() {
   std::string prefsFile = fs::path(Runtime::Get().prefs().path()).filename().string();
   ClearFolder(App::persistentDataPath(), [&](const std::string& name) {
     // The store's database with its journal files and any damaged copies kept aside.
-    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile;
+    // The lock file too: a new one would let a second copy of the game in.
+    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile ||
+           name == FolderLock::kFileName;
   });
   ClearFolder(App::temporaryCachePath(), [](const std::string&) { return false; });
 }

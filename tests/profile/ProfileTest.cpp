@@ -124,6 +124,15 @@ TEST_F(ProfileTest, SpendingExactlyTheBalanceLeavesNothing) {
   ExpectGemEvent(analytics->resourceEvents[1], ResourceFlow::Sink, "shop", "Ball2", 30);
 }
 
+TEST_F(ProfileTest, ANegativePriceIsRefused) {
+  Profile::EarnGems(30, "win", "level");
+  for (int price : {-1, -500, std::numeric_limits<int>::min()}) {
+    EXPECT_FALSE(Profile::SpendGems(price, "shop", "Ball2")) << price;
+    EXPECT_EQ(Profile::Gems(), 30) << price;
+  }
+  EXPECT_EQ(analytics->resourceEvents.size(), 1u);  // only the earning, no sink
+}
+
 TEST_F(ProfileTest, TheBalanceStopsAtTheTopInsteadOfWrapping) {
   Profile::EarnGems(std::numeric_limits<int>::max(), "cheat", "x");
   Profile::EarnGems(10, "win", "level");

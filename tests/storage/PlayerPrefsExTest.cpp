@@ -304,7 +304,7 @@ TEST_F(PlayerPrefsExTest, WriteAndReadFailuresAreLoggedAndKeepWhatWasThere) {
   fs::create_directories(dataDir() / "folder.ludex" / "inside");
   PlayerPrefsEx::SaveData("folder.ludex", bytes);
   EXPECT_TRUE(fs::is_directory(dataDir() / "folder.ludex" / "inside"));
-  EXPECT_FALSE(fs::exists(dataDir() / "folder.ludex.tmp"));
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(dataDir() / "folder.ludex")));
   EXPECT_EQ(log_.Count("Can't save the file: "), 2);
 
   EXPECT_FALSE(PlayerPrefsEx::LoadData("folder.ludex"));
