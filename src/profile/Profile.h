@@ -85,8 +85,9 @@ class Profile {
   // Logs the record as indented JSON.
   static void Display();
 
-  // Replaces the live record by the cloud record when there is one, then runs nextTask
-  // (always once, on the main thread).
+  // Replaces the live record by the cloud record when there is one and it is as far along
+  // (level, then challenge, then sessions); a live record that is ahead is kept and saved to
+  // the cloud instead. Then runs nextTask (always once, on the main thread).
   static void LoadFromGoogle(std::function<void()> nextTask);
   // Writes the live record to the cloud when the sign-in has answered.
   static void SaveToGoogle();
