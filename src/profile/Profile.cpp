@@ -61,6 +61,14 @@ void Profile::OnRuntimeInitialized() {
 
 void Profile::ProfileMono::Awake() {
   LoadLocal();
+  if (!Record().sessions.Intact()) {
+    // A tampered count starts the player over as a first session; the old file is kept.
+    auto aside = PlayerPrefsEx::SetAside(kFileKey);
+    Log::Warning(
+        "Profile: the stored field \"sessions\" is damaged; this start counts as a "
+        "first session" +
+        (aside ? " (the old record is kept as " + *aside + ")" : std::string()));
+  }
   ++Record().sessions;
   Log::Info("Profile: session " + std::to_string(Sessions()) + ", level " +
             std::to_string(Level()) + ", gems " + std::to_string(Gems()) + " (" +
