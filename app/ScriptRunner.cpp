@@ -261,6 +261,11 @@ std::optional<Script> Script::Load(const std::string& path) {
     Log::Error("Script " + path + " could not be read");
     return std::nullopt;
   }
+  // A NUL byte never occurs in a text file: this is a binary picked by mistake.
+  if (text.view().find('\0') != std::string_view::npos) {
+    Log::Error("Script " + path + " is not a text file");
+    return std::nullopt;
+  }
   return Parse(text.str(), path);
 }
 

@@ -1,6 +1,11 @@
 // The game executable. Makes the Runtime, boots the start-up scene and runs the frame loop
-// until the player quits, --frames are done, the script ends or SIGINT/SIGTERM arrives; each
-// of these is a normal quit (quit callbacks run, preferences are flushed) with exit code 0.
+// until the player quits, --frames are done, the script ends or SIGINT/SIGTERM/SIGHUP arrives;
+// each of these is a normal quit (quit callbacks run, preferences are flushed) with exit code 0.
+// A write to a closed pipe (springshot ... | head) never kills the game.
+//
+// Exit code 1: another copy of the game runs with this data folder (it holds the lock on it).
+// Exit code 2: nothing was played because of the command line: a data or cache folder that
+// cannot be made or written, or a script that cannot be read or has lines it does not know.
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
 // kept as springshot.prev.log). Until the window exists every run is headless; --headless with
@@ -10,23 +15,27 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "ScriptRunner.h"
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
 #include "platform/core/App.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
@@ -45,8 +54,82 @@ void InstallStopHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal (SIGHUP) quits like Ctrl-C, saving first.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // A closed pipe on stderr shows up as a failed write, never as the end of the game.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string StopReason(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
+}
+
+// Makes `path` when needed and checks a file can be written in it; the reason when not.
+std::optional<std::string> UnusableFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "no folder given";
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return "cannot be created: " + ec.message();
+  if (!fs::is_directory(path, ec)) return "is not a folder";
+  fs::path probe = fs::path(path) / (".write-check." + std::to_string(::getpid()));
+  FILE* file = std::fopen(probe.c_str(), "wb");
+  if (!file) return std::string("cannot be written: ") + std::strerror(errno);
+  bool written = std::fputc('x', file) != EOF;
+  written = std::fclose(file) == 0 && written;
+  fs::remove(probe, ec);
+  if (!written) return std::string("cannot be written: ") + std::strerror(errno);
+  return std::nullopt;
+}
+
+// Both folders usable, else a message on stderr (the log file may not exist yet).
+bool CheckFolders(const ss::RuntimeOptions& options) {
+  for (auto [what, path] : {std::pair{"Data", &options.dataDir}, {"Cache", &options.cacheDir}}) {
+    if (auto why = UnusableFolder(*path)) {
+      std::fprintf(stderr, "springshot: %s folder \"%s\" %s\n", what, path->c_str(), why->c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// One copy of the game per data folder: a second one would write over the first one's saves.
+// The lock lives as long as the returned object (the kernel drops it if the game dies).
+std::optional<ss::FolderLock> LockDataFolder(const std::string& dataDir) {
+  ss::FolderLock lock;
+  std::string error;
+  switch (lock.Acquire(dataDir, error)) {
+    case ss::FolderLock::Result::Locked:
+      return lock;
+    case ss::FolderLock::Result::HeldElsewhere:
+      std::fprintf(stderr, "springshot: the game is already running with this data folder (%s)\n",
+                   dataDir.c_str());
+      return std::nullopt;
+    case ss::FolderLock::Result::Failed:
+      std::fprintf(stderr, "springshot: %s\n", error.c_str());
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The script to play, or none with the reason logged: a file that cannot be read, is not
+// text, or has lines that are not steps.
+std::optional<ss::Script> LoadScript(const std::string& path) {
+  auto script = ss::Script::Load(path);
+  if (!script) return std::nullopt;
+  if (script->badLines > 0) {
+    ss::Log::Error("Script " + path + ": " + std::to_string(script->badLines) +
+                   " line(s) that are not steps; nothing is played");
+    return std::nullopt;
+  }
+  return script;
 }
 
 // The player signed in to the game services: SPRINGSHOT_PLAYER, else the login name.
@@ -123,6 +206,14 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1024));
   CLI11_PARSE(cli, argc, argv);
 
+  // An empty --data-dir "" would silently fall back to the default folder.
+  for (const char* name : {"--data-dir", "--cache-dir"}) {
+    if (cli.count(name) > 0 && (name[2] == 'd' ? options.dataDir : options.cacheDir).empty()) {
+      std::fprintf(stderr, "springshot: %s needs a folder\n", name);
+      return 2;
+    }
+  }
+
   if (balance) {
     if (!levels.empty() && !ss::ParseLevelRange(levels, balanceOptions)) {
       std::fprintf(stderr, "--levels: \"%s\" is not a level range such as 1-10\n", levels.c_str());
@@ -137,12 +228,15 @@ int main(int argc, char** argv) {
   options.cacheDir = ss::App::ResolveCachePath(options);
   options.seed = seed;
   options.headless = true;  // no window yet
+  if (!CheckFolders(options)) return 2;
+  auto dataLock = LockDataFolder(options.dataDir);
+  if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);
 
   std::optional<ss::ScriptRunner> runner;
   if (!scriptPath.empty()) {
-    auto script = ss::Script::Load(scriptPath);
-    if (!script) return 1;
+    auto script = LoadScript(scriptPath);
+    if (!script) return 2;
     runner.emplace(std::move(*script));
   }
 
@@ -189,7 +283,7 @@ int main(int argc, char** argv) {
                                    : "Frame loop started (60 Hz)");
     while (true) {
       if (stopSignal) {
-        reason = stopSignal == SIGINT ? "SIGINT" : "SIGTERM";
+        reason = StopReason(stopSignal);
         break;
       }
       if (runtime.quitRequested()) {

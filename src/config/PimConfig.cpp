@@ -61,6 +61,9 @@ void PimConfig::OnInitialize() {
   if (auto empty = EmptyGroupList(stored)) {
     Log::Warning("Stored configuration " + DataKey() + " is refused: its list \"" +
                  std::string(*empty) + "\" is empty; the packaged values stay");
+  } else if (auto negative = NegativeValue(stored)) {
+    Log::Warning("Stored configuration " + DataKey() + " is refused: " + *negative +
+                 " is below 0; the packaged values stay");
   } else {
     dynamicData = std::move(stored);
   }

@@ -97,11 +97,15 @@ class PimConfig : public StaticConfig<PimConfig> {
   static Routine Initialize();
 
   // A dynamic part read from a JSON text, or none (logged, naming `source`) when the text is
-  // not a JSON object or leaves a per-group list empty.
+  // not a JSON object, leaves a per-group list empty or holds a negative interval, duration or
+  // count.
   static std::optional<Pim::Config::DynamicData> ParseDynamicData(std::string_view text,
                                                                   std::string_view source);
   // The name of the first per-group list that is empty, or none.
   static std::optional<std::string_view> EmptyGroupList(const Pim::Config::DynamicData& data);
+  // The first interval, duration or count below 0 (as "dailyReward[0].interval"), or none. A
+  // negative daily-reward interval would make the reward always ready, and so on.
+  static std::optional<std::string> NegativeValue(const Pim::Config::DynamicData& data);
 
   // The console's information line; the console's own text is ignored.
   static std::string DisplayInfo(const std::string& ignored);

@@ -1,5 +1,7 @@
 #include "gameplay/Playground.h"
 
+#include "platform/core/Log.h"
+
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
@@ -43,7 +45,7 @@ void Playground::Awake() {
   transform().SetPosition({0, 0, 0});
 }
 
-void Playground::Load() {
+bool Playground::Load() {
   EffectOnDestroy::SetDisabled(true);
   auto& racers = players();
   racers.clear();
@@ -59,12 +61,27 @@ void Playground::Load() {
   Ref<Racer> human;
   for (size_t i = 0; i < models.size(); ++i) {
     auto racer = PimFactory::Players::Create(models[i].characterId, &transform(), i != 0);
-    if (!racer) continue;  // logged by the factory
+    if (!racer) {
+      if (i != 0) continue;  // a missing rival is logged by the factory; the race goes on
+      // Without the human there are no taps and no camera: the level is not played at all.
+      Log::Error("Level refused: the player's racer (character " +
+                 std::to_string(models[i].characterId) + ") cannot be built");
+      racers.clear();
+      player() = {};
+      TransformEx::RemoveChildren(transform(), 0, -1);
+      return false;
+    }
     racer->Setup(models[i]);
     racers.push_back(racer);
     if (i == 0) human = racer;
   }
   player() = human;
+  if (!human) {
+    Log::Error("Level refused: it has no racers");
+    TransformEx::RemoveChildren(transform(), 0, -1);
+    return false;
+  }
+  return true;
 }
 
 void Playground::Play() {

@@ -20,7 +20,10 @@ class Playground : public Base {
 
   // The scene's playground; made (as "Playground") when there is none.
   static Ref<Playground> Instance();
-  void Load();
+  // False, with nothing built and an error logged, when the human's racer (the first
+  // player) cannot be built: such a level cannot be played. A rival that cannot be built is
+  // left out.
+  bool Load();
   // Starts every racer, in list order.
   static void Play();
 

@@ -62,6 +62,14 @@ void Profile::OnRuntimeInitialized() {
 
 void Profile::ProfileMono::Awake() {
   LoadLocal();
+  if (!Record().sessions.Intact()) {
+    // A tampered count starts the player over as a first session; the old file is kept.
+    auto aside = PlayerPrefsEx::SetAside(kFileKey);
+    Log::Warning(
+        "Profile: the stored field \"sessions\" is damaged; this start counts as a "
+        "first session" +
+        (aside ? " (the old record is kept as " + *aside + ")" : std::string()));
+  }
   ++Record().sessions;
   Log::Info("Profile: session " + std::to_string(Sessions()) + ", level " +
             std::to_string(Level()) + ", gems " + std::to_string(Gems()) + " (" +
@@ -188,7 +196,8 @@ void Profile::EarnGems(const PimAd::AdPlace& adplace) {
 }
 
 bool Profile::SpendGems(int value, const std::string& gate, const std::string& itemId) {
-  if (Gems() < value) return false;
+  // A negative price would add gems and report a negative sink.
+  if (value < 0 || Gems() < value) return false;
   AddGems(-std::int64_t{value});
   PimAnalytics::Resources::Sink(kGem, gate, itemId, static_cast<float>(value));
   return true;

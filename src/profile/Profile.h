@@ -69,8 +69,8 @@ class Profile {
   static void EarnGems(int value, const std::string& gate, const std::string& itemId);
   // The ad place's reward, reported with gate "ad" and the place's name.
   static void EarnGems(const PimAd::AdPlace& adplace);
-  // False, changing nothing, with fewer gems than `value`; else spends them and reports a
-  // resource sink.
+  // False, changing nothing, for a value below 0 or with fewer gems than `value`; else
+  // spends them and reports a resource sink.
   static bool SpendGems(int value, const std::string& gate, const std::string& itemId);
 
   // A new player: level 1, the three starting items, the group's lucky level and gems.
@@ -87,8 +87,9 @@ class Profile {
   // saves a new default record.
   static void Reset();
 
-  // Replaces the live record by the cloud record when there is one, then runs nextTask
-  // (always once, on the main thread).
+  // Replaces the live record by the cloud record when there is one and it is as far along
+  // (level, then challenge, then sessions); a live record that is ahead is kept and saved to
+  // the cloud instead. Then runs nextTask (always once, on the main thread).
   static void LoadFromGoogle(std::function<void()> nextTask);
   // Writes the live record to the cloud when the sign-in has answered.
   static void SaveToGoogle();

@@ -97,11 +97,19 @@ void Forget(HttpState& state, const std::shared_ptr<Http::Request>& request) {
   list.erase(std::remove(list.begin(), list.end(), request), list.end());
 }
 
-// A task stopped early (its component destroyed) still leaves the list.
+// A task stopped early (its component destroyed or deactivated) still leaves the list, and
+// its handler still runs once, with the failure; not while the whole game is torn down.
 struct ForgetOnExit {
   HttpState& state;
   std::shared_ptr<Http::Request> request;
-  ~ForgetOnExit() { Forget(state, request); }
+  bool answered = false;
+  ~ForgetOnExit() {
+    Forget(state, request);
+    if (answered || Runtime::Get().tearingDown()) return;
+    request->status = Http::Status::NetworkError;
+    Log::Warning("Http: the request to " + ShownUrl(request->url) + " stopped before it ended");
+    CallHandler(request->onCompleted, Http::Status::NetworkError, std::optional<std::string>());
+  }
 };
 
 }  // namespace
@@ -120,7 +128,15 @@ void Http::DownloadText(const std::string& url, std::optional<std::string> postd
   Ref<Http> self = Instance();
   auto shared = std::make_shared<Request>(std::move(request));
   State().requests.push_back(shared);
-  self->StartRoutine(self->Download(shared));
+  if (self && self->StartRoutine(self->Download(shared))) return;
+  // Either the task ended before its first wait (answered already), or it could not start
+  // (the object inactive or being destroyed): then it fails here, once.
+  if (shared->status != Status::Ready) return;
+  Forget(State(), shared);
+  shared->status = Status::NetworkError;
+  Log::Warning("Http: the request to " + ShownUrl(shared->url) +
+               " could not start (the Http object is inactive or being destroyed)");
+  CallHandler(shared->onCompleted, Status::NetworkError, std::optional<std::string>());
 }
 
 void Http::DownloadText(const std::string& url, std::optional<std::string> postdata,
@@ -153,6 +169,8 @@ Ref<Http> Http::Instance() {
     Ref<Http> made = game->gameObject().AddComponent<Http>();
     if (!state.instance) state.instance = made;
   }
+  // Requests outlive scene loads, so the object running them does too.
+  if (state.instance) state.instance->gameObject().DontDestroyOnLoad();
   return state.instance;
 }
 
@@ -217,6 +235,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
       Forget(State(), request);
       request->efforts = 0;
       request->status = Status::Done;
+      forget.answered = true;
       CallHandler(request->onCompleted, Status::Done, std::optional<std::string>(text));
       co_return;
     }
@@ -230,6 +249,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
       continue;
     }
     Forget(State(), request);
+    forget.answered = true;
     CallHandler(request->onCompleted, request->status, std::optional<std::string>());
     co_return;
   }

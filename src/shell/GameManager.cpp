@@ -38,8 +38,21 @@ bool GameManager::IsEmpty() const {
   return !currentState_ && !CurrentPopup() && typeStack.empty();
 }
 
+namespace {
+// A popup whose object was destroyed outside the manager (or is being destroyed).
+bool IsDead(const Ref<GameState>& popup) {
+  return !popup || popup->gameObject().destroying();
+}
+}  // namespace
+
 Ref<GameState> GameManager::CurrentPopup() const {
-  return stateStack.empty() ? Ref<GameState>() : stateStack.front();
+  for (const auto& popup : stateStack)
+    if (!IsDead(popup)) return popup;
+  return {};
+}
+
+void GameManager::DropDeadPopups() {
+  std::erase_if(stateStack, IsDead);
 }
 
 std::shared_ptr<const Prefab> GameManager::LoadTemplate(const StateClass& cls) const {
@@ -73,12 +86,17 @@ void GameManager::Retire(const Ref<GameState>& screen, const char* kind) {
 Ref<GameState> GameManager::OpenState(const StateClass& cls, bool resetStack) {
   auto templ = LoadTemplate(cls);
   if (!templ) return {};
+  // The new screen is made first: a template without its state leaves the old one current
+  // and the history as it was, so the back key still works.
+  auto next = MakeLive(cls, Instantiate(*templ));
+  if (!next) {
+    Log::Error("State " + cls.name + " could not be opened; staying in the current state");
+    return {};
+  }
   Retire(currentState_, "state");
-  currentState_ = {};
   if (resetStack) typeStack.clear();
   if (typeStack.empty() || !(typeStack.front() == cls)) typeStack.insert(typeStack.begin(), cls);
-  currentState_ = MakeLive(cls, Instantiate(*templ));
-  if (!currentState_) return {};
+  currentState_ = next;
   Log::Info("Open state " + currentState_->gameObject().name());
   AttachState(currentState_);
   OnOpenState(currentState_);
@@ -87,14 +105,18 @@ Ref<GameState> GameManager::OpenState(const StateClass& cls, bool resetStack) {
 
 Ref<GameState> GameManager::CloseCurrentState() {
   if (typeStack.size() <= 1) return currentState_;
+  const StateClass previous = typeStack[1];
+  auto templ = LoadTemplate(previous);
+  if (!templ) return currentState_;
+  // As in OpenState: the screen to go back to is made before the current one closes.
+  auto next = MakeLive(previous, Instantiate(*templ));
+  if (!next) {
+    Log::Error("State " + previous.name + " could not be opened; staying in the current state");
+    return currentState_;
+  }
   typeStack.erase(typeStack.begin());
   Retire(currentState_, "state");
-  currentState_ = {};
-  const StateClass& previous = typeStack.front();
-  auto templ = LoadTemplate(previous);
-  if (!templ) return {};
-  currentState_ = MakeLive(previous, Instantiate(*templ));
-  if (!currentState_) return {};
+  currentState_ = next;
   Log::Info("Open state " + currentState_->gameObject().name());
   AttachState(currentState_);
   OnOpenState(currentState_);
@@ -149,7 +171,8 @@ bool GameManager::ClosePopup(const Ref<GameState>& which) {
   // A copy: `which` may be an element of the stack itself (ClosePopup(false) passes the top),
   // and erasing it would slide the next popup under the reference.
   const Ref<GameState> popup = which;
-  if (!popup) return false;
+  DropDeadPopups();
+  if (IsDead(popup)) return false;
   auto it = std::find(stateStack.begin(), stateStack.end(), popup);
   if (it == stateStack.end()) return false;
   stateStack.erase(it);
@@ -158,6 +181,7 @@ bool GameManager::ClosePopup(const Ref<GameState>& which) {
 }
 
 int GameManager::ClosePopup(bool closeAll) {
+  DropDeadPopups();
   while (!stateStack.empty()) {
     ClosePopup(stateStack.front());
     if (!closeAll) return static_cast<int>(stateStack.size());

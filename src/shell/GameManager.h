@@ -96,6 +96,8 @@ class GameManager : public Base {
   Ref<GameState> MakeLive(const StateClass& cls, const Ref<GameObject>& copy) const;
   Ref<GameState> AdoptPopup(const StateClass& cls, const Ref<GameObject>& copy);
   void Retire(const Ref<GameState>& screen, const char* kind);
+  // Forgets popups whose objects were destroyed outside the manager.
+  void DropDeadPopups();
 
   Ref<GameState> currentState_;
 };

@@ -24,6 +24,10 @@ int CryptoInt::Value() const {
   return plain == c ? plain : 0;
 }
 
+bool CryptoInt::Intact() const {
+  return Decrypt(v, k) == c;
+}
+
 CryptoInt& CryptoInt::operator++() {
   *this = CryptoInt(S(U(Value()) + 1u));
   return *this;

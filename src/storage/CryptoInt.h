@@ -23,6 +23,8 @@ class CryptoInt {
   // The plain value, or 0 when the fields break the invariant.
   int Value() const;
   operator int() const { return Value(); }  // NOLINT
+  // False when the fields disagree (the value reads as 0 for that reason, not as a stored 0).
+  bool Intact() const;
 
   // Value + 1 (wrapping at the top) under a fresh key; a broken value therefore becomes 1.
   CryptoInt& operator++();

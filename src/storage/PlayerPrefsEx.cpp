@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
@@ -113,6 +117,26 @@ std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error) {
   ::close(fd);
   out.resize(have);
   return out;
+}
+
+// Object files that could not be read in this run, with the reason: they are never written
+// over, since the record they hold may be intact.
+struct UnwrittenFiles {
+  std::set<std::string> keys;
+};
+
+UnwrittenFiles& Unwritten() {
+  return Runtime::Get().State<UnwrittenFiles>();
+}
+
+// "20261224T233700Z": the moment a damaged file was set aside, in UTC.
+std::string UtcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
 }
 
 // Deletes the entries of `folder` (files first, then folders with their contents), except
@@ -233,9 +257,13 @@ void PlayerPrefsEx::ClearData() {
   std::string prefsFile = fs::path(Runtime::Get().prefs().path()).filename().string();
   ClearFolder(App::persistentDataPath(), [&](const std::string& name) {
     // The store's database with its journal files and any damaged copies kept aside.
-    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile;
+    // The lock file too: a new one would let a second copy of the game in.
+    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile ||
+           name == FolderLock::kFileName;
   });
   ClearFolder(App::temporaryCachePath(), [](const std::string&) { return false; });
+  // The player chose to start over: the new records may now be written.
+  Unwritten().keys.clear();
 }
 
 std::string PlayerPrefsEx::ObjectFileName(std::string_view key) {
@@ -243,6 +271,7 @@ std::string PlayerPrefsEx::ObjectFileName(std::string_view key) {
 }
 
 void PlayerPrefsEx::SaveObjectText(const std::string& key, std::string_view json) {
+  if (KeptUnwritten(key)) return;  // logged when the read failed
   SaveData(ObjectFileName(key), Core::Encrypt(AsBytes(json)));
 }
 
@@ -251,13 +280,67 @@ void PlayerPrefsEx::WarnUnreadable(const std::string& key, std::string_view why)
                "); the default is used");
 }
 
+bool PlayerPrefsEx::KeptUnwritten(const std::string& key) {
+  return Unwritten().keys.contains(key);
+}
+
+std::optional<std::string> PlayerPrefsEx::SetAside(const std::string& key) {
+  std::string error;
+  std::error_code ec;
+  for (const std::string& name :
+       {ObjectFileName(key), EncryptString(key) + std::string(kExtension)}) {
+    auto file = DataFile(name, error);
+    if (!file || !fs::is_regular_file(*file, ec) || fs::file_size(*file, ec) == 0) continue;
+    std::string stamp = UtcStamp();
+    fs::path aside = *file;
+    aside += ".damaged-" + stamp;
+    // Two damaged files in one second each keep a name of their own.
+    for (int n = 2; fs::exists(aside, ec); ++n) {
+      aside = *file;
+      aside += ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(*file, aside, ec);
+    if (ec) {
+      // Left where it is, so no fresh record may replace it in this run either.
+      Unwritten().keys.insert(key);
+      Log::Error("Object file " + key + " is damaged and cannot be moved aside (" + ec.message() +
+                 "); it is not written over in this run");
+      return std::nullopt;
+    }
+    std::string moved = fs::relative(aside, App::persistentDataPath(), ec).string();
+    Log::Warning("Object file " + key + " is kept aside as " + moved);
+    return moved;
+  }
+  return std::nullopt;
+}
+
 std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& key) {
+  // The file's bytes; none when it is absent or empty. A file that is there but cannot be read
+  // marks the key as not to be written over.
+  auto read = [&](const std::string& name, bool& failed) -> std::optional<Bytes> {
+    std::string error;
+    auto file = DataFile(name, error);
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    auto status = fs::symlink_status(*file, ec);
+    if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
+    auto bytes = ReadWholeFile(*file, error);
+    if (!bytes) {
+      failed = true;
+      Unwritten().keys.insert(key);
+      Log::Error("Object file " + key + " cannot be read (" + error +
+                 "); the default is used and the file is not written over in this run");
+    }
+    return bytes;
+  };
+  bool failed = false;
   bool legacy = false;
-  auto bytes = LoadData(ObjectFileName(key));
+  auto bytes = read(ObjectFileName(key), failed);
+  if (failed) return std::nullopt;
   if (!bytes || bytes->empty()) {
     legacy = true;
-    bytes = LoadData(EncryptString(key) + std::string(kExtension));
-    if (!bytes || bytes->empty()) return std::nullopt;
+    bytes = read(EncryptString(key) + std::string(kExtension), failed);
+    if (failed || !bytes || bytes->empty()) return std::nullopt;
   }
   Bytes plain = Core::Decrypt(*bytes);
   nlohmann::json document;
@@ -269,12 +352,14 @@ std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& k
   }
   if (document.is_discarded()) {
     WarnUnreadable(key, "not JSON: damaged, or written under another key");
+    SetAside(key);
     return std::nullopt;
   }
   if (legacy) return document;
   auto obj = document.is_object() ? document.find("obj") : document.end();
   if (obj == document.end()) {
     WarnUnreadable(key, "no \"obj\" member");
+    SetAside(key);
     return std::nullopt;
   }
   return std::move(*obj);

@@ -11,11 +11,15 @@
 // bare record, are still read (never written); their name may hold "/", so such a file can lie
 // in a sub-folder.
 //
-// Nothing here throws. A stored text that is not encrypted text, and an object file that does
-// not decrypt to JSON of the record (damaged, foreign, or written under another key), are
-// logged as warnings and read as the default. Files are written aside and renamed over the old
-// one, so a crash mid-save leaves the previous record readable. A path is relative to the data
-// folder and never leaves it.
+// Nothing here throws. A stored text that is not encrypted text is logged as a warning and read
+// as the default. An object file that does not decrypt to JSON of the record (damaged, foreign,
+// or written under another key) is logged as a warning, read as the default and moved aside to
+// "<file>.damaged-<UTC time>", so the fresh record saved later never destroys it. An object
+// file that is there but cannot be read (permission denied, an I/O error, a folder in its
+// place) is logged once as an error, read as the default and never written over in this run:
+// the progress it holds may be intact. Files are written aside and renamed over the old one, so
+// a crash mid-save leaves the previous record readable. A path is relative to the data folder
+// and never leaves it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,14 @@ class PlayerPrefsEx {
   // Members missing from the file keep T's constructor values.
   template <class T>
   static T GetObject(const std::string& key, T defaultValue = T{});
+
+  // Moves the object file of key (or its legacy file when that is the one read) aside to
+  // "<file>.damaged-<UTC time>"; the new name relative to the data folder, or none when there
+  // is no such file or it cannot be moved (logged).
+  static std::optional<std::string> SetAside(const std::string& key);
+  // True once reading the object file of key failed other than by its absence: saves of key
+  // are skipped for the rest of this run.
+  static bool KeptUnwritten(const std::string& key);
 
   // Writes the file `path` (relative to the persistent data folder) whole, making its folder
   // when needed. A failure is logged ("Can't save the file: ...") and the old file is kept.
@@ -96,6 +108,7 @@ T PlayerPrefsEx::GetObject(const std::string& key, T defaultValue) {
   T value{};
   if (!FromJson(*json, value, "Object file " + key)) {
     WarnUnreadable(key, "it does not hold the expected record");
+    SetAside(key);
     return defaultValue;
   }
   return value;

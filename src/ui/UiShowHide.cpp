@@ -86,9 +86,7 @@ void UiShowHide::Awake() {
   // The animator is optional; any component registered under that name serves.
   for (auto& c : gameObject().components())
     if (TypeRegistry::NameOf(*c) == "Animator") animator_ = Ref<Component>(c.get());
-  canvasGroup_ = GetComponent<CanvasGroup>();
-  if (!canvasGroup_) canvasGroup_ = gameObject().AddComponent<CanvasGroup>();
-  canvasGroup_->interactable = false;
+  Group().interactable = false;
   endFunc_ = [this] { SetAnimatorEnabled(true); };
   GetConfigById(startConfig, startConfigId);
   initiate_ = CaptureState();
@@ -99,6 +97,13 @@ void UiShowHide::Awake() {
   curve_ = startConfig.curve;
   timer_ = 1;
   PerformState();
+}
+
+CanvasGroup& UiShowHide::Group() {
+  // Made on first use: Hide and Visible may come before the element's first wake.
+  if (!canvasGroup_) canvasGroup_ = GetComponent<CanvasGroup>();
+  if (!canvasGroup_) canvasGroup_ = gameObject().AddComponent<CanvasGroup>();
+  return *canvasGroup_;
 }
 
 void UiShowHide::OnEnable() {
@@ -116,8 +121,8 @@ void UiShowHide::Show() {
 }
 
 void UiShowHide::ShowStep() {
-  canvasGroup_->interactable = true;
-  canvasGroup_->blocksRaycasts = true;
+  Group().interactable = true;
+  Group().blocksRaycasts = true;
   current_.position = initiate_.position - startConfig.direction * kTravel;
   current_.scale = startConfig.scale;
   current_.alpha = startConfig.alpha;
@@ -130,8 +135,8 @@ void UiShowHide::ShowStep() {
 float UiShowHide::Hide() {
   delayTime_ = GetConfigById(hideConfig, hideConfigId);
   SetAnimatorEnabled(false);
-  canvasGroup_->interactable = false;
-  canvasGroup_->blocksRaycasts = false;
+  Group().interactable = false;
+  Group().blocksRaycasts = false;
   showhideFunc_ = [this] { HideStep(); };
   return delayTime_ + 0.5f;
 }

@@ -98,6 +98,7 @@ class UiShowHide : public Base {
   State initiate_, current_, destination_;
   std::function<void()> showhideFunc_;
   std::function<void()> endFunc_;
+  CanvasGroup& Group();
   Ref<CanvasGroup> canvasGroup_;
   Ref<Component> animator_;
 };

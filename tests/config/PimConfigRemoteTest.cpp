@@ -140,6 +140,17 @@ TEST_F(PimConfigRemoteTest, NothingUsableChangesNothingAndSavesNothing) {
       {200, "[1,2]", "Remote configuration is not used"},
       {200, R"({"rewards":[{"winRewardGem":1}],"advertises":[]})",
        "Remote configuration is refused: its list \"advertises\" is empty"},
+      // A negative interval would make the daily reward always ready; the whole record goes.
+      {200, R"({"rewards":[{"winRewardGem":1}],"dailyReward":[{"interval":-86400}]})",
+       "Remote configuration is refused: dailyReward[0].interval is below 0"},
+      {200, R"({"notification":[{"items":[{"delay":60},{"delay":-1}]}]})",
+       "Remote configuration is refused: notification[0].items.delay is below 0"},
+      {200, R"({"advertises":[{},{"crossAdsInterval":-5}]})",
+       "Remote configuration is refused: advertises[1].crossAdsInterval is below 0"},
+      {200, R"({"profilePreset":[{"gems":-100}]})",
+       "Remote configuration is refused: profilePreset[0].gems is below 0"},
+      {200, R"({"gameplay":[{"themes":{"x":5,"y":-3}}]})",
+       "Remote configuration is refused: gameplay[0].themes.y is below 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -201,6 +201,31 @@ TEST_F(PlaygroundTest, RacersAreMadeInOrderAndSetUpWithTheirModels) {
   EXPECT_EQ(dynamic_cast<TestRacer*>(racers[0].get())->plays, 1);
 }
 
+TEST_F(PlaygroundTest, ALevelWhoseHumanCannotBeBuiltIsRefusedAsAWhole) {
+  Build({{0, 0}, {1, 0}}, 2);
+  ASSERT_EQ(Playground::players().size(), 2u);
+  // The human's template lost its racer component.
+  AddByPath("Game/Players/0_Runner", R"({"name": "Runner"})");
+  UseLevel({{0, 0}}, 2);
+  EXPECT_FALSE(Playground::Instance()->Load());
+  RunFrames(1);
+  EXPECT_TRUE(log_.Contains("Level refused: the player's racer (character 0) cannot be built",
+                            LogLevel::Error));
+  EXPECT_FALSE(Playground::player());
+  EXPECT_TRUE(Playground::players().empty());
+  EXPECT_EQ(Playground::Instance()->transform().childCount(), 0);
+  EXPECT_TRUE(Segment::all().empty());
+}
+
+TEST_F(PlaygroundTest, ARivalThatCannotBeBuiltIsLeftOut) {
+  AddByPath("Game/Players/1_Jumper", R"({"name": "Jumper"})");
+  UseLevel({{0, 0}}, 2);
+  PlayModel::players()[1].characterId = 1;
+  EXPECT_TRUE(Playground::Instance()->Load());
+  ASSERT_EQ(Playground::players().size(), 1u);
+  EXPECT_EQ(Playground::player(), Playground::players()[0]);
+}
+
 TEST_F(PlaygroundTest, ReloadingLeavesNoOldSegmentAndNoDestructionEffects) {
   AddByPath("Effects/Poof", R"({"name": "Poof"})");
   AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",

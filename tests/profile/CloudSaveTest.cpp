@@ -122,6 +122,70 @@ TEST_F(CloudSaveTest, TheCloudRecordKeepsTheSessionsCountedSoFar) {
   }
 }
 
+// A kill after the local save and before the cloud save leaves the cloud a step behind.
+TEST_F(CloudSaveTest, AnOlderCloudCopyNeverReplacesNewerLocalProgress) {
+  ASSERT_EQ(SignIn(), true);
+  Pim::Profile::Data cloud;
+  cloud.level = 1;
+  cloud.gems = 50;
+  cloud.sessions = 3;
+  services->records["Profile.Data"] = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
+  Profile::SetLevel(7);
+  Profile::EarnGems(500, "win", "level");
+  Profile::SetSessions(4);
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_EQ(Profile::Level(), 7);
+  EXPECT_EQ(Profile::Gems(), 500);
+  EXPECT_TRUE(log_.Contains("is ahead of the cloud copy (level 1); it is kept and saved"));
+  // The cloud catches up with the local record.
+  ASSERT_EQ(services->commits.size(), 1u);
+  auto saved = Helper::FromCloudText(
+      std::string(services->commits[0].data.begin(), services->commits[0].data.end()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->level.Value(), 7);
+  EXPECT_EQ(saved->gems.Value(), 500);
+}
+
+TEST_F(CloudSaveTest, TheRecordFurtherAlongWinsByLevelThenChallengeThenSessions) {
+  struct Case {
+    const char* what;
+    int localLevel, localChallenge, localSessions;
+    int cloudLevel, cloudChallenge, cloudSessions;
+    bool cloudWins;
+  } cases[] = {
+      {"cloud level higher (a second device)", 3, 9, 9, 4, 0, 1, true},
+      {"local level higher", 4, 0, 1, 3, 9, 9, false},
+      {"same level, cloud challenge higher", 5, 1, 9, 5, 2, 1, true},
+      {"same level, local challenge higher", 5, 2, 1, 5, 1, 9, false},
+      {"same level and challenge, cloud sessions higher", 5, 2, 3, 5, 2, 8, true},
+      {"same level and challenge, local sessions higher", 5, 2, 8, 5, 2, 3, false},
+      {"one start since the cloud save", 5, 2, 4, 5, 2, 3, true},
+      {"a saved start the cloud missed", 5, 2, 5, 5, 2, 3, false},
+      {"equal records", 5, 2, 3, 5, 2, 3, true},
+  };
+  ASSERT_EQ(SignIn(), true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pim::Profile::Data cloud;
+    cloud.level = c.cloudLevel;
+    cloud.challenge = c.cloudChallenge;
+    cloud.sessions = c.cloudSessions;
+    cloud.gems = 111;  // tells which record is live afterwards
+    services->records["Profile.Data"] = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
+    Pim::Profile::Data local;
+    local.level = c.localLevel;
+    local.challenge = c.localChallenge;
+    local.sessions = c.localSessions;
+    local.gems = 222;
+    Profile::SetData(std::move(local));
+    services->commits.clear();
+    EXPECT_EQ(LoadFromCloud(), 1);
+    EXPECT_EQ(Profile::Gems(), c.cloudWins ? 111 : 222);
+    EXPECT_EQ(Profile::Level(), c.cloudWins ? c.cloudLevel : c.localLevel);
+    EXPECT_EQ(services->commits.size(), c.cloudWins ? 0u : 1u);
+  }
+}
+
 TEST_F(CloudSaveTest, TheCommitWritesTheRecordAsItIsWhenTheSavedGameOpens) {
   ASSERT_EQ(SignIn(), true);
   services->holdAnswers = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ProfileFixture.h"
@@ -75,6 +77,38 @@ TEST_F(ProfileTest, ATamperedSessionCountMakesTheNextStartAFirstSession) {
   EXPECT_EQ(Profile::Sessions(), 1);
   EXPECT_TRUE(Profile::IsFirstSession());
   EXPECT_EQ(Profile::Level(), 6);
+  // Said in the log, naming the field, with the old record kept aside.
+  EXPECT_TRUE(log_.Contains("the stored field \"sessions\" is damaged", LogLevel::Warning));
+  EXPECT_TRUE(log_.Contains("the old record is kept as " +
+                            PlayerPrefsEx::ObjectFileName(Profile::kFileKey) + ".damaged-"));
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "data"))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) ++kept;
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(ProfileTest, ARecordThatCannotBeReadIsNotReplacedByAFreshOne) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root, which reads any file: a profile without read permission "
+                    "cannot be made here (PlayerPrefsExTest covers the path with a folder)";
+  Profile::SetLevel(7);
+  runtime().Shutdown();  // saved
+  auto file = dir_.path() / "data" / PlayerPrefsEx::ObjectFileName(Profile::kFileKey);
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  Launch();
+  EXPECT_TRUE(log_.Contains("is not written over in this run", LogLevel::Error));
+  Restart();  // played on a fresh record and quit
+  EXPECT_EQ(Profile::Level(), 1);
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  Restart();
+  EXPECT_EQ(Profile::Level(), 7);
+}
+
+TEST_F(ProfileTest, AnIntactSessionCountSaysNothing) {
+  Restart();
+  Restart();
+  EXPECT_FALSE(log_.Contains("is damaged"));
 }
 
 TEST_F(ProfileTest, AnOwnedItemIsNotAddedTwice) {
@@ -122,6 +156,15 @@ TEST_F(ProfileTest, SpendingExactlyTheBalanceLeavesNothing) {
   EXPECT_EQ(Profile::Gems(), 0);
   ASSERT_EQ(analytics->resourceEvents.size(), 2u);
   ExpectGemEvent(analytics->resourceEvents[1], ResourceFlow::Sink, "shop", "Ball2", 30);
+}
+
+TEST_F(ProfileTest, ANegativePriceIsRefused) {
+  Profile::EarnGems(30, "win", "level");
+  for (int price : {-1, -500, std::numeric_limits<int>::min()}) {
+    EXPECT_FALSE(Profile::SpendGems(price, "shop", "Ball2")) << price;
+    EXPECT_EQ(Profile::Gems(), 30) << price;
+  }
+  EXPECT_EQ(analytics->resourceEvents.size(), 1u);  // only the earning, no sink
 }
 
 TEST_F(ProfileTest, TheBalanceStopsAtTheTopInsteadOfWrapping) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -426,6 +427,34 @@ TEST_F(HttpTest, RunsOnTheGameManagersObject) {
   EXPECT_EQ(GameManager::Game()->gameObject().GetComponents<Http>().size(), 1u);
 }
 
+TEST_F(HttpTest, ARequestThatCannotStartFailsOnceAndLeavesTheList) {
+  runtime();
+  Http::Instance()->gameObject().SetActive(false);
+  Outcome out, text;
+  Get(Url("/echo"), out);
+  Http::DownloadText(Url("/echo"), RecordText(text));
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_EQ(out.status, Status::NetworkError);
+  EXPECT_FALSE(out.text);
+  EXPECT_EQ(text.calls, 1);
+  EXPECT_FALSE(text.text);
+  EXPECT_TRUE(Http::requests().empty());
+  EXPECT_TRUE(log_.Contains("could not start", LogLevel::Warning));
+  RunFrames(3);
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_EQ(text.calls, 1);
+}
+
+TEST_F(HttpTest, TheObjectFoundInTheSceneIsMadePersistent) {
+  runtime();
+  auto go = GameObject::Create("Game");
+  go->AddComponent<GameManager>();
+  ASSERT_FALSE(go->persistent());
+  Ref<Http> http = Http::Instance();
+  EXPECT_EQ(&http->gameObject(), go.get());
+  EXPECT_TRUE(go->persistent());
+}
+
 TEST_F(HttpTest, RequestsOfADestroyedComponentLeaveTheList) {
   runtime();
   Outcome out;
@@ -435,7 +464,11 @@ TEST_F(HttpTest, RequestsOfADestroyedComponentLeaveTheList) {
   Destroy(Ref<Component>(Http::Instance()));
   RunFrames(2);
   EXPECT_TRUE(Http::requests().empty());
-  EXPECT_EQ(out.calls, 0);
+  // Its handler ran once, with the failure.
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_EQ(out.status, Status::NetworkError);
+  EXPECT_TRUE(log_.Contains("stopped before it ended", LogLevel::Warning));
+  out = Outcome{};
   // A new component takes the next request.
   Get(Url("/echo"), out);
   ASSERT_TRUE(Wait({&out}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "TestRuntime.h"
 #include "platform/core/DeviceClock.h"
@@ -99,6 +100,25 @@ TEST_F(OnlineTimerTest, ClockChangesMoveTheRemainingTime) {
   EXPECT_EQ(Timer::GetRemainSeconds(1, 600), 4200);
   now += hours(2);  // and forward past the end
   EXPECT_EQ(Timer::GetRemainSeconds(1, 600), -3000);
+}
+
+TEST_F(OnlineTimerTest, AListThatCannotBeReadIsNotReplacedByAShorterOne) {
+  Timer::Set(1, 60);
+  Restart();
+  // The stored list is swapped for something that cannot be read (a folder holding it).
+  auto file = dir_.path() / "data" / PlayerPrefsEx::ObjectFileName(Timer::kFileKey);
+  auto held = dir_.path() / "held";
+  std::filesystem::rename(file, held);
+  std::filesystem::create_directories(file);
+  Restart();
+  EXPECT_FALSE(Timer::Exist(1));
+  Timer::Set(2, 30);  // a save of a list without timer 1
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  std::filesystem::remove(file);
+  std::filesystem::rename(held, file);
+  Restart();
+  EXPECT_TRUE(Timer::Exist(1));
+  EXPECT_FALSE(Timer::Exist(2));
 }
 
 TEST_F(OnlineTimerTest, TimersContinueAfterARestart) {

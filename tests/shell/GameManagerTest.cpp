@@ -123,6 +123,56 @@ TEST_F(GameManagerTest, ClosePopupCounts) {
   EXPECT_EQ(manager->ClosePopup(true), 0);
 }
 
+// A popup's object destroyed by someone else, at once or at the end of the frame.
+TEST_F(GameManagerTest, PopupsDestroyedOutsideTheManagerAreDroppedFromTheStack) {
+  for (bool immediate : {true, false}) {
+    SCOPED_TRACE(immediate);
+    manager->ClosePopup(true);
+    auto lower = manager->OpenPopup<TestPopup>();
+    auto middle = manager->OpenPopup<TestPopup2>();
+    auto upper = manager->OpenPopup<TestPopup>();
+    for (const Ref<GameState>& popup : {Ref<GameState>(middle), Ref<GameState>(upper)}) {
+      if (immediate)
+        popup->gameObject().scene().DestroyImmediate(popup->gameObject());
+      else
+        ss::Destroy(Ref<GameObject>(popup->gameObject()));
+    }
+    if (!immediate) RunFrames(1);
+    EXPECT_EQ(manager->CurrentPopup(), lower);
+    EXPECT_EQ(manager->ClosePopup(false), 0);  // the dead ones do not count
+    EXPECT_FALSE(manager->CurrentPopup());
+    manager->OpenPopup<TestPopup>();
+    auto dead = manager->OpenPopup<TestPopup2>();
+    dead->gameObject().scene().DestroyImmediate(dead->gameObject());
+    EXPECT_EQ(manager->ClosePopup(true), 0);  // returns instead of spinning
+    EXPECT_TRUE(manager->stateStack.empty());
+    EXPECT_FALSE(manager->ClosePopup(dead));
+  }
+}
+
+TEST_F(GameManagerTest, AStateWhoseTemplateLacksItsComponentLeavesTheCurrentOneOpen) {
+  auto a = manager->OpenState<TestStateA>(false);
+  auto b = manager->OpenState<TestStateB>(false);
+  Resources::AddText("Menus/TestStateA", R"({"name": "TestStateA", "rect": {}})");
+  opened.clear();
+  // Opening the broken one, and going back to it, both stay where they are.
+  EXPECT_FALSE(manager->OpenState<TestStateA>(false));
+  EXPECT_EQ(manager->CurrentState(), b);
+  EXPECT_EQ(manager->typeStack.size(), 2u);
+  EXPECT_TRUE(log_.Contains("State TestStateA could not be opened; staying in the current state",
+                            LogLevel::Error));
+  PressBack();
+  EXPECT_EQ(manager->CurrentState(), b);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(manager->typeStack.size(), 2u);
+  EXPECT_TRUE(opened.empty());
+  // Once the template is whole again, back works.
+  AddScreen("TestStateA");
+  PressBack();
+  EXPECT_TRUE(manager->CurrentState().As<TestStateA>());
+  EXPECT_EQ(manager->typeStack.size(), 1u);
+}
+
 TEST_F(GameManagerTest, ClosingAPopupTwiceOrBackOnAClosedOneDoesNothing) {
   manager->OpenState<TestStateA>(false);
   auto lower = manager->OpenPopup<TestPopup>();

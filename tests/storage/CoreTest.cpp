@@ -85,9 +85,19 @@ TEST_F(CoreTest, DerivesIdKeyAndHashSaltThenWipesTheKeyAndSalt) {
   EXPECT_EQ(Core::OnlineDomain(), "games.test");
 }
 
+// The salt the game ships with, read from its asset so the secret is written in one place.
+std::string ShippedSalt() {
+  auto asset = nlohmann::json::parse(
+      ReadFile(std::filesystem::path(SPRINGSHOT_ASSETS_DIR) / "Resources/Configs/Core.json"),
+      nullptr, false);
+  if (asset.is_discarded()) return {};
+  return asset["securityOptions"].value("salt", std::string());
+}
+
 TEST_F(CoreTest, HashSaltIs32UpperHexDigitsForEverySalt) {
-  const std::string salts[] = {"", "s", "sGzf2NT5BllNkG32", std::string(300, 'z'),
-                               "s\xC3\xA4lz \xE2\x9C\x93"};
+  const std::string shipped = ShippedSalt();
+  ASSERT_FALSE(shipped.empty()) << "the shipped Core asset has no salt";
+  const std::string salts[] = {"", "s", shipped, std::string(300, 'z'), "s\xC3\xA4lz \xE2\x9C\x93"};
   for (const auto& salt : salts) {
     StartWithCore("k", salt);
     EXPECT_TRUE(IsUpperHex32(Core::Salt())) << Core::Salt();

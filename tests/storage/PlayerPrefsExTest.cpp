@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <optional>
 #include <random>
 
 #include "StorageFixture.h"
@@ -252,6 +255,85 @@ TEST_F(PlayerPrefsExTest, AnUnreadableFileGivesTheDefaultWithAWarning) {
   }
 }
 
+// The damaged bytes of `file` moved aside: the one "<file>.damaged-<time>" beside it.
+std::optional<fs::path> DamagedCopyOf(const fs::path& file) {
+  std::optional<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(file.filename().string() + ".damaged-")) {
+      if (found) return std::nullopt;  // more than one
+      found = entry.path();
+    }
+  }
+  return found;
+}
+
+TEST_F(PlayerPrefsExTest, ADamagedFileIsMovedAsideBeforeAFreshRecordReplacesIt) {
+  const Sample stored = MakeSample("stored", 5);
+  Bytes sealed = Sealed("{\"obj\":" + ToJson(stored) + "}");
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"truncated", {sealed.begin(), sealed.begin() + static_cast<long>(sealed.size() / 2)}},
+      {"no obj member", ToVector(Sealed(R"({"object":{"name":"x"}})"))},
+      {"obj of the wrong kind", ToVector(Sealed(R"({"obj":[1,2]})"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithCore();
+    const std::string key = std::string("Aside.") + c.what;
+    WriteFile(ObjectFile(key), c.bytes);
+    EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("fresh", 1)), MakeSample("fresh", 1));
+    auto aside = DamagedCopyOf(ObjectFile(key));
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(ReadFile(*aside), std::string(c.bytes.begin(), c.bytes.end()));
+    // The stamp is a UTC time: 20261224T233700Z.
+    std::string stamp =
+        aside->filename().string().substr(ObjectFile(key).filename().string().size() + 9);
+    EXPECT_EQ(stamp.size(), 16u) << stamp;
+    EXPECT_EQ(stamp.back(), 'Z') << stamp;
+    EXPECT_TRUE(log_.Contains("Object file " + key + " is kept aside as ", LogLevel::Warning));
+
+    PlayerPrefsEx::SetObject(key, MakeSample("fresh", 2));
+    EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), MakeSample("fresh", 2));
+    EXPECT_EQ(ReadFile(*aside), std::string(c.bytes.begin(), c.bytes.end()));
+  }
+}
+
+TEST_F(PlayerPrefsExTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+  // A folder in the file's place cannot be read, just as a file without permission.
+  const std::string key = "Profile.Data";
+  fs::create_directories(ObjectFile(key) / "inside");
+  WriteFile(ObjectFile(key) / "inside" / "keep", BytesOf("keep"));
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  EXPECT_TRUE(PlayerPrefsEx::KeptUnwritten(key));
+  PlayerPrefsEx::SetObject(key, MakeSample("fresh", 1));
+  PlayerPrefsEx::SetObject(key, MakeSample("fresh", 2));
+  EXPECT_EQ(ReadFile(ObjectFile(key) / "inside" / "keep"), "keep");
+  EXPECT_FALSE(DamagedCopyOf(ObjectFile(key)));
+  EXPECT_EQ(log_.Count("is not written over in this run"), 1);
+  EXPECT_FALSE(log_.Contains("Can't save the file"));
+  // Other keys are saved as usual.
+  PlayerPrefsEx::SetObject("Other", MakeSample("other", 3));
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>("Other"), MakeSample("other", 3));
+}
+
+TEST_F(PlayerPrefsExTest, AFileWithoutReadPermissionKeepsItsRecord) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root, which reads any file: a file without read permission "
+                    "cannot be made here (the folder-in-place test covers the same path)";
+  const std::string key = "Profile.Data";
+  PlayerPrefsEx::SetObject(key, MakeSample("level seven", 7));
+  fs::permissions(ObjectFile(key), fs::perms::none);
+  Relaunch();
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  PlayerPrefsEx::SetObject(key, MakeSample("fresh", 1));
+  fs::permissions(ObjectFile(key), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), MakeSample("level seven", 7));
+}
+
 TEST_F(PlayerPrefsExTest, AKillInTheMiddleOfASaveLeavesThePreviousRecord) {
   const Sample first = MakeSample("first", 1);
   const Sample second = MakeSample("second", 2);
@@ -304,7 +386,7 @@ TEST_F(PlayerPrefsExTest, WriteAndReadFailuresAreLoggedAndKeepWhatWasThere) {
   fs::create_directories(dataDir() / "folder.ludex" / "inside");
   PlayerPrefsEx::SaveData("folder.ludex", bytes);
   EXPECT_TRUE(fs::is_directory(dataDir() / "folder.ludex" / "inside"));
-  EXPECT_FALSE(fs::exists(dataDir() / "folder.ludex.tmp"));
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(dataDir() / "folder.ludex")));
   EXPECT_EQ(log_.Count("Can't save the file: "), 2);
 
   EXPECT_FALSE(PlayerPrefsEx::LoadData("folder.ludex"));

@@ -35,6 +35,28 @@ class UiShowHideTest : public RuntimeTest {
   float Alpha(const Ref<UiShowHide>& e) { return e->GetComponent<CanvasGroup>()->alpha; }
 };
 
+// An element in a template that was never active: no canvas group is there yet.
+TEST_F(UiShowHideTest, HidingBeforeTheFirstWakeWorks) {
+  for (bool viaVisible : {false, true}) {
+    SCOPED_TRACE(viaVisible);
+    auto go = GameObject::Create("Asleep");
+    go->ReplaceTransform<RectTransform>();
+    go->SetActive(false);
+    auto e = go->AddComponent<UiShowHide>();
+    if (viaVisible)
+      e->SetVisible(false);
+    else
+      EXPECT_FLOAT_EQ(e->Hide(), 0.5f);
+    EXPECT_FALSE(e->Visible());
+    ASSERT_TRUE(go->GetComponent<CanvasGroup>());
+    EXPECT_FALSE(go->GetComponent<CanvasGroup>()->blocksRaycasts);
+    go->SetActive(true);  // wakes on the group it already has
+    RunFrames(2);
+    EXPECT_EQ(go->GetComponents<CanvasGroup>().size(), 1u);
+    EXPECT_FALSE(e->Visible());
+  }
+}
+
 TEST_F(UiShowHideTest, StartsInItsShowFromPoseAndArrivesAfterOneSecondOfRealTime) {
   auto e = MakeElement();
   EXPECT_EQ(Position(e), Vector2(100, 50 - 600));

@@ -1,5 +1,7 @@
 #include "platform/core/App.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -267,8 +269,7 @@ std::string DeviceIdFrom(const std::vector<std::string>& machineIdFiles, unsigne
   std::random_device rd;
   std::string id = Hex64((uint64_t(rd()) << 32) | rd()) + Hex64((uint64_t(rd()) << 32) | rd());
   // Written whole under a temporary name and renamed, so a crash leaves no half id.
-  fs::path temp = stored;
-  temp += ".tmp";
+  fs::path temp = atomic_file::AsidePath(stored);
   std::error_code ec;
   {
     std::ofstream out(temp, std::ios::trunc);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace ss::atomic_file {
@@ -20,8 +21,9 @@ std::string Describe(const char* what, int code, const fs::path& path) {
 }  // namespace
 
 fs::path AsidePath(const fs::path& file) {
+  // The process id keeps two copies of the game from writing the same aside file.
   fs::path aside = file;
-  aside += ".tmp";
+  aside += "." + std::to_string(::getpid()) + ".tmp";
   return aside;
 }
 

@@ -10,7 +10,8 @@
 
 namespace ss::atomic_file {
 
-// The file the new content is written to before it replaces `file`.
+// The file the new content is written to before it replaces `file`: its name with this
+// process's id and ".tmp" added.
 std::filesystem::path AsidePath(const std::filesystem::path& file);
 
 // Writes `data` to `aside` (replacing it) and flushes it to the disk. False with `error` set

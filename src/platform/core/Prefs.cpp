@@ -29,18 +29,10 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
-// Busy and out-of-memory failures say nothing about the file itself; anything else during
-// opening means the file is unusable as it is.
-bool IsFileProblem(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
-      return true;
-  }
+// Only a file SQLite itself calls corrupt or not a database is damaged. A read-only file, one
+// that cannot be opened or a full disk say nothing against the values it holds.
+bool IsDamaged(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
 std::string Timestamp() {
@@ -83,29 +75,46 @@ Prefs::~Prefs() {
 void Prefs::Open() {
   std::string error;
   bool damaged = false;
-  if (TryOpen(error, damaged)) return;
-  Log::Error("Preferences database " + path_ + " could not be opened: " + error);
   std::error_code ec;
+  const bool existed = fs::exists(fs::symlink_status(path_, ec));
+  if (TryOpen(error, damaged, false)) return;
+  Log::Error("Preferences database " + path_ + " could not be opened: " + error);
   if (damaged && fs::exists(path_, ec)) {
     MoveAside();
-    if (!fs::exists(path_, ec) && TryOpen(error, damaged)) {
+    if (!fs::exists(path_, ec) && TryOpen(error, damaged, false)) {
       Log::Info("Started a fresh preferences database at " + path_);
       return;
     }
     Log::Error("A fresh preferences database could not be made either: " + error);
+  } else if (!damaged) {
+    // The file stays as it is. An empty one this attempt made (a full disk) goes again.
+    if (!existed && fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0) {
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path_ + suffix, ec);
+    }
+    std::string why = error;
+    if (existed && TryOpen(error, damaged, true)) {
+      Log::Error("Preferences will not be kept (" + why +
+                 "): the stored values are read, and changes last only for this session");
+      return;
+    }
   }
   Log::Error("Preferences are kept in memory for this session");
 }
 
-bool Prefs::TryOpen(std::string& error, bool& damaged) {
+bool Prefs::TryOpen(std::string& error, bool& damaged, bool readOnly) {
   Close();
   damaged = false;
   auto db = std::make_unique<Db>();
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Read-only, the file is opened as immutable: no journal or lock file is needed beside it,
+  // which a read-only folder could not hold.
+  std::string uri = "file:" + path_ + (readOnly ? "?immutable=1" : "");
+  int flags = SQLITE_OPEN_URI |
+              (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  int rc = sqlite3_open_v2(readOnly ? uri.c_str() : path_.c_str(), &db->db,
+                           readOnly ? flags : flags & ~SQLITE_OPEN_URI, nullptr);
   auto fail = [&](int code, std::string text) {
     error = std::move(text);
-    damaged = IsFileProblem(code);
+    damaged = IsDamaged(code);
     return false;
   };
   if (rc != SQLITE_OK) return fail(rc, db->db ? sqlite3_errmsg(db->db) : sqlite3_errstr(rc));
@@ -114,11 +123,13 @@ bool Prefs::TryOpen(std::string& error, bool& damaged) {
   sqlite3_busy_timeout(db->db, 2000);
 
   std::string step;
-  if (!Exec(db->db, "PRAGMA journal_mode=WAL", step) ||
-      !Exec(db->db, "PRAGMA synchronous=FULL", step))
-    return fail(sqlite3_errcode(db->db), step);
-  if (sqlite3_db_readonly(db->db, "main") == 1)
-    return fail(SQLITE_READONLY, "the file is read-only");
+  if (!readOnly) {
+    if (!Exec(db->db, "PRAGMA journal_mode=WAL", step) ||
+        !Exec(db->db, "PRAGMA synchronous=FULL", step))
+      return fail(sqlite3_errcode(db->db), step);
+    if (sqlite3_db_readonly(db->db, "main") == 1)
+      return fail(SQLITE_READONLY, "the file is read-only");
+  }
 
   {
     sqlite3_stmt* check = nullptr;
@@ -133,10 +144,10 @@ bool Prefs::TryOpen(std::string& error, bool& damaged) {
     if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict);
   }
 
-  if (!Exec(db->db,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-            "type INTEGER NOT NULL, value)",
-            step))
+  if (!readOnly && !Exec(db->db,
+                         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                         "type INTEGER NOT NULL, value)",
+                         step))
     return fail(sqlite3_errcode(db->db), step);
 
   std::unordered_map<std::string, Value> loaded;
@@ -172,6 +183,11 @@ bool Prefs::TryOpen(std::string& error, bool& damaged) {
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db->db));
+  }
+  if (readOnly) {
+    // What could be read serves this session from memory; nothing is written.
+    values_ = std::move(loaded);
+    return true;
   }
 
   if (sqlite3_prepare_v2(db->db,

@@ -6,9 +6,11 @@
 // in-memory copy that is loaded once and written through. A key holds one type; reading it as
 // another gives the caller's default.
 //
-// A database that cannot be opened or is damaged is moved aside ("prefs.db.damaged-<time>",
-// kept for inspection) and a fresh one is started; when even that fails, values live in
-// memory for the session. Every such step is logged; nothing is thrown.
+// A database SQLite reports as corrupt or not a database is moved aside
+// ("prefs.db.damaged-<time>", kept for inspection) and a fresh one is started. One that is
+// read-only, cannot be opened or meets a full disk is kept as it is: its values are read when
+// they can be, and the session runs on them in memory, with the reason logged. When nothing
+// works, values live in memory for the session. Nothing is thrown.
 #pragma once
 
 #include <memory>
@@ -48,7 +50,8 @@ class Prefs {
   struct Db;
 
   void Open();
-  bool TryOpen(std::string& error, bool& damaged);
+  // Read-only: loads the values into memory and keeps no connection.
+  bool TryOpen(std::string& error, bool& damaged, bool readOnly);
   void Close();
   void MoveAside();
   void Store(const std::string& key, Value value);

@@ -72,6 +72,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 }
 
 Runtime::~Runtime() {
+  tearingDown_ = true;
   scene_->DestroyAll();
   routines_->Clear();
   systems_.clear();

@@ -111,6 +111,9 @@ class Runtime {
   bool paused() const { return paused_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // True while the Runtime is being destroyed: objects and routines are going away, and
+  // callers' callbacks must no longer be called.
+  bool tearingDown() const { return tearingDown_; }
   // The player quits: quit callbacks run, then the systems' Quit, and preferences are
   // flushed. Runs once.
   void Shutdown();
@@ -132,6 +135,7 @@ class Runtime {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  bool tearingDown_ = false;
 };
 
 // Destroys an object or component at the end of the frame, or after `delay` seconds.

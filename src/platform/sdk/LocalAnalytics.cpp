@@ -1,5 +1,7 @@
 #include "platform/sdk/LocalAnalytics.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -61,12 +63,15 @@ void LocalAnalytics::Initialize() {
 void LocalAnalytics::LoadSettings() {
   fs::path path = dataDir_ / kSettingsFile;
   std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ToJsonPretty(Settings{}) << '\n';
-    if (!out.flush())
+  // A 0-byte file is what an interrupted write of older versions left: written anew too.
+  if (!fs::exists(path, ec) || (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0)) {
+    std::string text = ToJsonPretty(Settings{}) + "\n";
+    std::string error;
+    // Written aside and renamed, so a kill never leaves a half file.
+    if (!atomic_file::Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                            error))
       Log::Warning(std::string(kLogPrefix) + "could not write the default settings to " +
-                   path.string());
+                   path.string() + ": " + error);
     return;
   }
   std::string text;

@@ -68,6 +68,15 @@ std::optional<system_clock::time_point> LocalNotificationService::ParseUtc(
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
   std::time_t seconds = timegm(&tm);
+  // The clock counts nanoseconds in 64 bits: it ends in the year 2262.
+  constexpr auto kLast = std::chrono::duration_cast<std::chrono::seconds>(
+                             system_clock::time_point::max().time_since_epoch())
+                             .count();
+  constexpr auto kFirst = std::chrono::duration_cast<std::chrono::seconds>(
+                              system_clock::time_point::min().time_since_epoch())
+                              .count();
+  if (seconds == static_cast<std::time_t>(-1) || seconds >= kLast || seconds <= kFirst)
+    return std::nullopt;
   auto time = system_clock::from_time_t(seconds);
   // timegm folds "February 30" into March; such a text is not a time.
   if (FormatUtc(time) != text) return std::nullopt;
@@ -76,20 +85,35 @@ std::optional<system_clock::time_point> LocalNotificationService::ParseUtc(
 
 void LocalNotificationService::Load() {
   std::error_code ec;
-  if (!fs::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  Schedule schedule;
-  if (!in.good() && !in.eof()) {
-    Log::Error(kLogPrefix + std::string("could not read ") + path_.string() +
-               "; a fresh schedule starts");
+  if (!fs::exists(fs::symlink_status(path_, ec))) return;
+  // The old file (or whatever stands in its place) is kept aside, and a fresh schedule starts.
+  auto setAside = [&](const std::string& why) {
+    fs::path aside = path_.parent_path() / kDamagedFile;
+    std::error_code moved;
+    if (fs::is_directory(fs::symlink_status(aside, moved))) fs::remove_all(aside, moved);
+    fs::rename(path_, aside, moved);
+    Log::Error(kLogPrefix + path_.string() + " " + why +
+               (moved ? "" : " (kept as " + aside.string() + ")") + "; a fresh schedule starts");
+  };
+  std::string text;
+  bool read = false;
+  if (fs::is_regular_file(path_, ec)) {
+    try {
+      std::ifstream in(path_, std::ios::binary);
+      in.exceptions(std::ios::badbit);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+      read = static_cast<bool>(in) || in.eof();
+    } catch (const std::exception&) {
+      read = false;
+    }
+  }
+  if (!read) {
+    setAside("could not be read");
     return;
   }
+  Schedule schedule;
   if (!FromJson(text, schedule, path_.string())) {
-    fs::path aside = path_.parent_path() / kDamagedFile;
-    fs::rename(path_, aside, ec);
-    Log::Error(kLogPrefix + path_.string() + " is damaged" +
-               (ec ? "" : " (kept as " + aside.string() + ")") + "; a fresh schedule starts");
+    setAside("is damaged");
     return;
   }
   int highestId = 0;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "TestRuntime.h"
 #include "platform/core/Runtime.h"
 
@@ -174,6 +176,63 @@ TEST_F(PrefsTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
     EXPECT_EQ(PlayerPrefs::GetInt("after.recovery"), 11);
     EXPECT_EQ(DamagedFiles().size(), 1u);
   }
+}
+
+// A database that cannot be opened for writing is no damaged database: the A/B group, the
+// volumes and the stored configuration must not start over.
+TEST_F(PrefsTest, ADatabaseThatCannotBeOpenedForWritingIsKeptAndItsValuesRead) {
+  runtime();
+  PlayerPrefs::SetInt("ABTest.Group", 3);
+  PlayerPrefs::SetFloat("GameSettings.MusicVolume", 0.25f);
+  runtime_->Shutdown();  // folds the journal into the file
+  runtime_.reset();
+  const std::string before = ReadFile(dbPath());
+  // A folder where the journal must go: SQLite cannot open the file for writing.
+  fs::create_directories(dataDir() / "prefs.db-wal" / "inside");
+  Start(DefaultOptions());
+  EXPECT_TRUE(DamagedFiles().empty());
+  EXPECT_FALSE(runtime().prefs().persistent());
+  EXPECT_TRUE(log_.Contains("Preferences will not be kept (", LogLevel::Error));
+  EXPECT_EQ(PlayerPrefs::GetInt("ABTest.Group"), 3);
+  EXPECT_EQ(PlayerPrefs::GetFloat("GameSettings.MusicVolume"), 0.25f);
+  PlayerPrefs::SetInt("ABTest.Group", 9);  // this session only
+  EXPECT_EQ(PlayerPrefs::GetInt("ABTest.Group"), 9);
+  runtime_->Shutdown();
+  runtime_.reset();
+  EXPECT_EQ(ReadFile(dbPath()), before);
+
+  fs::remove_all(dataDir() / "prefs.db-wal");
+  Start(DefaultOptions());
+  EXPECT_TRUE(runtime().prefs().persistent());
+  EXPECT_EQ(PlayerPrefs::GetInt("ABTest.Group"), 3);
+}
+
+TEST_F(PrefsTest, AFolderInPlaceOfTheDatabaseIsLeftAlone) {
+  runtime_.reset();
+  fs::create_directories(dbPath() / "inside");
+  Start(DefaultOptions());
+  EXPECT_TRUE(DamagedFiles().empty());
+  EXPECT_TRUE(fs::is_directory(dbPath() / "inside"));
+  EXPECT_FALSE(runtime().prefs().persistent());
+  EXPECT_TRUE(log_.Contains("kept in memory", LogLevel::Error));
+  PlayerPrefs::SetInt("k", 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+}
+
+TEST_F(PrefsTest, AReadOnlyDatabaseIsKeptAndItsValuesRead) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root, which writes any file: a read-only prefs.db cannot be "
+                    "made here (the journal-folder test covers the same path)";
+  runtime();
+  PlayerPrefs::SetInt("App.Runs", 41);
+  runtime_->Shutdown();
+  runtime_.reset();
+  fs::permissions(dbPath(), fs::perms::owner_read);
+  Start(DefaultOptions());
+  EXPECT_TRUE(DamagedFiles().empty());
+  EXPECT_FALSE(runtime().prefs().persistent());
+  EXPECT_EQ(PlayerPrefs::GetInt("App.Runs"), 41);
+  fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PrefsTest, WithoutAUsableFolderValuesLiveForTheSession) {

@@ -309,6 +309,21 @@ TEST_F(LocalAnalyticsTest, TheSettingsFileIsWrittenWithItsDefaultsAndABrokenOneI
   EXPECT_EQ(again.localSettings().remoteConfigUrl, "");
 }
 
+// What a kill in the middle of the old, direct write left: warned about on every start.
+TEST_F(LocalAnalyticsTest, AnEmptySettingsFileIsWrittenAnewWithItsDefaults) {
+  fs::path path = DataDir() / LocalAnalytics::kSettingsFile;
+  WriteFile(path, "");
+  MakeWithSettingsFile().Initialize();
+  EXPECT_FALSE(log_.Contains("could not be read"));
+  EXPECT_EQ(Json::parse(ReadFile(path)),
+            (Json{{"remoteConfigUrl", ""}, {"remoteConfigTimeout", 10}}));
+  // Nothing is left beside it.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(DataDir()))
+    if (entry.path().filename().string().starts_with(LocalAnalytics::kSettingsFile)) ++files;
+  EXPECT_EQ(files, 1);
+}
+
 TEST_F(LocalAnalyticsTest, AnAddressThatIsNotHttpIsNotFetched) {
   WriteFile(DataDir() / LocalAnalytics::kRemoteConfigFile, R"({"group": 1})");
   auto& sdk = Make({"file:///etc/passwd", 5});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/AtomicFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -95,7 +97,7 @@ TEST_F(LocalGameServicesTest, EveryInstallSeesTheLastCommitWhole) {
   EXPECT_GT(phone.Open("Profile.Data").lastModifiedMs, 0);
   fs::path file = phone.services.PathOf("Profile.Data");
   EXPECT_EQ(file, shared / "alice" / "Profile.Data.savedgame");
-  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(file)));
 }
 
 TEST_F(LocalGameServicesTest, EachPlayerHasRecordsOfTheirOwn) {
@@ -143,7 +145,7 @@ TEST_F(LocalGameServicesTest, ACommitThatCannotBeWrittenFailsAndKeepsTheRecord) 
   auto metadata = install.Open("Profile.Data");
   install.Commit(metadata, "kept");
   // A folder where the aside file would go makes the write fail.
-  fs::create_directories(install.services.PathOf("Profile.Data").string() + ".tmp");
+  fs::create_directories(atomic_file::AsidePath(install.services.PathOf("Profile.Data")));
   EXPECT_EQ(install.Commit(metadata, "lost"), Status::InternalError);
   EXPECT_EQ(install.Read(metadata), "kept");
   EXPECT_TRUE(log_.Contains("cannot save Profile.Data", LogLevel::Error));

@@ -138,6 +138,17 @@ TEST_F(LocalNotificationServiceTest, ADamagedFileIsLoggedAndAFreshScheduleStarts
   }
 }
 
+TEST_F(LocalNotificationServiceTest, AFolderInPlaceOfTheFileIsSetAsideAndAFreshScheduleStarts) {
+  fs::create_directories(file() / "inside");
+  LocalNotificationService service = Make();
+  EXPECT_TRUE(service.entries().empty());
+  EXPECT_TRUE(log_.Contains("could not be read", LogLevel::Error));
+  EXPECT_TRUE(fs::is_directory(folder() / LocalNotificationService::kDamagedFile / "inside"));
+  service.RegisterChannel(kChannel);
+  EXPECT_EQ(service.Send(At(now_ + 60s)), 1);
+  EXPECT_EQ(Make().entries().size(), 1u);
+}
+
 TEST_F(LocalNotificationServiceTest, AnEntryWithoutAValidTimeIsDroppedAndTheRestKept) {
   fs::create_directories(folder());
   std::ofstream(file()) << R"({"nextId": 9, "notifications": [
@@ -155,8 +166,11 @@ TEST(LocalNotificationServiceTimes, UtcTextsRoundTripAndOthersAreRefused) {
   EXPECT_EQ(LocalNotificationService::FormatUtc(*time), "2024-02-29T23:59:59Z");
   EXPECT_EQ(LocalNotificationService::FormatUtc(*time + 1ms), "2024-03-01T00:00:00Z")
       << "rounded up, never early";
+  // The clock ends in April 2262; later times (and those before 1678) are not times either.
+  EXPECT_TRUE(LocalNotificationService::ParseUtc("2262-01-01T00:00:00Z"));
   for (const char* text : {"2025-02-29T10:00:00Z", "2025-01-31T10:00:00", "2025-01-31 10:00:00Z",
-                           "2025-01-31T10:00:00Z trailing", "", "2025-13-01T00:00:00Z"})
+                           "2025-01-31T10:00:00Z trailing", "", "2025-13-01T00:00:00Z",
+                           "2263-01-01T00:00:00Z", "9999-12-31T23:59:59Z", "1600-01-01T00:00:00Z"})
     EXPECT_FALSE(LocalNotificationService::ParseUtc(text)) << text;
 }
 
