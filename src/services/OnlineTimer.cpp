@@ -8,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
-#include "shell/GameManager.h"
 #include "storage/PlayerPrefsEx.h"
 
 namespace ss::Online {
@@ -58,9 +57,7 @@ std::int64_t SaturatingDifference(std::int64_t a, std::int64_t b) {
 
 void Timer::Init() {
   if (State().instance) return;
-  Ref<GameManager> game = GameManager::Game();
-  game->gameObject().DontDestroyOnLoad();
-  game->gameObject().AddComponent<Timer>();
+  GameObject::Host()->AddComponent<Timer>();
 }
 
 Ref<Timer> Timer::instance() {

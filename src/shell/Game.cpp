@@ -6,7 +6,6 @@
 #include "platform/ui/Canvas.h"
 #include "profile/PimGooglePlayServiceHelper.h"
 #include "profile/Profile.h"
-#include "screens/State_Main.h"
 #include "services/OnlineTimer.h"
 #include "shell/Loading.h"
 
@@ -27,8 +26,13 @@ Ref<Game> Game::Instance() {
   return slot.instance;
 }
 
-Routine Game::StartRoutine() {
-  co_await PimGame::StartRoutine();
+StateClass& Game::FirstState() {
+  static StateClass first;
+  return first;
+}
+
+Routine Game::StartUp() {
+  co_await PimGame::StartUp();
   Log::Info("Start-up finished");
   // The sign-in's result does not matter: the cloud load finds out for itself.
   Ref<Game> self(this);
@@ -36,7 +40,10 @@ Routine Game::StartRoutine() {
     Profile::LoadFromGoogle([self] {
       if (!self) return;
       Loading::Hide();
-      self->OpenState<State_Main>(false);
+      if (FirstState().is)
+        self->OpenState(FirstState(), false);
+      else
+        Log::Error("No first state to open after start-up");
     });
   });
 }

@@ -6,6 +6,7 @@
 // sent to the background or quits.
 #pragma once
 
+#include "shell/GameManager.h"
 #include "shell/PimGame.h"
 
 namespace ss {
@@ -14,12 +15,15 @@ class Game : public PimGame {
  public:
   // The scene's Game, found and cached on first use; made when the scene has none.
   static Ref<Game> Instance();
+  // The state opened once start-up is done. The screens come after the shell, so the main
+  // state puts itself here when its type registers; nothing is opened while it is empty.
+  static StateClass& FirstState();
 
   void OnFirstSession() override;
   void OnRemoteConfigRecieved() override;
 
  protected:
-  Routine StartRoutine() override;
+  Routine StartUp() override;
   void SetupServices() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;

@@ -2,8 +2,8 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Utf8.h"
 
 namespace ss {
 

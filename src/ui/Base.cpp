@@ -1,4 +1,4 @@
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"

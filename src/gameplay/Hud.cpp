@@ -1,4 +1,4 @@
-#include "screens/Hud.h"
+#include "gameplay/Hud.h"
 
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
