@@ -2,6 +2,7 @@
 
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

@@ -4,6 +4,7 @@
 #include "gameplay/GameSound.h"
 #include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "ui/SimpleAnimation.h"

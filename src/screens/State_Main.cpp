@@ -1,5 +1,6 @@
 #include "screens/State_Main.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "shell/Game.h"
 #include "ui/UiShowHide.h"

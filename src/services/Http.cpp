@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"

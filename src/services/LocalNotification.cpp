@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"

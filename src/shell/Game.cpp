@@ -1,6 +1,7 @@
 #include "shell/Game.h"
 
 #include "config/PimConfig.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"

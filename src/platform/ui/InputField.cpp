@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Utf8.h"
