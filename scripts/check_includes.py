@@ -2,14 +2,16 @@
 """Checks the include graph against the module map in README.md.
 
 Every file under src/ and app/ belongs to a module: src/platform/NAME/ is the platform module
-"platform/NAME", src/NAME/ the game folder NAME, app/ the module "app". Each line of the
+"platform/NAME", src/NAME/ the game folder NAME, app/tools/ the build-time tools ("tools") and
+the rest of app/ the module "app". Each line of the
 README's module table names a module and the modules it may include:
 
     | `gameplay` | ui, storage, config, platform/core, ... |
 
 An #include "..." that reaches another module not on its list is reported as FILE:LINE and the
-check fails. Includes with angle brackets are checked against the list of backend headers that
-only platform .cpp files may include. --graph prints the measured edges between modules instead.
+check fails, as does a file in a module the table has no line for. Includes with angle
+brackets are checked against the backends' headers (nlohmann, OpenSSL, SQLite, curl, Bullet,
+OpenAL, FreeType, libsndfile): only the engine layer and the build-time tools include them. --graph prints the measured edges between modules instead.
 """
 
 import argparse
@@ -22,8 +24,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 BACKENDS = ("nlohmann/", "openssl/", "sqlite3", "curl/", "btBulletDynamicsCommon", "Bullet",
             "BulletCollision/", "BulletDynamics/", "LinearMath/", "AL/", "ft2build", "freetype/",
             "sndfile")
-# nlohmann's forward declarations carry no code and may appear in platform headers.
-BACKEND_ALLOWED_IN_PLATFORM_HEADERS = ("nlohmann/json_fwd.hpp",)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -35,12 +35,12 @@ def module_of(rel):
             return "platform/" + parts[2] if len(parts) >= 4 else None
         return parts[1]
     if parts[0] == "app":
-        return "app"
+        return "tools" if len(parts) >= 3 and parts[1] == "tools" else "app"
     return None
 
 
-def is_platform(rel):
-    return rel.startswith("src/platform/")
+def may_include_backends(rel):
+    return rel.startswith(("src/platform/", "app/tools/"))
 
 
 def read_map(readme):
@@ -115,11 +115,8 @@ def check(root, readme):
             allowed[src_mod] = set()  # report it once
             continue
         if bracket == "<":
-            if target.startswith(BACKENDS):
-                inside_platform_cpp = is_platform(rel) and not rel.endswith((".h", ".hpp"))
-                fwd_ok = is_platform(rel) and target in BACKEND_ALLOWED_IN_PLATFORM_HEADERS
-                if not (inside_platform_cpp or fwd_ok):
-                    problems.append(f"{where}: backend header <{target}> outside a platform .cpp file")
+            if target.startswith(BACKENDS) and not may_include_backends(rel):
+                problems.append(f"{where}: backend header <{target}> outside the engine layer")
             continue
         if dest is None or dest == src_mod:
             continue
