@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Every #include follows the README's module map (fails naming the file and line).
+python3 scripts/check_includes.py
 cmake --preset asan
 cmake --build --preset asan
 # The benchmarks and the game build in the optimised tree, so they are checked to compile too.

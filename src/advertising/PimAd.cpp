@@ -44,10 +44,10 @@ struct PimAdState {
   // Counts banner asks and hides; only the answer to the newest ask counts.
   uint64_t bannerAsks = 0;
   PimAd::PreOpenRule preOpen = [](const AdPlace&) { return true; };
-  UiEvent<const Zone&> onRequested;
-  UiEvent<const Zone&> onLoaded;
-  UiEvent<const AdPlace&> onOpened;
-  UiEvent<const AdPlace&, bool> onClosed;
+  Event<const Zone&> onRequested;
+  Event<const Zone&> onLoaded;
+  Event<const AdPlace&> onOpened;
+  Event<const AdPlace&, bool> onClosed;
   // The network may answer after this Runtime is gone; its handlers check this first.
   std::shared_ptr<int> life = std::make_shared<int>(0);
 };
@@ -257,18 +257,6 @@ void RequestBanner(PimAdState& s, const AdPlace& place) {
 
 }  // namespace
 
-PimAd::AdPlace::AdPlace(Type adType, std::string placeName, uint32_t activeSize)
-    : type(adType), name(std::move(placeName)), reward(3), active(activeSize, true) {}
-
-bool PimAd::AdPlace::IsActive() const {
-  if (active.empty()) return false;
-  // Index only grows from 0; a negative one set by hand still reads inside the pattern.
-  const auto size = static_cast<int64_t>(active.size());
-  int64_t at = static_cast<int64_t>(Index) % size;
-  if (at < 0) at += size;
-  return active[static_cast<size_t>(at)];
-}
-
 void PimAd::Initialize(const Zone& banner, const Zone& rewarded, const Zone& interstitial) {
   PimAdState& s = Slot();
   s.banner = banner;
@@ -302,16 +290,16 @@ void PimAd::Show(AdPlace& place, ShowCallback callback) {
 PimAd::PreOpenRule& PimAd::OnPreOpen() {
   return Slot().preOpen;
 }
-UiEvent<const PimAd::Zone&>& PimAd::OnRequested() {
+Event<const PimAd::Zone&>& PimAd::OnRequested() {
   return Slot().onRequested;
 }
-UiEvent<const PimAd::Zone&>& PimAd::OnLoaded() {
+Event<const PimAd::Zone&>& PimAd::OnLoaded() {
   return Slot().onLoaded;
 }
-UiEvent<const PimAd::AdPlace&>& PimAd::OnOpened() {
+Event<const PimAd::AdPlace&>& PimAd::OnOpened() {
   return Slot().onOpened;
 }
-UiEvent<const PimAd::AdPlace&, bool>& PimAd::OnClosed() {
+Event<const PimAd::AdPlace&, bool>& PimAd::OnClosed() {
   return Slot().onClosed;
 }
 

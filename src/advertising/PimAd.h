@@ -23,63 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiEvent.h"
+#include "config/AdRecords.h"
+#include "platform/core/Event.h"
 
 namespace ss {
 
 class PimAd {
  public:
-  // An ad unit of the network and its load state.
-  struct Zone {
-    enum class State { Idle = 0, Loading = 1, Ready = 2 };
-
-    std::string zoneIran;              // carried in configuration, not read here
-    std::string zoneGoogle;            // the id used for every request, show and log line
-    std::string zoneAdMob;             // carried, not read
-    std::string zoneIOS;               // carried, not read
-    State CurrentState = State::Idle;  // not stored
-
-    const std::string& ZoneId() const { return zoneGoogle; }
-    bool IsIdle() const { return CurrentState == State::Idle; }
-    bool IsReady() const { return CurrentState == State::Ready; }
-    // A zone that is off is never requested and its banner never shown.
-    bool IsOff() const { return zoneGoogle.empty(); }
-
-    template <class V>
-    void Fields(V& v) {
-      v("zoneIran", zoneIran);
-      v("zoneGoogle", zoneGoogle);
-      v("zoneAdMob", zoneAdMob);
-      v("zoneIOS", zoneIOS);
-    }
-  };
-
-  // A moment in the game where an ad may be shown.
-  struct AdPlace {
-    enum class Type { Rewarded = 0, Interstitial = 1, Banner = 2 };
-
-    Type type = Type::Rewarded;
-    std::string name;          // the analytics placement and the item id of the gem reward
-    int32_t reward = 3;        // gems for a rewarded ad here; 0 or less grants nothing
-    std::vector<bool> active;  // the on/off pattern, read cyclically by Index
-    // Asks of this run of the app that passed the pre-open rule; not stored.
-    int32_t Index = 0;
-
-    AdPlace() = default;
-    // Every entry of the pattern on.
-    AdPlace(Type adType, std::string placeName, uint32_t activeSize);
-
-    // Whether the ask at the current Index shows an ad; never with an empty pattern.
-    bool IsActive() const;
-
-    template <class V>
-    void Fields(V& v) {
-      v("type", type);
-      v("name", name);
-      v("reward", reward);
-      v("active", active);
-    }
-  };
+  // The configuration's records (config/AdRecords.h).
+  using Zone = AdZone;
+  using AdPlace = ::ss::AdPlace;
 
   // Called once with whether the player earned the reward (false for any ad not shown).
   using ShowCallback = std::function<void(bool)>;
@@ -95,10 +48,10 @@ class PimAd {
   // open; a rule that throws refuses (logged).
   static PreOpenRule& OnPreOpen();
 
-  static UiEvent<const Zone&>& OnRequested();
-  static UiEvent<const Zone&>& OnLoaded();
-  static UiEvent<const AdPlace&>& OnOpened();
-  static UiEvent<const AdPlace&, bool>& OnClosed();
+  static Event<const Zone&>& OnRequested();
+  static Event<const Zone&>& OnLoaded();
+  static Event<const AdPlace&>& OnOpened();
+  static Event<const AdPlace&, bool>& OnClosed();
 
   struct Rewarded {
     static Zone& zone();

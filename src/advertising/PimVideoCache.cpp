@@ -1,4 +1,5 @@
 #include "advertising/PimVideoCache.h"
+#include "platform/core/FieldIO.h"
 
 #include <filesystem>
 #include <memory>

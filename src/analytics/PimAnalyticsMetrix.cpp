@@ -1,8 +1,8 @@
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/sdk/Attribution.h"
-#include "platform/ui/Utf8.h"
 
 namespace ss {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "advertising/PimAd.h"
+#include "config/AdRecords.h"
 #include "config/LocalNotificationItem.h"
 
 namespace ss::Pim::Config {
@@ -86,8 +86,8 @@ struct Rewards {
 };
 
 struct AdPlaces {
-  using AdPlace = PimAd::AdPlace;
-  using Type = PimAd::AdPlace::Type;
+  using AdPlace = ::ss::AdPlace;
+  using Type = ::ss::AdPlace::Type;
 
   std::int32_t crossAdsMinLevel = 4;  // cross-promotion videos play only above this level
   std::int32_t crossAdsInterval = 5;  // ... and only on levels divisible by this

@@ -11,7 +11,6 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
-#include "services/Http.h"
 #include "storage/Core.h"
 
 namespace ss {
@@ -151,18 +150,16 @@ void PimConfig::Save() {
   SaveData(Instance().dynamicData);
 }
 
-Routine PimConfig::Initialize() {
+Routine PimConfig::Initialize(TextDownload download) {
   const double start = Time::time();
   // The download may end after this routine has stopped waiting; its handler still applies
   // what came, so the flag outlives the routine.
   auto completed = std::make_shared<bool>(false);
-  Http::DownloadText(
-      ServerUrls().ConfigUrl(),
-      [completed](std::optional<std::string> text) {
-        *completed = true;
-        ApplyRemoteText(text);
-      },
-      0, 1);
+  if (!download) co_return;
+  download(ServerUrls().ConfigUrl(), [completed](std::optional<std::string> text) {
+    *completed = true;
+    ApplyRemoteText(text);
+  });
   while (!*completed && Time::time() - start < kRemoteWaitSeconds) co_await NextFrame{};
 }
 

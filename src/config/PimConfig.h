@@ -14,14 +14,15 @@
 // per-group list is empty is refused as a whole (logged) and the current values stay, since
 // no entry could be chosen from it.
 //
-// Remote update. Initialize is a routine: it asks the configuration server for
+// Remote update. Initialize is a routine: it asks the configuration server, through the
+// downloader it is given (the game's text downloader, Http), for
 // ServerUrls().ConfigUrl() and waits up to 5 s of game time, one frame at a time. A text that
 // arrives, even after the wait, replaces the dynamic part and is saved; nothing, an empty text
 // or a text that is not a configuration record (logged) changes nothing. The game's start-up
 // does not run it: remote tuning reaches the game through the analytics service's A/B values,
 // which the start-up services write into the selected entries, and a whole replacement on top
 // would undo those values and restart the ad places' counters mid-session. Run it on a
-// component when a build wants it: component.StartRoutine(PimConfig::Initialize()).
+// component when a build wants it: component.StartRoutine(PimConfig::Initialize(download)).
 //
 // Debug mode ("GlobalConfigs.DebugMode" above 0) switches the debug console on. The console
 // attaches with AttachConsole and is then told the current mode and given the information
@@ -33,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/ConsoleCommand.h"
 #include "config/PimConfigData.h"
 #include "platform/core/Routine.h"
 #include "storage/StaticConfig.h"
@@ -93,8 +95,11 @@ class PimConfig : public StaticConfig<PimConfig> {
 
   // Makes the current dynamic part the stored copy.
   static void Save();
+  // Fetches a text and calls `done` once with it, or with none when the download failed.
+  using TextDownload = std::function<void(const std::string& url,
+                                          std::function<void(std::optional<std::string>)> done)>;
   // The remote update (see above).
-  static Routine Initialize();
+  static Routine Initialize(TextDownload download);
 
   // A dynamic part read from a JSON text, or none (logged, naming `source`) when the text is
   // not a JSON object, leaves a per-group list empty or holds a negative interval, duration or
@@ -110,11 +115,7 @@ class PimConfig : public StaticConfig<PimConfig> {
   // The console's information line; the console's own text is ignored.
   static std::string DisplayInfo(const std::string& ignored);
 
-  struct Command {
-    std::string_view space;
-    std::string_view name;
-    std::string_view help;
-  };
+  using Command = ConsoleCommand;
   static constexpr Command kSetCurrentGroupCommand{"group", "set",
                                                    "(index) : Set current group to given index."};
 

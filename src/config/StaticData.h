@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "advertising/PimAd.h"
+#include "config/AdRecords.h"
 
 namespace ss::Pim::Config {
 
@@ -16,9 +16,9 @@ struct Vibration {
 };
 
 struct AdZones {
-  PimAd::Zone banner;
-  PimAd::Zone rewarded;
-  PimAd::Zone interstitial;
+  AdZone banner;
+  AdZone rewarded;
+  AdZone interstitial;
 
   template <class V>
   void Fields(V& v) {

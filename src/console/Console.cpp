@@ -1,4 +1,5 @@
 #include "console/Console.h"
+#include "platform/core/FieldIO.h"
 
 #include <fmt/format.h>
 #include <malloc.h>

@@ -1,5 +1,6 @@
 #include "gameplay/AutoRotate.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 

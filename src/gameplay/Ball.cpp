@@ -6,6 +6,7 @@
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,5 +1,6 @@
 #include "gameplay/BezierLine.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/LineRenderer.h"
 

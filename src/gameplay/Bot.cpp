@@ -1,5 +1,6 @@
 #include "gameplay/Bot.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 

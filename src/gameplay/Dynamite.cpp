@@ -4,6 +4,7 @@
 #include "gameplay/GameSound.h"
 #include "gameplay/PhysicsLayer.h"
 #include "gameplay/PimFactory.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"

@@ -1,5 +1,6 @@
 #include "gameplay/EffectOnDestroy.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GemBase.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"

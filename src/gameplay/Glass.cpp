@@ -2,6 +2,7 @@
 
 #include "gameplay/GameSound.h"
 #include "gameplay/PimFactory.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -2,13 +2,13 @@
 
 #include "config/PimConfig.h"
 #include "gameplay/Bot.h"
+#include "gameplay/Hud.h"
 #include "gameplay/Racer.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
-#include "screens/Hud.h"
 #include "ui/GameObjectEx.h"
 #include "ui/MonoEx.h"
 

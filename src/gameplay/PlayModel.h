@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 
 namespace ss {
 

@@ -2,10 +2,11 @@
 
 #include "gameplay/Ball.h"
 #include "gameplay/GameSound.h"
+#include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "screens/Hud.h"
 #include "ui/SimpleAnimation.h"
 
 namespace ss {

@@ -10,8 +10,8 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Racer.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
@@ -44,7 +44,7 @@ class Player : public Racer {
   StateMode state = StateMode::Ready;
   PlayerModel model;
 
-  UiEvent<StateMode> OnStateChanged;  // raised after every change of state
+  Event<StateMode> OnStateChanged;  // raised after every change of state
 
   StateMode State() const { return state; }
   const PlayerModel& Model() const { return model; }

@@ -1,4 +1,5 @@
 #include "gameplay/PlayerBot.h"
+#include "platform/core/FieldIO.h"
 
 #include <cmath>
 

@@ -7,6 +7,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -7,6 +7,7 @@
 #include "gameplay/GameSound.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Segment.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

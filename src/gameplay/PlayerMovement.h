@@ -11,8 +11,8 @@
 #include "config/DynamicData.h"
 #include "gameplay/PlayModel.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
@@ -31,8 +31,8 @@ class PlayerMovement : public Component {
   StateMode state = StateMode::Jumping;
   Pim::Config::Gameplay gameplay;
 
-  UiEvent<> OnTouchGround;  // every landing on a trampoline and every dunk
-  UiEvent<StateMode> OnStateChanged;
+  Event<> OnTouchGround;  // every landing on a trampoline and every dunk
+  Event<StateMode> OnStateChanged;
 
   Vector3 Position() const { return nextposition; }
 

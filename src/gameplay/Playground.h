@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gameplay/Racer.h"
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

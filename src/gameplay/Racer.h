@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gameplay/PlayModel.h"
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -1,5 +1,6 @@
 #include "gameplay/Trampoline.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

@@ -1,7 +1,5 @@
 #include "profile/PimGooglePlayServiceHelper.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -103,15 +101,13 @@ void PimGooglePlayServiceHelper::SaveProfile(const Pim::Profile::Data& profileDa
 
 std::string PimGooglePlayServiceHelper::ToCloudText(const Pim::Profile::Data& record) {
   Pim::Profile::Wrapper wrapper{record};
-  return ToJsonValue(wrapper).dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+  return ToAsciiJson(wrapper);
 }
 
 std::optional<Pim::Profile::Data> PimGooglePlayServiceHelper::FromCloudText(
     const std::string& text) {
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  auto obj = document.is_object() ? document.find("obj") : document.end();
   Pim::Profile::Data record;
-  if (obj == document.end() || !obj->is_object() || !FromJson(*obj, record, "Cloud profile")) {
+  if (!FromJsonMember(text, "obj", record, "Cloud profile")) {
     Log::Warning(
         "Loading profile data from google -> the saved game does not hold a profile record; "
         "the local profile is kept");

@@ -7,6 +7,7 @@
 #include "analytics/PimAnalytics.h"
 #include "config/ConsoleRegistry.h"
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"

@@ -16,7 +16,7 @@
 #include "config/PimConfig.h"
 #include "platform/core/Component.h"
 #include "profile/ProfileData.h"
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 
 namespace ss {
 

@@ -1,4 +1,5 @@
 #include "rewards/AdButton.h"
+#include "platform/core/FieldIO.h"
 
 #include <memory>
 #include <type_traits>

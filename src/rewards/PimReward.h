@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 #include "storage/StaticConfig.h"
 
 namespace ss {

@@ -1,4 +1,5 @@
 #include "rewards/Popup_Lucky_Spin.h"
+#include "platform/core/FieldIO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "rewards/Popup_Reward.h"
+#include "platform/core/FieldIO.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 #include "shell/GameState.h"
 
 namespace ss {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 
 namespace ss {
 

@@ -1,4 +1,5 @@
 #include "rewards/UiDailyReward.h"
+#include "platform/core/FieldIO.h"
 
 #include "config/PimConfig.h"
 #include "platform/core/TypeRegistry.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

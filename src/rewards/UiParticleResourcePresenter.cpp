@@ -1,4 +1,5 @@
 #include "rewards/UiParticleResourcePresenter.h"
+#include "platform/core/FieldIO.h"
 
 #include <algorithm>
 

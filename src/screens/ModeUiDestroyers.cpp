@@ -1,4 +1,5 @@
 #include "screens/ModeUiDestroyers.h"
+#include "platform/core/FieldIO.h"
 
 #include "gameplay/PlayModel.h"
 #include "platform/core/GameObject.h"

@@ -1,4 +1,5 @@
 #include "screens/Popup_AgeRestriction.h"
+#include "platform/core/FieldIO.h"
 
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"

@@ -1,4 +1,5 @@
 #include "screens/Popup_Challenge_Prelose.h"
+#include "platform/core/FieldIO.h"
 
 #include <string>
 

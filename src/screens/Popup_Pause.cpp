@@ -1,4 +1,5 @@
 #include "screens/Popup_Pause.h"
+#include "platform/core/FieldIO.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"

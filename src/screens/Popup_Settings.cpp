@@ -1,4 +1,5 @@
 #include "screens/Popup_Settings.h"
+#include "platform/core/FieldIO.h"
 
 #include "config/PimConfig.h"
 #include "platform/core/GameObject.h"

@@ -5,7 +5,6 @@
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "screens/State_Win.h"
-#include "shell/Game.h"
 #include "shell/GameManager.h"
 
 namespace ss {
@@ -31,7 +30,6 @@ bool Register() {
   table.openPrelose = [](ModeScreens::Answer onAnswer) {
     MenuPopups::OpenPrelose(std::move(onAnswer));
   };
-  Game::FirstScreen() = [](GameManager& game) { game.OpenState<State_Main>(false); };
   return true;
 }
 

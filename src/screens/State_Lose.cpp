@@ -1,4 +1,5 @@
 #include "screens/State_Lose.h"
+#include "platform/core/FieldIO.h"
 
 #include <cmath>
 

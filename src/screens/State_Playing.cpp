@@ -1,4 +1,5 @@
 #include "screens/State_Playing.h"
+#include "platform/core/FieldIO.h"
 
 #include "analytics/PimAnalytics.h"
 #include "gameplay/PlayModel.h"

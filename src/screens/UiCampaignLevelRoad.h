@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -1,4 +1,5 @@
 #include "screens/UiMenuViews.h"
+#include "platform/core/FieldIO.h"
 
 #include <fmt/format.h>
 

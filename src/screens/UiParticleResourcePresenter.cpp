@@ -1,11 +1,12 @@
 #include "screens/UiParticleResourcePresenter.h"
+#include "platform/core/FieldIO.h"
 
 #include "gameplay/PimFactory.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 #include "services/AudioManager.h"
 #include "ui/UiResourceParticle.h"
 
@@ -15,7 +16,7 @@ SS_COMPONENT(UiParticleResourcePresenter);
 
 namespace {
 struct PresenterSlot {
-  UiEvent<int, UiParticleResourcePresenter::Completion> onPlayParticle;
+  Event<int, UiParticleResourcePresenter::Completion> onPlayParticle;
 };
 PresenterSlot& Slot() {
   return Runtime::Get().State<PresenterSlot>();

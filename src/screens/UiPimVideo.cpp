@@ -1,4 +1,5 @@
 #include "screens/UiPimVideo.h"
+#include "platform/core/FieldIO.h"
 
 #include <cctype>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "advertising/PimCrossAds.h"
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -5,13 +5,14 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/core/FieldIO.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/WebRequest.h"
-#include "services/Utf8Text.h"
-#include "shell/GameManager.h"
 #include "ui/DebugEx.h"
 
 namespace ss {
@@ -164,9 +165,8 @@ void Http::DownloadText(const std::string& url, std::string postdata, TextHandle
 Ref<Http> Http::Instance() {
   HttpState& state = State();
   if (!state.instance) {
-    Ref<GameManager> game = GameManager::Game();
     // Awake registers the new component as the instance.
-    Ref<Http> made = game->gameObject().AddComponent<Http>();
+    Ref<Http> made = GameObject::Host()->AddComponent<Http>();
     if (!state.instance) state.instance = made;
   }
   // Requests outlive scene loads, so the object running them does too.
@@ -213,7 +213,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
     // A body cut short by a broken connection is no success, whatever the status said.
     const bool ok =
         web.isDone() && web.result() == WebRequest::Result::Success && web.responseCode() == 200;
-    const std::string text = DecodeUtf8(web.text());
+    const std::string text = utf8::DecodeText(web.text());
     std::string outcome = "\nDownloaded " + std::to_string(web.downloadedBytes()) + " Bytes from " +
                           web.method() + " " + shownUrl +
                           "\nHeader: " + Listing(web.responseHeaders()) + "\nError: ";

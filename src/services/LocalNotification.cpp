@@ -8,6 +8,7 @@
 
 #include "config/ConsoleRegistry.h"
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "config/ConsoleCommand.h"
 #include "config/LocalNotificationItem.h"
-#include "config/PimConfig.h"
 #include "platform/core/Component.h"
 #include "platform/sdk/NotificationService.h"
 
@@ -36,7 +36,7 @@ class LocalNotification : public Component {
   static constexpr const char* kChannelDescription = "Generic notifications";
   static constexpr int kMinDelaySeconds = 5;
   static constexpr const char* kTestMessage = "This is a test!";
-  static constexpr PimConfig::Command kTestNotifCommand{
+  static constexpr ConsoleCommand kTestNotifCommand{
       "game", "notif", "(delayInSeconds) : Test local notification system"};
 
   bool localPushScheduled = false;  // reminders sent since the app last came to the foreground

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
-#include "shell/GameManager.h"
 #include "storage/PlayerPrefsEx.h"
 
 namespace ss::Online {
@@ -58,9 +58,7 @@ std::int64_t SaturatingDifference(std::int64_t a, std::int64_t b) {
 
 void Timer::Init() {
   if (State().instance) return;
-  Ref<GameManager> game = GameManager::Game();
-  game->gameObject().DontDestroyOnLoad();
-  game->gameObject().AddComponent<Timer>();
+  GameObject::Host()->AddComponent<Timer>();
 }
 
 Ref<Timer> Timer::instance() {

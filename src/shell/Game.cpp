@@ -3,6 +3,7 @@
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
@@ -37,14 +38,13 @@ Ref<Game> Game::Instance() {
   return slot.instance;
 }
 
-std::function<void(GameManager&)>& Game::FirstScreen() {
-  // One table for the process: filled once when the program starts.
-  static std::function<void(GameManager&)> open;
-  return open;
+StateClass& Game::FirstState() {
+  static StateClass first;
+  return first;
 }
 
-Routine Game::StartRoutine() {
-  co_await PimGame::StartRoutine();
+Routine Game::StartUp() {
+  co_await PimGame::StartUp();
   Log::Info("Start-up finished");
   const bool online = App::internetReachability() != NetworkReachability::NotReachable;
   PimAnalytics::Design::NewEvent("internet", online ? "online" : "offline");
@@ -54,10 +54,10 @@ Routine Game::StartRoutine() {
     Profile::LoadFromGoogle([self] {
       if (!self) return;
       Loading::Hide();
-      if (auto& open = FirstScreen())
-        open(*self);
+      if (FirstState().is)
+        self->OpenState(FirstState(), false);
       else
-        Log::Error("No first screen to open");
+        Log::Error("No first state to open after start-up");
     });
   });
 }

@@ -8,9 +8,9 @@
 // the first screen. The profile goes to the cloud whenever the app is paused or quits.
 #pragma once
 
-#include <functional>
 
 #include "advertising/PimAd.h"
+#include "shell/GameManager.h"
 #include "shell/PimGame.h"
 
 namespace ss {
@@ -19,8 +19,9 @@ class Game : public PimGame {
  public:
   // The scene's Game, found and cached on first use; made when the scene has none.
   static Ref<Game> Instance();
-  // The screen the start-up opens last; the screens layer names it when the program starts.
-  static std::function<void(GameManager&)>& FirstScreen();
+  // The state opened once start-up is done. The screens come after the shell, so the main
+  // state puts itself here when its type registers; nothing is opened while it is empty.
+  static StateClass& FirstState();
 
   void OnFirstSession() override;
   void OnRemoteConfigRecieved() override;
@@ -34,7 +35,7 @@ class Game : public PimGame {
   static void ScheduleDailyReminder();
 
  protected:
-  Routine StartRoutine() override;
+  Routine StartUp() override;
   void SetupServices() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
@@ -27,9 +28,9 @@ Ref<GameManager> GameManager::Game() {
   auto& slot = Runtime::Get().State<GameManagerSlot>();
   if (!slot.game) slot.game = Runtime::Get().scene().FindObjectOfType<GameManager>();
   if (!slot.game) {
-    auto go = GameObject::Create("Game");
-    slot.game = go->AddComponent<GameManager>();
-    go->DontDestroyOnLoad();
+    Ref<GameObject> host = GameObject::Host();
+    slot.game = host->GetComponent<GameManager>();
+    if (!slot.game) slot.game = host->AddComponent<GameManager>();
   }
   return slot.game;
 }

@@ -2,7 +2,7 @@
 // how the game manager opens it.
 #pragma once
 
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -1,6 +1,7 @@
 #include "shell/Loading.h"
 
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

@@ -2,7 +2,7 @@
 // delay and then runs it.
 #pragma once
 
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -55,10 +55,10 @@ void PimGame::Awake() {
 }
 
 void PimGame::Start() {
-  Component::StartRoutine(StartRoutine());
+  StartRoutine(StartUp());
 }
 
-Routine PimGame::StartRoutine() {
+Routine PimGame::StartUp() {
   Loading::Show();
   co_await EndOfFrame{};
   Initialize();

@@ -40,7 +40,7 @@ class PimGame : public GameManager {
   void Awake() override;
   void Start() override;
   // The start routine; a subclass awaits this one first, then does its own steps.
-  virtual Routine StartRoutine();
+  virtual Routine StartUp();
   // Sorts and runs the start-up actions, then the service set-up.
   void Initialize();
   // The publisher services' set-up (advertising, analytics, notifications, remote values).

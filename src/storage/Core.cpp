@@ -1,14 +1,11 @@
 #include "storage/Core.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/App.h"
+#include "platform/core/Codec.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -25,23 +22,14 @@ struct CoreSlot {
 };
 
 void Wipe(std::string& text) {
-  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  if (!text.empty()) codec::SecureWipe(text.data(), text.size());
   text.clear();
 }
 
 template <class Container>
 void WipeBytes(Container& bytes) {
-  if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+  if (!bytes.empty()) codec::SecureWipe(bytes.data(), bytes.size());
   bytes.clear();
-}
-
-// Empties every text of a parsed asset, so the key and salt do not linger in freed memory.
-void WipeStrings(nlohmann::json& value) {
-  if (value.is_string()) {
-    Wipe(value.get_ref<std::string&>());
-  } else if (value.is_structured()) {
-    for (auto& item : value) WipeStrings(item);
-  }
 }
 
 // How many bytes from text[i] make one character: a well-formed UTF-8 sequence, or the longest
@@ -100,11 +88,8 @@ bool ReadAsset(Core& core) {
   }
   auto text = Resources::LoadText(kAssetPath);
   if (!text) return false;
-  nlohmann::json document;
-  bool parsed = json_io::Parse(*text, document, kAssetPath);
+  bool read = FromSecretJson(*text, core, kAssetPath);
   Wipe(*text);
-  bool read = parsed && FromJson(document, core, kAssetPath);
-  WipeStrings(document);
   if (!read)
     Log::Error(std::string("Core asset could not be read: ") + kAssetPath +
                "; the placeholder key and salt stand in for this session");
@@ -186,11 +171,9 @@ std::string Core::ComputeMD5(std::string_view str, std::string_view salt) {
   input.append(str).append(salt);
   std::string ascii = ToAscii(input);
   Wipe(input);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digestLength = 0;
-  int ok = EVP_Digest(ascii.data(), ascii.size(), digest, &digestLength, EVP_md5(), nullptr);
+  std::optional<std::array<std::uint8_t, 16>> digest = codec::Md5(ascii);
   Wipe(ascii);
-  if (ok != 1 || digestLength != 16) {
+  if (!digest) {
     // Only when the crypto library has no MD5 (a FIPS-only build); nothing can be derived then.
     Log::Error("MD5 is not available from the crypto library");
     return std::string(32, '0');
@@ -198,10 +181,10 @@ std::string Core::ComputeMD5(std::string_view str, std::string_view salt) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string hex(32, '0');
   for (unsigned int i = 0; i < 16; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0xF];
+    hex[2 * i] = kHex[(*digest)[i] >> 4];
+    hex[2 * i + 1] = kHex[(*digest)[i] & 0xF];
   }
-  OPENSSL_cleanse(digest, sizeof digest);
+  codec::SecureWipe(digest->data(), digest->size());
   return hex;
 }
 

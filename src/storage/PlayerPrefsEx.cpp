@@ -1,7 +1,6 @@
 #include "storage/PlayerPrefsEx.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FolderLock.h"
+#include "platform/core/Codec.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
@@ -37,39 +37,14 @@ constexpr const char* kReadError = "Can't read file: ";
 constexpr const char* kDeviceIdFile = "device-id";
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {};
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // room for the NUL it writes
-  size_t done = 0;
-  // EVP_EncodeBlock takes an int length; encode in chunks of a multiple of 3 bytes.
-  constexpr size_t kChunk = 3 * (1u << 28);
-  for (size_t start = 0; start < bytes.size(); start += kChunk) {
-    size_t n = std::min(kChunk, bytes.size() - start);
-    done += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + done),
-                                                bytes.data() + start, static_cast<int>(n)));
-  }
-  out.resize(done);
-  return out;
+  return codec::Base64Encode(bytes);
 }
 
-bool IsBase64Letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
-}
-
-// Strict RFC 4648: whole groups of four, the alphabet only, "=" only to fill the last group.
 std::optional<Bytes> Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
-  size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  for (size_t i = 0; i < text.size() - padding; ++i)
-    if (!IsBase64Letter(text[i])) return std::nullopt;
   Bytes out(text.size() / 4 * 3);
-  if (text.empty()) return out;
-  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0 || static_cast<size_t>(n) != out.size()) return std::nullopt;
-  out.resize(out.size() - padding);  // the decoder counts the filled bytes as zeros
+  std::optional<size_t> length = codec::Base64Decode(text, out);
+  if (!length) return std::nullopt;
+  out.resize(*length);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/core/Utf8.h"
+
 namespace ss::MonoEx {
 
 namespace {
@@ -21,10 +23,7 @@ std::vector<unsigned char> GetBytes(std::string_view text) {
 }
 
 std::string GetWithoutBOM(std::string_view text) {
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-    text.remove_prefix(3);
-  return std::string(text);
+  return std::string(utf8::StripByteOrderMark(text));
 }
 
 bool ToBoolean(std::string_view text) {

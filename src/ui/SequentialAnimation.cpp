@@ -1,5 +1,6 @@
 #include "ui/SequentialAnimation.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"

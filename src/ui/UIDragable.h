@@ -8,7 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/ui/EventInterfaces.h"
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

@@ -1,5 +1,6 @@
 #include "ui/UIScrollOptimizer.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"
 

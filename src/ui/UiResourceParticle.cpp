@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"

@@ -11,7 +11,7 @@
 
 #include "platform/anim/Curve.h"
 #include "platform/core/Math.h"
-#include "shell/Base.h"
+#include "ui/Base.h"
 
 namespace ss {
 

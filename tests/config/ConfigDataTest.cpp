@@ -17,7 +17,7 @@ namespace ss::test {
 namespace {
 
 using namespace Pim::Config;
-using Type = PimAd::AdPlace::Type;
+using Type = AdPlace::Type;
 
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -100,10 +100,10 @@ TEST(ConfigDefaults, TheTwelveAdPlacesComeInOrderWithTheirTypesNamesAndPatterns)
       {"banner", Type::Banner, "banner", 1},
   };
   AdPlaces ads;
-  std::vector<const PimAd::AdPlace*> places;
+  std::vector<const AdPlace*> places;
   std::vector<std::string> fields;
   ForEachField(ads, [&](std::string_view name, auto& field) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, PimAd::AdPlace>) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, AdPlace>) {
       places.push_back(&field);
       fields.emplace_back(name);
     }
@@ -122,7 +122,7 @@ TEST(ConfigDefaults, TheTwelveAdPlacesComeInOrderWithTheirTypesNamesAndPatterns)
 
 TEST(ConfigDefaults, StaticDataHasEmptyZonesAndTokensAndTwoDefaultCameraPoses) {
   StaticData data;
-  for (const PimAd::Zone* zone :
+  for (const AdZone* zone :
        {&data.adZones.banner, &data.adZones.rewarded, &data.adZones.interstitial}) {
     EXPECT_TRUE(zone->zoneIran.empty());
     EXPECT_TRUE(zone->zoneGoogle.empty());
@@ -226,7 +226,7 @@ TEST(ConfigJson, MembersLeftOutKeepTheirDefaultsAndUnknownOnesAreIgnored) {
        }},
       {R"({"advertises":[{"prelose":{"reward":5}}]})",
        [](const DynamicData& d) {
-         const PimAd::AdPlace& p = d.advertises[0].prelose;
+         const AdPlace& p = d.advertises[0].prelose;
          EXPECT_EQ(p.reward, 5);
          EXPECT_EQ(p.name, "prelose");
          EXPECT_EQ(p.active, std::vector<bool>{true});

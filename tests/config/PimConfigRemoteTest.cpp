@@ -18,6 +18,12 @@
 namespace ss::test {
 namespace {
 
+// What the game hands the remote update: one GET through the text downloader, no time-out.
+void DownloadWithHttp(const std::string& url,
+                      std::function<void(std::optional<std::string>)> done) {
+  Http::DownloadText(url, std::move(done), 0, 1);
+}
+
 class Host : public Component {};
 
 // What the configuration server answers, set by the test before the request comes.
@@ -70,7 +76,7 @@ class PimConfigRemoteTest : public ConfigTest {
   // Starts the remote update and steps without game time passing until the download has
   // ended, so the wait limit plays no part; true when the update stopped waiting right then.
   bool RunUpdate() {
-    RoutineHandle update = host_->StartRoutine(PimConfig::Initialize());
+    RoutineHandle update = host_->StartRoutine(PimConfig::Initialize(DownloadWithHttp));
     EXPECT_EQ(Http::requests().size(), 1u);
     EXPECT_TRUE(StepUntil(
         runtime(), [] { return Http::requests().empty(); }, 0));
@@ -179,7 +185,7 @@ TEST_F(PimConfigRemoteTest, NoServerChangesNothing) {
 TEST_F(PimConfigRemoteTest, StopsWaitingAfterFiveSecondsButStillTakesALateAnswer) {
   Launch();
   answer_->Set(200, R"({"rewards":[{"winRewardGem":77}]})", true);
-  RoutineHandle update = host_->StartRoutine(PimConfig::Initialize());
+  RoutineHandle update = host_->StartRoutine(PimConfig::Initialize(DownloadWithHttp));
   ASSERT_TRUE(StepUntil(
       runtime(), [&] { return server_.CountReceived("/springshot/3/config.txt") > 0; }, 0));
 

@@ -48,8 +48,8 @@ TEST_F(PimConfigTest, TheShippedAssetIsAWholePlayableConfiguration) {
   EXPECT_TRUE(config.serverUrls.crossAds.starts_with("https://"));
   EXPECT_FALSE(PimConfig::EmptyGroupList(config.dynamicData));
 
-  for (const PimAd::Zone* zone : {&PimConfig::AdZones().banner, &PimConfig::AdZones().rewarded,
-                                  &PimConfig::AdZones().interstitial})
+  for (const AdZone* zone : {&PimConfig::AdZones().banner, &PimConfig::AdZones().rewarded,
+                             &PimConfig::AdZones().interstitial})
     EXPECT_FALSE(zone->IsOff());
 
   // Attribution tokens: set, distinct, and short enough to be sent at all.
@@ -66,13 +66,13 @@ TEST_F(PimConfigTest, TheShippedAssetIsAWholePlayableConfiguration) {
     // Names are the analytics placements and types choose the ad kind: the asset keeps both.
     ForEachField(
         const_cast<Pim::Config::AdPlaces&>(places), [&](std::string_view name, const auto& field) {
-          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, PimAd::AdPlace>) {
-            const PimAd::AdPlace* original = nullptr;
-            ForEachField(const_cast<Pim::Config::AdPlaces&>(defaults), [&](std::string_view n,
-                                                                           const auto& f) {
-              if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f)>, PimAd::AdPlace>)
-                if (n == name) original = &f;
-            });
+          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, AdPlace>) {
+            const AdPlace* original = nullptr;
+            ForEachField(const_cast<Pim::Config::AdPlaces&>(defaults),
+                         [&](std::string_view n, const auto& f) {
+                           if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f)>, AdPlace>)
+                             if (n == name) original = &f;
+                         });
             ASSERT_TRUE(original) << name;
             EXPECT_EQ(field.name, original->name) << name;
             EXPECT_EQ(field.type, original->type) << name;

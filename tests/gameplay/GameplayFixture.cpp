@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Resources.h"
 
 namespace ss {

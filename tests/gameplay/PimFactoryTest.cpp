@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "GameplayFixture.h"
+#include "gameplay/Hud.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
 #include "platform/core/Resources.h"
-#include "screens/Hud.h"
 
 namespace ss::test {
 namespace {

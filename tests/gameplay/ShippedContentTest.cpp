@@ -8,6 +8,7 @@
 
 #include "TestRuntime.h"
 #include "app/tools/AssetValidator.h"
+#include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
@@ -17,7 +18,6 @@
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
-#include "screens/Hud.h"
 #include "ui/SimpleAnimation.h"
 
 namespace ss::test {

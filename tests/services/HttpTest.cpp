@@ -11,8 +11,8 @@
 
 #include "TestRuntime.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/LocalHttpServer.h"
-#include "services/Utf8Text.h"
 #include "shell/GameManager.h"
 
 namespace ss::test {
@@ -496,7 +496,7 @@ TEST(Utf8TextTest, DropsALeadingByteOrderMarkAndReplacesBrokenSequences) {
        r + "A"},                       // cut short, then a letter
       {"end\xF0\x9F\x98", "end" + r},  // cut short by the end
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(utf8::DecodeText(c.in), c.out) << c.in;
 }
 
 }  // namespace

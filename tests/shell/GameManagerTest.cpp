@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Canvas.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FieldIO.h"
 #include "shell/PopupQueue.h"
 #include "shell/ShellFixture.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/Hud.h"
+#include "gameplay/Hud.h"
 
 namespace contentgen {
 

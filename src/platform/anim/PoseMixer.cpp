@@ -1,12 +1,11 @@
 #include "platform/anim/PoseMixer.h"
 
 #include <cmath>
+#include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/core/Transform.h"
 
 namespace ss {
 
@@ -20,7 +19,22 @@ float Blend(float sum, float weight, float present) {
   return weight >= 1 ? sum / weight : sum + (1 - weight) * present;
 }
 
+std::map<ClipProperty, ClipPropertyAccess>& Accessors() {
+  static std::map<ClipProperty, ClipPropertyAccess> accessors;
+  return accessors;
+}
+
+const ClipPropertyAccess* AccessOf(ClipProperty property) {
+  auto it = Accessors().find(property);
+  return it == Accessors().end() ? nullptr : &it->second;
+}
+
 }  // namespace
+
+bool RegisterClipProperty(ClipProperty property, ClipPropertyAccess access) {
+  Accessors()[property] = access;
+  return true;
+}
 
 void PoseMixer::WarnOnce(const std::string& key, const std::string& text) {
   if (warned_.insert(key).second) Log::Warning(text);
@@ -78,9 +92,8 @@ void PoseMixer::Apply() {
     float present[4] = {0, 0, 0, 0};
     bool set[4] = {false, false, false, false};
     GameObject& object = t->gameObject();
-    Ref<Graphic> graphic;
-    Ref<CanvasGroup> group;
-    auto* rect = dynamic_cast<RectTransform*>(t);
+    const ClipPropertyAccess* access = nullptr;
+    bool available = false;
     switch (first.binding.property) {
       case ClipProperty::LocalPosition: {
         Vector3 p = t->localPosition();
@@ -99,38 +112,16 @@ void PoseMixer::Apply() {
       }
       case ClipProperty::AnchoredPosition:
       case ClipProperty::SizeDelta:
-        if (!rect) {
-          WarnOnce("rect:" + object.name(),
-                   owner_ + " animates the rectangle of an object that has none: " + object.name());
-          break;
-        }
-        {
-          Vector2 v = first.binding.property == ClipProperty::AnchoredPosition
-                          ? rect->anchoredPosition()
-                          : rect->sizeDelta();
-          present[0] = v.x, present[1] = v.y;
-        }
-        break;
       case ClipProperty::Color:
-        graphic = object.GetComponent<Graphic>();
-        if (!graphic) {
-          WarnOnce(
-              "graphic:" + object.name(),
-              owner_ + " animates the colour of an object without a graphic: " + object.name());
-          break;
-        }
-        present[0] = graphic->color.r, present[1] = graphic->color.g;
-        present[2] = graphic->color.b, present[3] = graphic->color.a;
-        break;
       case ClipProperty::CanvasGroupAlpha:
-        group = object.GetComponent<CanvasGroup>();
-        if (!group) {
-          WarnOnce(
-              "group:" + object.name(),
-              owner_ + " animates the canvas group of an object without one: " + object.name());
-          break;
+        access = AccessOf(first.binding.property);
+        available = access && access->read && access->read(object, present);
+        if (!available) {
+          const char* kind = access ? access->kind : "property";
+          const char* missing = access ? access->missing : "animates a property no module provides";
+          WarnOnce(std::string(kind) + ":" + object.name(),
+                   owner_ + " " + missing + ": " + object.name());
         }
-        present[0] = group->alpha;
         break;
       case ClipProperty::Active:
         present[0] = object.activeSelf() ? 1.0f : 0.0f;
@@ -159,16 +150,10 @@ void PoseMixer::Apply() {
         t->SetLocalScale({values[0], values[1], values[2]});
         break;
       case ClipProperty::AnchoredPosition:
-        if (rect) rect->SetAnchoredPosition({values[0], values[1]});
-        break;
       case ClipProperty::SizeDelta:
-        if (rect) rect->SetSizeDelta({values[0], values[1]});
-        break;
       case ClipProperty::Color:
-        if (graphic) graphic->color = Color(values[0], values[1], values[2], values[3]);
-        break;
       case ClipProperty::CanvasGroupAlpha:
-        if (group) group->alpha = Clamp01(values[0]);
+        if (available && access->write) access->write(object, values);
         break;
       case ClipProperty::Active:
         if (bool on = values[0] >= 0.5f; on != object.activeSelf()) object.SetActive(on);

@@ -14,7 +14,20 @@
 
 namespace ss {
 
+class GameObject;
 class Transform;
+
+// How clips read and write a property of a component from another module (interface
+// rectangles, graphics, canvas groups): that module registers it once, at start-up.
+struct ClipPropertyAccess {
+  // Reads the present value (up to four axes); false when the object has no such component.
+  bool (*read)(GameObject& object, float values[4]) = nullptr;
+  void (*write)(GameObject& object, const float values[4]) = nullptr;
+  const char* kind = "";  // one warning per object and kind ("rect", "graphic", "group")
+  const char* missing =
+      "";  // the warning, e.g. "animates the canvas group of an object without one"
+};
+bool RegisterClipProperty(ClipProperty property, ClipPropertyAccess access);
 
 class PoseMixer {
  public:

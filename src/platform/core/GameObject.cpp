@@ -17,6 +17,20 @@ Ref<GameObject> GameObject::Find(const std::string& name) {
   return Runtime::Get().scene().Find(name);
 }
 
+namespace {
+struct HostSlot {
+  Ref<GameObject> host;
+};
+}  // namespace
+
+Ref<GameObject> GameObject::Host() {
+  auto& slot = Runtime::Get().State<HostSlot>();
+  if (!slot.host) slot.host = Find("Game");
+  if (!slot.host) slot.host = Create("Game");
+  slot.host->DontDestroyOnLoad();
+  return slot.host;
+}
+
 bool GameObject::ActiveInHierarchyIgnoringSuspend() const {
   for (const Transform* t = transform_; t; t = t->parent())
     if (!t->gameObject().activeSelf_) return false;

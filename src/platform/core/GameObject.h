@@ -21,6 +21,10 @@ class GameObject : public Object {
   static Ref<GameObject> Create(const std::string& name = "GameObject");
   // Finds the first active object with that name in the scene (roots first, depth-first).
   static Ref<GameObject> Find(const std::string& name);
+  // The persistent object "Game" that the game manager and the game's services live on: the
+  // scene's object of that name, else one made for it. Kept across scene loads; a destroyed
+  // host is looked for (or made) again on the next call.
+  static Ref<GameObject> Host();
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -1,5 +1,7 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/Codec.h"
+
 #include <charconv>
 
 #include "platform/core/Log.h"
@@ -21,6 +23,16 @@ std::string Trail::Describe() const {
     first = false;
   }
   return out;
+}
+
+void WipeStrings(nlohmann::json& value) {
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    codec::SecureWipe(text.data(), text.size());
+    text.clear();
+  } else if (value.is_structured()) {
+    for (auto& item : value) WipeStrings(item);
+  }
 }
 
 void Warn(const Trail& trail, std::string_view message) {

@@ -373,6 +373,12 @@ std::string ToJson(const T& value) {
   return ToJsonValue(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Compact JSON text in ASCII only: every other character written as a \u escape.
+template <class T>
+std::string ToAsciiJson(const T& value) {
+  return ToJsonValue(value).dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 // Indented JSON text, for debug dumps and files meant to be read by people.
 template <class T>
 std::string ToJsonPretty(const T& value, int indent = 2) {
@@ -404,6 +410,35 @@ bool FromJson(std::string_view text, T& out, std::string_view source = "JSON") {
   nlohmann::json value;
   if (!json_io::Parse(text, value, source)) return false;
   return FromJson(value, out, source);
+}
+
+namespace json_io {
+// Empties every text of a parsed document in place (overwriting the bytes first).
+void WipeStrings(nlohmann::json& value);
+}  // namespace json_io
+
+// Reads a record that holds secrets (keys, salts) from text like FromJson, then wipes every
+// text of the parsed document, so the secrets do not linger in freed memory.
+template <class T>
+bool FromSecretJson(std::string_view text, T& out, std::string_view source) {
+  nlohmann::json value;
+  if (!json_io::Parse(text, value, source)) return false;
+  bool read = FromJson(value, out, source);
+  json_io::WipeStrings(value);
+  return read;
+}
+
+// Reads the object member `member` of the JSON object in `text` into `out`. False, with
+// nothing logged but the reader's own warnings, when the text is not JSON, not an object, or
+// has no such member holding an object; `out` is then untouched.
+template <class T>
+bool FromJsonMember(std::string_view text, std::string_view member, T& out,
+                    std::string_view source) {
+  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  if (!document.is_object()) return false;
+  auto it = document.find(member);
+  if (it == document.end() || !it->is_object()) return false;
+  return FromJson(*it, out, source);
 }
 
 }  // namespace ss

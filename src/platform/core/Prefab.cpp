@@ -547,9 +547,14 @@ std::string PrefabReader::DescribeTarget(const Object& target) {
   return "an object of type " + TypeRegistry::SimpleName(typeid(target));
 }
 
-Prefab::Prefab(std::string path, json record) : path_(std::move(path)), record_(std::move(record)) {
-  auto name = record_.is_object() ? record_.find("name") : record_.end();
-  name_ = name != record_.end() && name->is_string() ? name->get<std::string>() : LastPart(path_);
+Prefab::Prefab(std::string path, json record)
+    : path_(std::move(path)), record_(std::make_shared<const json>(std::move(record))) {
+  auto name = record_->is_object() ? record_->find("name") : record_->end();
+  name_ = name != record_->end() && name->is_string() ? name->get<std::string>() : LastPart(path_);
+}
+
+const json& Prefab::record() const {
+  return *record_;
 }
 
 std::shared_ptr<const Prefab> Prefab::Parse(std::string path, std::string_view text) {

@@ -29,7 +29,7 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 
@@ -47,14 +47,14 @@ class Prefab {
   const std::string& path() const { return path_; }
   // The name its copies get: the record's "name", else the last part of its path.
   const std::string& name() const { return name_; }
-  const nlohmann::json& record() const { return record_; }
+  const nlohmann::json& record() const;
 
   Prefab(std::string path, nlohmann::json record);
 
  private:
   std::string path_;
   std::string name_;
-  nlohmann::json record_;
+  std::shared_ptr<const nlohmann::json> record_;  // shared by copies of the Prefab
 };
 
 // Builds a copy of the prefab under `parent` (a scene root when null). With

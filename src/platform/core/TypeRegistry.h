@@ -1,5 +1,6 @@
 // Component types by name, for prefabs, cloning and opening screens by class name.
-// A component type registers once, at namespace scope in its .cpp:
+// A component type registers once, at namespace scope in its .cpp, with the macro of
+// platform/core/FieldIO.h (which only .cpp files include: it brings the JSON library):
 //   SS_COMPONENT(Popup_Loading);
 // Its Fields(v) declares what prefabs set and what cloning copies.
 #pragma once
@@ -41,19 +42,4 @@ class TypeRegistry {
   static std::string SimpleName(const std::type_info& type);
 };
 
-// Defined in FieldIO.h, which SS_COMPONENT pulls in.
-template <class T>
-struct FieldIO;
-
-template <class T>
-bool RegisterComponent(const char* name);
-
 }  // namespace ss
-
-#include "platform/core/FieldIO.h"
-
-#define SS_COMPONENT_CAT2(a, b) a##b
-#define SS_COMPONENT_CAT(a, b) SS_COMPONENT_CAT2(a, b)
-#define SS_COMPONENT(T)                                                           \
-  [[maybe_unused]] static const bool SS_COMPONENT_CAT(ss_registered_, __LINE__) = \
-      ::ss::RegisterComponent<T>(#T)

@@ -3,8 +3,8 @@
 #include "platform/core/App.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/LocalAdNetwork.h"
 #include "platform/sdk/ServiceSlot.h"
-#include "platform/sdk/TestAdNetwork.h"
 
 namespace ss {
 
@@ -14,10 +14,10 @@ namespace {
 // frame's Update, as it sees input.
 using Slot = ServiceSlot<AdNetwork>;
 
-// The game's network: the test ad network, set up from the data folder.
+// The game's network: the local ad network, set up from the data folder.
 std::unique_ptr<AdNetwork> MakeDefault() {
   Runtime& runtime = Runtime::Get();
-  return TestAdNetwork::FromDataFolder(runtime.app().dataPath(), runtime.options().seed);
+  return LocalAdNetwork::FromDataFolder(runtime.app().dataPath(), runtime.options().seed);
 }
 
 }  // namespace

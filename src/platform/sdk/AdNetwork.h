@@ -2,8 +2,8 @@
 // standard banner. Every answer arrives later, as a callback on the main thread (an
 // implementation never answers from inside the call that asked). Implementations never throw.
 //
-// Each Runtime has one network in its slot, made on first use: the test ad network, set up by
-// the settings file in the data folder (TestAdNetwork.h). Tests put a ScriptedAdNetwork in its
+// Each Runtime has one network in its slot, made on first use: the local ad network, set up by
+// the settings file in the data folder (LocalAdNetwork.h). Tests put a ScriptedAdNetwork in its
 // place with Use before the game asks for ads.
 #pragma once
 

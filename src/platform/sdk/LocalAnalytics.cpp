@@ -8,6 +8,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/WebRequest.h"
 
 namespace ss {
@@ -18,9 +19,8 @@ namespace {
 
 constexpr const char* kLogPrefix = "Local analytics: ";
 
-std::string WithoutByteOrderMark(std::string text) {
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  return text;
+std::string WithoutByteOrderMark(const std::string& text) {
+  return std::string(utf8::StripByteOrderMark(text));
 }
 
 bool ReadWhole(const fs::path& path, std::string& text) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
 

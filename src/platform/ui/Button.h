@@ -1,14 +1,14 @@
 // A button: a click on it, while it is interactable, raises onClick.
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
-  UiEvent<> onClick;
+  Event<> onClick;
 
   void OnPointerClick(PointerEventData& data) override;
 

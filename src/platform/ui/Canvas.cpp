@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/CanvasGroup.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "platform/core/Event.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
@@ -23,8 +23,8 @@ class InputField : public Selectable,
   Ref<Graphic> placeholder;  // shown while the text is empty
   int characterLimit = 0;
   bool readOnly = false;
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
   // Both cut the text to characterLimit; only SetText notifies.

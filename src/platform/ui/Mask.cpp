@@ -1,5 +1,6 @@
 #include "platform/ui/Mask.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"
 

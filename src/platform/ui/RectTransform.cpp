@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
 

@@ -10,9 +10,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/ui/EventInterfaces.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
@@ -34,7 +34,7 @@ class ScrollRect : public Component,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
-  UiEvent<Vector2> onValueChanged;  // the normalized position, after the content moved
+  Event<Vector2> onValueChanged;  // the normalized position, after the content moved
 
   Vector2 normalizedPosition() const;
   void SetNormalizedPosition(Vector2 value);

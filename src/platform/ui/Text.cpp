@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Utf8.h"
 
 namespace ss {
 

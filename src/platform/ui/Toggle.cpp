@@ -1,5 +1,6 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ToggleGroup.h"

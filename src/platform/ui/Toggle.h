@@ -4,8 +4,8 @@
 // while off. In a group, turning one on turns the others off.
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/ui/Selectable.h"
-#include "platform/ui/UiEvent.h"
 
 namespace ss {
 
@@ -13,7 +13,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
-  UiEvent<bool> onValueChanged;
+  Event<bool> onValueChanged;
   Ref<Graphic> graphic;  // the check mark
 
   bool isOn() const { return isOn_; }

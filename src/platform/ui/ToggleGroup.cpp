@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Toggle.h"
 

@@ -1,4 +1,5 @@
 #include "platform/video/VideoPlayer.h"
+#include "platform/core/FieldIO.h"
 
 #include <atomic>
 

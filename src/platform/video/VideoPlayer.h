@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/core/Event.h"
 #include "platform/video/VideoTexture.h"
 
 namespace ss {
@@ -31,9 +31,9 @@ class VideoPlayer : public Component {
   bool isLooping = false;
   bool playOnAwake = false;
 
-  UiEvent<> prepareCompleted;
-  UiEvent<> loopPointReached;
-  UiEvent<const std::string&> errorReceived;
+  Event<> prepareCompleted;
+  Event<> loopPointReached;
+  Event<const std::string&> errorReceived;
 
   VideoPlayer();
   ~VideoPlayer() override;

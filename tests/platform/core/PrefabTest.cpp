@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestRuntime.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TypeRegistry.h"

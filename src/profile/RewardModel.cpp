@@ -1,4 +1,4 @@
-#include "rewards/RewardModel.h"
+#include "profile/RewardModel.h"
 
 namespace ss {
 

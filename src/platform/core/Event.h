@@ -1,4 +1,5 @@
-// Multicast callbacks of interface controls (a button's onClick, a toggle's onValueChanged).
+// Multicast callbacks: a button's onClick, a toggle's onValueChanged, the game's notifications
+// (an ad opened, a racer changed state).
 // Listeners run in the order they were added. A listener added while the event is being
 // raised waits for the next time; one removed while it is raised does not run. A listener
 // that throws is logged and the others still run, so one bad handler cannot break a screen.
@@ -16,7 +17,7 @@
 namespace ss {
 
 template <class... Args>
-class UiEvent {
+class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
@@ -40,9 +41,9 @@ class UiEvent {
       try {
         (*e.fn)(args...);
       } catch (const std::exception& error) {
-        Log::Error(std::string("Interface event listener failed: ") + error.what());
+        Log::Error(std::string("Event listener failed: ") + error.what());
       } catch (...) {
-        Log::Error("Interface event listener failed");
+        Log::Error("Event listener failed");
       }
     }
   }

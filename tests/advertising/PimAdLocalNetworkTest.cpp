@@ -4,7 +4,7 @@
 #include "TestRuntime.h"
 #include "advertising/PimAd.h"
 #include "platform/core/Time.h"
-#include "platform/sdk/TestAdNetwork.h"
+#include "platform/sdk/LocalAdNetwork.h"
 
 namespace ss::test {
 namespace {
@@ -13,10 +13,10 @@ using PimAdOverTestNetwork = RuntimeTest;
 
 TEST_F(PimAdOverTestNetwork, RewardedAdIsLoadedWatchedRewardedAndLoadedAgain) {
   runtime();
-  TestAdNetwork::Settings s;
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0.5f;
   s.adSeconds = 3;
-  auto& network = AdNetwork::Use(std::make_unique<TestAdNetwork>(s, 3));
+  auto& network = AdNetwork::Use(std::make_unique<LocalAdNetwork>(s, 3));
   Time::SetTimeScale(0);  // the game pauses under an ad; neither loading nor the ad may care
 
   PimAd::Zone banner, rewarded, interstitial;

@@ -1,4 +1,4 @@
-#include "platform/sdk/TestAdNetwork.h"
+#include "platform/sdk/LocalAdNetwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace ss {
 
 namespace {
 
-constexpr const char* kLogPrefix = "Test ad network: ";
+constexpr const char* kLogPrefix = "Local ad network: ";
 
 // The game's handlers run inside the frame; one that throws must not take the frame down.
 template <class F, class A>
@@ -29,10 +29,10 @@ void Deliver(const F& callback, const A& argument) {
   }
 }
 
-bool ParseViewer(const std::string& text, TestAdNetwork::Viewer& out) {
-  if (text == "watch") return out = TestAdNetwork::Viewer::Watch, true;
-  if (text == "close-early") return out = TestAdNetwork::Viewer::CloseEarly, true;
-  if (text == "error") return out = TestAdNetwork::Viewer::Error, true;
+bool ParseViewer(const std::string& text, LocalAdNetwork::Viewer& out) {
+  if (text == "watch") return out = LocalAdNetwork::Viewer::Watch, true;
+  if (text == "close-early") return out = LocalAdNetwork::Viewer::CloseEarly, true;
+  if (text == "error") return out = LocalAdNetwork::Viewer::Error, true;
   return false;
 }
 
@@ -43,8 +43,8 @@ void Fix(const char* field, float& value, float fixed, const char* why) {
 }
 
 // Brings every value into range, saying what changed.
-TestAdNetwork::Settings Checked(TestAdNetwork::Settings s, TestAdNetwork::Viewer& viewer) {
-  const TestAdNetwork::Settings defaults;
+LocalAdNetwork::Settings Checked(LocalAdNetwork::Settings s, LocalAdNetwork::Viewer& viewer) {
+  const LocalAdNetwork::Settings defaults;
   if (s.fillRate < 0) Fix("fillRate", s.fillRate, 0, "is below 0");
   if (s.fillRate > 1) Fix("fillRate", s.fillRate, 1, "is above 1");
   if (s.loadSeconds < 0) Fix("loadSeconds", s.loadSeconds, 0, "is negative");
@@ -54,18 +54,18 @@ TestAdNetwork::Settings Checked(TestAdNetwork::Settings s, TestAdNetwork::Viewer
     Log::Warning(std::string(kLogPrefix) + "viewer \"" + s.viewer +
                  "\" is not watch, close-early or error; using watch");
     s.viewer = "watch";
-    viewer = TestAdNetwork::Viewer::Watch;
+    viewer = LocalAdNetwork::Viewer::Watch;
   }
   return s;
 }
 
 }  // namespace
 
-float TestAdNetwork::ShowingAd::secondsLeft() const {
+float LocalAdNetwork::ShowingAd::secondsLeft() const {
   return std::max(0.0f, lengthSeconds - elapsedSeconds);
 }
 
-TestAdNetwork::Settings TestAdNetwork::LoadSettings(const std::string& path) {
+LocalAdNetwork::Settings LocalAdNetwork::LoadSettings(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -87,19 +87,19 @@ TestAdNetwork::Settings TestAdNetwork::LoadSettings(const std::string& path) {
   return settings;
 }
 
-std::unique_ptr<TestAdNetwork> TestAdNetwork::FromDataFolder(const std::string& dataDir,
-                                                             uint32_t seed) {
+std::unique_ptr<LocalAdNetwork> LocalAdNetwork::FromDataFolder(const std::string& dataDir,
+                                                               uint32_t seed) {
   auto path = (std::filesystem::path(dataDir) / kSettingsFile).string();
-  return std::make_unique<TestAdNetwork>(LoadSettings(path), seed);
+  return std::make_unique<LocalAdNetwork>(LoadSettings(path), seed);
 }
 
-TestAdNetwork::TestAdNetwork(Settings settings, uint32_t seed)
+LocalAdNetwork::LocalAdNetwork(Settings settings, uint32_t seed)
     : random_(seed ? seed : std::random_device{}()) {
   settings_ = Checked(std::move(settings), viewer_);
 }
 
-void TestAdNetwork::RequestRewardedVideo(const std::string& zoneId, ZoneCallback onResponse,
-                                         ErrorCallback onError) {
+void LocalAdNetwork::RequestRewardedVideo(const std::string& zoneId, ZoneCallback onResponse,
+                                          ErrorCallback onError) {
   Pending p;
   p.kind = Pending::Kind::Rewarded;
   p.zoneId = zoneId;
@@ -108,8 +108,8 @@ void TestAdNetwork::RequestRewardedVideo(const std::string& zoneId, ZoneCallback
   Request(std::move(p), settings_.loadSeconds);
 }
 
-void TestAdNetwork::RequestInterstitial(const std::string& zoneId, ZoneCallback onResponse,
-                                        ErrorCallback onError) {
+void LocalAdNetwork::RequestInterstitial(const std::string& zoneId, ZoneCallback onResponse,
+                                         ErrorCallback onError) {
   Pending p;
   p.kind = Pending::Kind::Interstitial;
   p.zoneId = zoneId;
@@ -118,9 +118,9 @@ void TestAdNetwork::RequestInterstitial(const std::string& zoneId, ZoneCallback 
   Request(std::move(p), settings_.loadSeconds);
 }
 
-void TestAdNetwork::ShowBannerAd(const std::string& zoneId, int bannerType, int horizontalGravity,
-                                 int verticalGravity, ZoneCallback onResponse,
-                                 ErrorCallback onError) {
+void LocalAdNetwork::ShowBannerAd(const std::string& zoneId, int bannerType, int horizontalGravity,
+                                  int verticalGravity, ZoneCallback onResponse,
+                                  ErrorCallback onError) {
   Pending p;
   p.kind = Pending::Kind::Banner;
   p.zoneId = zoneId;
@@ -132,7 +132,7 @@ void TestAdNetwork::ShowBannerAd(const std::string& zoneId, int bannerType, int 
   Request(std::move(p), settings_.loadSeconds);
 }
 
-void TestAdNetwork::Request(Pending pending, float delay) {
+void LocalAdNetwork::Request(Pending pending, float delay) {
   pending.madeIn = advances_;
   pending.dueAt = clock_ + delay;
   if (pending.kind == Pending::Kind::ShowFailure) {
@@ -147,7 +147,7 @@ void TestAdNetwork::Request(Pending pending, float delay) {
   pending_.push_back(std::move(pending));
 }
 
-void TestAdNetwork::Answer(Pending& p) {
+void LocalAdNetwork::Answer(Pending& p) {
   if (!p.filled) {
     Deliver(p.onError, AdError{p.failure});
     return;
@@ -174,7 +174,7 @@ void TestAdNetwork::Answer(Pending& p) {
   Deliver(p.onResponse, p.zoneId);
 }
 
-void TestAdNetwork::ShowAd(const std::string& zoneId, ShowHandlers handlers) {
+void LocalAdNetwork::ShowAd(const std::string& zoneId, ShowHandlers handlers) {
   auto loaded = std::find_if(loaded_.begin(), loaded_.end(),
                              [&](const auto& entry) { return entry.first == zoneId; });
   std::string failure;
@@ -203,27 +203,27 @@ void TestAdNetwork::ShowAd(const std::string& zoneId, ShowHandlers handlers) {
   show_ = std::move(show);
 }
 
-void TestAdNetwork::DisplayBanner() {
+void LocalAdNetwork::DisplayBanner() {
   if (banner_.loaded)
     banner_.visible = true;
   else
     Log::Warning(std::string(kLogPrefix) + "no banner is loaded to display");
 }
 
-void TestAdNetwork::HideBanner() {
+void LocalAdNetwork::HideBanner() {
   banner_.loaded = false;
   banner_.visible = false;
 }
 
-const TestAdNetwork::ShowingAd* TestAdNetwork::showingAd() const {
+const LocalAdNetwork::ShowingAd* LocalAdNetwork::showingAd() const {
   return show_ && show_->opened ? &show_->ad : nullptr;
 }
 
-void TestAdNetwork::CloseAd() {
+void LocalAdNetwork::CloseAd() {
   if (show_ && show_->opened) show_->closeAsked = true;
 }
 
-void TestAdNetwork::Advance(float realSeconds) {
+void LocalAdNetwork::Advance(float realSeconds) {
   ++advances_;
   clock_ += realSeconds;
   // Answers are taken out first: a handler may ask again, and that waits for a later frame.
@@ -240,7 +240,7 @@ void TestAdNetwork::Advance(float realSeconds) {
   AdvanceShow(realSeconds);
 }
 
-void TestAdNetwork::AdvanceShow(float realSeconds) {
+void LocalAdNetwork::AdvanceShow(float realSeconds) {
   if (!show_ || show_->madeIn >= advances_) return;
   Show& show = *show_;
   if (!show.opened) {
@@ -264,7 +264,7 @@ void TestAdNetwork::AdvanceShow(float realSeconds) {
   if (show.ad.elapsedSeconds >= length) FinishShow(show.ad.rewarded);
 }
 
-void TestAdNetwork::FinishShow(bool rewarded) {
+void LocalAdNetwork::FinishShow(bool rewarded) {
   Show show = std::move(*show_);
   show_.reset();
   if (rewarded) Deliver(show.handlers.onReward, show.ad.zoneId);

@@ -1,4 +1,4 @@
-#include "screens/Hud.h"
+#include "gameplay/Hud.h"
 
 #include <gtest/gtest.h>
 

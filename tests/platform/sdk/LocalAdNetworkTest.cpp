@@ -1,6 +1,6 @@
 // The desktop game's ad network: its settings file, fill rate and load time, the simulated
 // viewer, and what the window reads to draw the test ad.
-#include "platform/sdk/TestAdNetwork.h"
+#include "platform/sdk/LocalAdNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@
 namespace ss::test {
 namespace {
 
-class TestAdNetworkTest : public RuntimeTest {
+class LocalAdNetworkTest : public RuntimeTest {
  protected:
   // Puts a network with these settings in the Runtime's slot, so frames pump it.
-  TestAdNetwork& Use(TestAdNetwork::Settings settings) {
+  LocalAdNetwork& Use(LocalAdNetwork::Settings settings) {
     runtime();
-    return AdNetwork::Use(std::make_unique<TestAdNetwork>(std::move(settings), 7));
+    return AdNetwork::Use(std::make_unique<LocalAdNetwork>(std::move(settings), 7));
   }
   std::filesystem::path SettingsPath() {
-    return std::filesystem::path(runtime().app().dataPath()) / TestAdNetwork::kSettingsFile;
+    return std::filesystem::path(runtime().app().dataPath()) / LocalAdNetwork::kSettingsFile;
   }
 
   // Everything the network answered, in order: "response:zone", "error:message", ...
@@ -41,38 +41,38 @@ class TestAdNetworkTest : public RuntimeTest {
   }
 };
 
-TEST_F(TestAdNetworkTest, FirstUseWritesTheDefaultSettingsFile) {
+TEST_F(LocalAdNetworkTest, FirstUseWritesTheDefaultSettingsFile) {
   runtime();
   EXPECT_EQ(AdNetwork::Find(), nullptr);
-  auto* network = dynamic_cast<TestAdNetwork*>(&AdNetwork::Get());
+  auto* network = dynamic_cast<LocalAdNetwork*>(&AdNetwork::Get());
   ASSERT_NE(network, nullptr) << "the game's default network";
   EXPECT_EQ(AdNetwork::Find(), network);
 
   ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
-  TestAdNetwork::Settings written;
+  LocalAdNetwork::Settings written;
   written.fillRate = 0.25f;
   written.viewer = "x";
   ASSERT_TRUE(FromJson(ReadFile(SettingsPath()), written));
-  EXPECT_EQ(ToJson(written), ToJson(TestAdNetwork::Settings{}));
-  EXPECT_EQ(network->viewer(), TestAdNetwork::Viewer::Watch);
+  EXPECT_EQ(ToJson(written), ToJson(LocalAdNetwork::Settings{}));
+  EXPECT_EQ(network->viewer(), LocalAdNetwork::Viewer::Watch);
 }
 
-TEST_F(TestAdNetworkTest, SettingsComeFromTheDataFolder) {
+TEST_F(LocalAdNetworkTest, SettingsComeFromTheDataFolder) {
   runtime();
   WriteFile(SettingsPath(), R"({"fillRate": 0, "viewer": "close-early", "adSeconds": 9})");
-  auto* network = dynamic_cast<TestAdNetwork*>(&AdNetwork::Get());
+  auto* network = dynamic_cast<LocalAdNetwork*>(&AdNetwork::Get());
   ASSERT_NE(network, nullptr);
   EXPECT_EQ(network->settings().fillRate, 0);
   EXPECT_EQ(network->settings().adSeconds, 9);
-  EXPECT_EQ(network->settings().loadSeconds, TestAdNetwork::Settings{}.loadSeconds);
-  EXPECT_EQ(network->viewer(), TestAdNetwork::Viewer::CloseEarly);
+  EXPECT_EQ(network->settings().loadSeconds, LocalAdNetwork::Settings{}.loadSeconds);
+  EXPECT_EQ(network->viewer(), LocalAdNetwork::Viewer::CloseEarly);
 }
 
-TEST_F(TestAdNetworkTest, UnreadableFileIsLoggedKeptAndTheDefaultsUsed) {
+TEST_F(LocalAdNetworkTest, UnreadableFileIsLoggedKeptAndTheDefaultsUsed) {
   runtime();
   WriteFile(SettingsPath(), "{\"fillRate\": 0,");
-  TestAdNetwork::Settings s = TestAdNetwork::LoadSettings(SettingsPath().string());
-  EXPECT_EQ(ToJson(s), ToJson(TestAdNetwork::Settings{}));
+  LocalAdNetwork::Settings s = LocalAdNetwork::LoadSettings(SettingsPath().string());
+  EXPECT_EQ(ToJson(s), ToJson(LocalAdNetwork::Settings{}));
   EXPECT_TRUE(log_.Contains("could not be read; using the default settings", LogLevel::Warning));
   EXPECT_EQ(ReadFile(SettingsPath()), "{\"fillRate\": 0,") << "the person's file is left alone";
 }
@@ -82,7 +82,7 @@ struct RangeCase {
   const char* file;
   const char* logged;
   float fillRate, loadSeconds, adSeconds, closeAfterSeconds;
-  TestAdNetwork::Viewer viewer;
+  LocalAdNetwork::Viewer viewer;
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) {
@@ -90,27 +90,27 @@ void PrintTo(const RangeCase& c, std::ostream* os) {
 }
 
 const RangeCase kRangeCases[] = {
-    {"FillAboveOne", R"({"fillRate": 2})", "fillRate", 1, 1, 5, 2, TestAdNetwork::Viewer::Watch},
-    {"FillBelowZero", R"({"fillRate": -1})", "fillRate", 0, 1, 5, 2, TestAdNetwork::Viewer::Watch},
+    {"FillAboveOne", R"({"fillRate": 2})", "fillRate", 1, 1, 5, 2, LocalAdNetwork::Viewer::Watch},
+    {"FillBelowZero", R"({"fillRate": -1})", "fillRate", 0, 1, 5, 2, LocalAdNetwork::Viewer::Watch},
     {"NegativeLoad", R"({"loadSeconds": -3})", "loadSeconds", 1, 0, 5, 2,
-     TestAdNetwork::Viewer::Watch},
-    {"ZeroLengthAd", R"({"adSeconds": 0})", "adSeconds", 1, 1, 5, 2, TestAdNetwork::Viewer::Watch},
+     LocalAdNetwork::Viewer::Watch},
+    {"ZeroLengthAd", R"({"adSeconds": 0})", "adSeconds", 1, 1, 5, 2, LocalAdNetwork::Viewer::Watch},
     {"NegativeClose", R"({"closeAfterSeconds": -1})", "closeAfterSeconds", 1, 1, 5, 0,
-     TestAdNetwork::Viewer::Watch},
+     LocalAdNetwork::Viewer::Watch},
     {"UnknownViewer", R"({"viewer": "sleepy", "fillRate": 0.5})", "sleepy", 0.5f, 1, 5, 2,
-     TestAdNetwork::Viewer::Watch},
+     LocalAdNetwork::Viewer::Watch},
     {"WrongType", R"({"fillRate": "lots", "viewer": "error"})", "fillRate", 1, 1, 5, 2,
-     TestAdNetwork::Viewer::Error},
+     LocalAdNetwork::Viewer::Error},
 };
 
-class TestAdNetworkRange : public TestAdNetworkTest,
-                           public ::testing::WithParamInterface<RangeCase> {};
+class LocalAdNetworkRange : public LocalAdNetworkTest,
+                            public ::testing::WithParamInterface<RangeCase> {};
 
-TEST_P(TestAdNetworkRange, BadValueIsLoggedAndBroughtIntoRange) {
+TEST_P(LocalAdNetworkRange, BadValueIsLoggedAndBroughtIntoRange) {
   const RangeCase& c = GetParam();
   runtime();
   WriteFile(SettingsPath(), c.file);
-  auto network = TestAdNetwork::FromDataFolder(runtime().app().dataPath());
+  auto network = LocalAdNetwork::FromDataFolder(runtime().app().dataPath());
   EXPECT_TRUE(log_.Contains(c.logged, LogLevel::Warning));
   EXPECT_EQ(network->settings().fillRate, c.fillRate);
   EXPECT_EQ(network->settings().loadSeconds, c.loadSeconds);
@@ -119,13 +119,13 @@ TEST_P(TestAdNetworkRange, BadValueIsLoggedAndBroughtIntoRange) {
   EXPECT_EQ(network->viewer(), c.viewer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TestAdNetworkRange, ::testing::ValuesIn(kRangeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, LocalAdNetworkRange, ::testing::ValuesIn(kRangeCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TestAdNetworkTest, RequestIsAnsweredAfterTheLoadTimeInALaterFrame) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, RequestIsAnsweredAfterTheLoadTimeInALaterFrame) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0.5f;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   RunFrames(1);
   const double start = Time::unscaledTime();
   network.RequestRewardedVideo("r", Note("response"), NoteError());
@@ -137,21 +137,21 @@ TEST_F(TestAdNetworkTest, RequestIsAnsweredAfterTheLoadTimeInALaterFrame) {
   EXPECT_EQ(heard.size(), 1u) << "one answer per request";
 }
 
-TEST_F(TestAdNetworkTest, ZeroLoadTimeStillAnswersInTheNextFrame) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, ZeroLoadTimeStillAnswersInTheNextFrame) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.RequestInterstitial("i", Note("response"), NoteError());
   EXPECT_TRUE(heard.empty());
   RunFrames(1);
   EXPECT_EQ(heard, std::vector<std::string>({"response:i"}));
 }
 
-TEST_F(TestAdNetworkTest, UnfilledAndEmptyZoneRequestsFail) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, UnfilledAndEmptyZoneRequestsFail) {
+  LocalAdNetwork::Settings s;
   s.fillRate = 0;
   s.loadSeconds = 0;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.RequestRewardedVideo("r", Note("response"), NoteError());
   network.ShowBannerAd("b", 1, 2, 5, Note("response"), NoteError());
   RunFrames(1);
@@ -159,17 +159,17 @@ TEST_F(TestAdNetworkTest, UnfilledAndEmptyZoneRequestsFail) {
   EXPECT_FALSE(network.banner().loaded);
 
   heard.clear();
-  TestAdNetwork& filling = Use(TestAdNetwork::Settings{});
+  LocalAdNetwork& filling = Use(LocalAdNetwork::Settings{});
   filling.RequestRewardedVideo("", Note("response"), NoteError());
   RunFrames(120);
   EXPECT_EQ(heard, std::vector<std::string>({"error:empty zone id"}));
 }
 
-TEST_F(TestAdNetworkTest, FillRateFillsAboutThatShare) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, FillRateFillsAboutThatShare) {
+  LocalAdNetwork::Settings s;
   s.fillRate = 0.3f;
   s.loadSeconds = 0;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   for (int i = 0; i < 1000; ++i) network.RequestInterstitial("i", Note("r"), NoteError());
   RunFrames(1);
   auto filled = std::count(heard.begin(), heard.end(), "r:i");
@@ -196,17 +196,17 @@ const ViewerCase kViewerCases[] = {
     {"Error", "error", true, {"error:the test viewer could not play the ad"}, 0},
 };
 
-class TestAdNetworkViewer : public TestAdNetworkTest,
-                            public ::testing::WithParamInterface<ViewerCase> {};
+class LocalAdNetworkViewer : public LocalAdNetworkTest,
+                             public ::testing::WithParamInterface<ViewerCase> {};
 
-TEST_P(TestAdNetworkViewer, ViewerDecidesHowTheShowEnds) {
+TEST_P(LocalAdNetworkViewer, ViewerDecidesHowTheShowEnds) {
   const ViewerCase& c = GetParam();
-  TestAdNetwork::Settings s;
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0;
   s.viewer = c.viewer;
   s.adSeconds = 4;
   s.closeAfterSeconds = 1.5f;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   if (c.rewardedZone)
     network.RequestRewardedVideo("z", {}, {});
   else
@@ -223,14 +223,14 @@ TEST_P(TestAdNetworkViewer, ViewerDecidesHowTheShowEnds) {
   EXPECT_FALSE(network.showing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TestAdNetworkViewer, ::testing::ValuesIn(kViewerCases),
+INSTANTIATE_TEST_SUITE_P(Cases, LocalAdNetworkViewer, ::testing::ValuesIn(kViewerCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TestAdNetworkTest, ShowingAdCountsDownInRealTimeAndCanBeClosed) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, ShowingAdCountsDownInRealTimeAndCanBeClosed) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0;
   s.adSeconds = 5;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.RequestRewardedVideo("z", {}, {});
   RunFrames(1);
   Time::SetTimeScale(0);
@@ -251,10 +251,10 @@ TEST_F(TestAdNetworkTest, ShowingAdCountsDownInRealTimeAndCanBeClosed) {
   EXPECT_EQ(heard, std::vector<std::string>({"open:z", "close:z"}));
 }
 
-TEST_F(TestAdNetworkTest, ShowFailsWithoutALoadedAdOrWhileAnotherShows) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, ShowFailsWithoutALoadedAdOrWhileAnotherShows) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.ShowAd("z", Handlers());
   EXPECT_TRUE(heard.empty());
   RunFrames(1);
@@ -277,10 +277,10 @@ TEST_F(TestAdNetworkTest, ShowFailsWithoutALoadedAdOrWhileAnotherShows) {
   EXPECT_EQ(heard, std::vector<std::string>({"error:no test ad is loaded for zone z"}));
 }
 
-TEST_F(TestAdNetworkTest, BannerLoadsThenDisplaysThenHides) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, BannerLoadsThenDisplaysThenHides) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0.25f;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.DisplayBanner();
   EXPECT_FALSE(network.banner().visible);
   EXPECT_TRUE(log_.Contains("no banner is loaded", LogLevel::Warning));
@@ -303,10 +303,10 @@ TEST_F(TestAdNetworkTest, BannerLoadsThenDisplaysThenHides) {
   EXPECT_FALSE(network.banner().loaded);
 }
 
-TEST_F(TestAdNetworkTest, ThrowingHandlerIsLoggedAndTheOthersStillAnswer) {
-  TestAdNetwork::Settings s;
+TEST_F(LocalAdNetworkTest, ThrowingHandlerIsLoggedAndTheOthersStillAnswer) {
+  LocalAdNetwork::Settings s;
   s.loadSeconds = 0;
-  TestAdNetwork& network = Use(s);
+  LocalAdNetwork& network = Use(s);
   network.RequestRewardedVideo("a", [](const std::string&) { throw std::runtime_error("bad"); },
                                {});
   network.RequestRewardedVideo("b", Note("response"), NoteError());
@@ -315,7 +315,7 @@ TEST_F(TestAdNetworkTest, ThrowingHandlerIsLoggedAndTheOthersStillAnswer) {
   EXPECT_EQ(heard, std::vector<std::string>({"response:b"}));
 }
 
-TEST_F(TestAdNetworkTest, UseReplacesTheRuntimesNetwork) {
+TEST_F(LocalAdNetworkTest, UseReplacesTheRuntimesNetwork) {
   runtime();
   AdNetwork& first = AdNetwork::Get();
   auto& scripted = AdNetwork::Use(std::make_unique<ScriptedAdNetwork>());

@@ -1,8 +1,8 @@
-// The ad network of the desktop game: it fills requests at a set rate after a set load time,
-// and plays each ad as a "test ad" that runs for a few seconds of real time, watched by a
-// simulated viewer who watches to the end, closes early or makes the show fail. The window
-// draws the ad that is showing (showingAd) with its countdown and the banner strip (banner),
-// and may let the player close an ad early (CloseAd).
+// The local ad network (the desktop game's, like the other SDKs' local implementations): it fills
+// requests at a set rate after a set load time, and plays each ad as a "test ad" that runs for a
+// few seconds of real time, watched by a simulated viewer who watches to the end, closes early or
+// makes the show fail. The window draws the ad that is showing (showingAd) with its countdown and
+// the banner strip (banner), and may let the player close an ad early (CloseAd).
 //
 // The settings live in "test-ad-network.json" in the data folder, written with the defaults
 // when it is missing so a person can edit it:
@@ -25,7 +25,7 @@
 
 namespace ss {
 
-class TestAdNetwork : public AdNetwork {
+class LocalAdNetwork : public AdNetwork {
  public:
   static constexpr const char* kSettingsFile = "test-ad-network.json";
 
@@ -68,10 +68,10 @@ class TestAdNetwork : public AdNetwork {
 
   // Reads the settings file, writing the defaults there when it is missing.
   static Settings LoadSettings(const std::string& path);
-  static std::unique_ptr<TestAdNetwork> FromDataFolder(const std::string& dataDir,
-                                                       uint32_t seed = 0);
+  static std::unique_ptr<LocalAdNetwork> FromDataFolder(const std::string& dataDir,
+                                                        uint32_t seed = 0);
   // `seed` 0 draws one from the system.
-  explicit TestAdNetwork(Settings settings, uint32_t seed = 0);
+  explicit LocalAdNetwork(Settings settings, uint32_t seed = 0);
 
   void RequestRewardedVideo(const std::string& zoneId, ZoneCallback onResponse,
                             ErrorCallback onError) override;

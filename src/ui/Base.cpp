@@ -1,5 +1,6 @@
-#include "shell/Base.h"
+#include "ui/Base.h"
 
+#include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"

@@ -1,7 +1,8 @@
-#include "screens/Hud.h"
+#include "gameplay/Hud.h"
 
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Checks the include graph against the module map in README.md.
+
+Every file under src/ and app/ belongs to a module: src/platform/NAME/ is the platform module
+"platform/NAME", src/NAME/ the game folder NAME, app/tools/ the build-time tools ("tools") and
+the rest of app/ the module "app". Each line of the
+README's module table names a module and the modules it may include:
+
+    | `gameplay` | ui, storage, config, platform/core, ... |
+
+An #include "..." that reaches another module not on its list is reported as FILE:LINE and the
+check fails, as does a file in a module the table has no line for. Includes with angle
+brackets are checked against the backends' headers (nlohmann, OpenSSL, SQLite, curl, Bullet,
+OpenAL, FreeType, libsndfile): only the engine layer and the build-time tools include them. --graph prints the measured edges between modules instead.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# Backend headers that stay inside platform .cpp files.
+BACKENDS = ("nlohmann/", "openssl/", "sqlite3", "curl/", "btBulletDynamicsCommon", "Bullet",
+            "BulletCollision/", "BulletDynamics/", "LinearMath/", "AL/", "ft2build", "freetype/",
+            "sndfile")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def module_of(rel):
+    """Module name of a path relative to the root ("src/platform/core/X.h" -> "core")."""
+    parts = rel.split("/")
+    if parts[0] == "src" and len(parts) >= 3:
+        if parts[1] == "platform":
+            return "platform/" + parts[2] if len(parts) >= 4 else None
+        return parts[1]
+    if parts[0] == "app":
+        return "tools" if len(parts) >= 3 and parts[1] == "tools" else "app"
+    return None
+
+
+def may_include_backends(rel):
+    return rel.startswith(("src/platform/", "app/tools/"))
+
+
+def read_map(readme):
+    """Reads the table rows "| `module` | dep, dep |" of the README's module map section."""
+    allowed = {}
+    in_map = False
+    row = re.compile(r"^\|\s*`([A-Za-z0-9_/]+)`\s*\|\s*([^|]*)\|")
+    with open(readme, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("## "):
+                in_map = line.strip().lower() == "## module map"
+                continue
+            if not in_map:
+                continue
+            m = row.match(line)
+            if not m:
+                continue
+            deps = [d.strip(" `") for d in m.group(2).replace("—", "").split(",")]
+            allowed[m.group(1)] = {d for d in deps if d and d != "-"}
+    return allowed
+
+
+def sources(root):
+    for top in ("src", "app"):
+        base = os.path.join(root, top)
+        for dirpath, dirnames, filenames in os.walk(base):
+            dirnames.sort()
+            for name in sorted(filenames):
+                if name.endswith(SOURCE_SUFFIXES):
+                    full = os.path.join(dirpath, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def resolve(root, rel, target):
+    """The path (relative to root) a quoted include names, or None when it is not ours."""
+    here = os.path.dirname(rel)
+    for candidate in (os.path.join(here, target), os.path.join("src", target), target):
+        norm = os.path.normpath(candidate).replace(os.sep, "/")
+        if os.path.isfile(os.path.join(root, norm)):
+            return norm
+    return None
+
+
+def edges(root):
+    """Yields (file, line number, from module, to module or None, include text, bracket)."""
+    for rel in sources(root):
+        src_mod = module_of(rel)
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                bracket, target = m.groups()
+                dest = None
+                if bracket == '"':
+                    path = resolve(root, rel, target)
+                    dest = module_of(path) if path else None
+                yield rel, number, src_mod, dest, target, bracket
+
+
+def check(root, readme):
+    allowed = read_map(readme)
+    problems = []
+    if not allowed:
+        return [f"{readme}: no module table found under '## Module map'"]
+    for rel, number, src_mod, dest, target, bracket in edges(root):
+        where = f"{rel}:{number}"
+        if src_mod is None:
+            continue
+        if src_mod not in allowed:
+            problems.append(f"{where}: module '{src_mod}' has no line in the module map")
+            allowed[src_mod] = set()  # report it once
+            continue
+        if bracket == "<":
+            if target.startswith(BACKENDS) and not may_include_backends(rel):
+                problems.append(f"{where}: backend header <{target}> outside the engine layer")
+            continue
+        if dest is None or dest == src_mod:
+            continue
+        if dest not in allowed[src_mod]:
+            problems.append(f"{where}: '{src_mod}' may not include '{dest}' (\"{target}\")")
+    return problems
+
+
+def graph(root):
+    counts = {}
+    for _, _, src_mod, dest, _, _ in edges(root):
+        if src_mod and dest and dest != src_mod:
+            counts[(src_mod, dest)] = counts.get((src_mod, dest), 0) + 1
+    for (a, b), n in sorted(counts.items()):
+        back = " (cycle)" if (b, a) in counts else ""
+        print(f"{a} -> {b}: {n}{back}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--readme", help="the module map (default: ROOT/README.md)")
+    parser.add_argument("--graph", action="store_true", help="print the measured module edges")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    if args.graph:
+        graph(root)
+        return 0
+    problems = check(root, args.readme or os.path.join(root, "README.md"))
+    for p in problems:
+        print(p, file=sys.stderr)
+    if problems:
+        print(f"include check: {len(problems)} edge(s) the module map does not allow", file=sys.stderr)
+        return 1
+    print("include check: every include follows the module map")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

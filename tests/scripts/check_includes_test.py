@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Runs scripts/check_includes.py on small trees written to a temporary folder."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check_includes.py")
+
+README = """# Fixture
+
+## Module map
+
+| module | may use | what it holds |
+|---|---|---|
+| `platform/core` | — | engine core |
+| `platform/ui` | platform/core | canvas |
+| `ui` | platform/core, platform/ui | toolkit |
+| `shell` | platform/core, ui | screens |
+| `app` | platform/core, ui, shell | executable |
+
+## Next section
+
+| `gameplay` | shell | a table row outside the map is not read |
+"""
+
+# A tree that follows the map: includes down the stack, a same-module include, a relative one,
+# a standard header, and a backend header inside the engine layer.
+CLEAN = {
+    "src/platform/core/Log.h": "#pragma once\n#include <string>\n",
+    "src/platform/core/Json.cpp": '#include <nlohmann/json.hpp>\n#include "platform/core/Log.h"\n',
+    "src/platform/ui/Text.h": '#pragma once\n#include "platform/core/Log.h"\n',
+    "src/ui/Base.h": '#pragma once\n#include "platform/ui/Text.h"\n#include "Other.h"\n',
+    "src/ui/Other.h": "#pragma once\n",
+    "src/shell/Game.cpp": '#include "ui/Base.h"\n  #  include "platform/core/Log.h"\n',
+    "app/main.cpp": '#include "shell/Game.h"\n#include "ui/Base.h"\n',
+}
+
+
+def write_tree(root, files, readme=README):
+    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+        f.write(readme)
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def run(root):
+    result = subprocess.run([sys.executable, CHECKER, "--root", root], capture_output=True,
+                            text=True, check=False)
+    return result.returncode, result.stderr
+
+
+class CheckIncludesTest(unittest.TestCase):
+    def test_a_tree_that_follows_the_map_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, CLEAN)
+            code, err = run(root)
+            self.assertEqual(code, 0, err)
+
+    def test_a_planted_edge_fails_naming_file_and_line(self):
+        cases = [
+            # (file, text, what the report must say)
+            ("src/ui/Base.h", '#pragma once\n\n#include "shell/Game.h"\n',
+             "src/ui/Base.h:3: 'ui' may not include 'shell'"),
+            ("src/platform/core/Log.h", '#pragma once\n#include "platform/ui/Text.h"\n',
+             "src/platform/core/Log.h:2: 'platform/core' may not include 'platform/ui'"),
+            ("src/shell/Game.cpp", '#include "ui/Base.h"\n#include <nlohmann/json.hpp>\n',
+             "src/shell/Game.cpp:2: backend header <nlohmann/json.hpp> outside the engine layer"),
+            ("src/gameplay/Ball.cpp", '#include "shell/Game.h"\n',
+             "src/gameplay/Ball.cpp:1: module 'gameplay' has no line in the module map"),
+        ]
+        for rel, text, expected in cases:
+            with self.subTest(file=rel), tempfile.TemporaryDirectory() as root:
+                files = dict(CLEAN)
+                files["src/shell/Game.h"] = "#pragma once\n"
+                files[rel] = text
+                write_tree(root, files)
+                code, err = run(root)
+                self.assertEqual(code, 1, err)
+                self.assertIn(expected, err)
+
+    def test_a_module_may_use_only_what_its_own_line_names(self):
+        # shell may use ui, and ui may use platform/ui, but shell's line does not name
+        # platform/ui: uses are not inherited down the stack.
+        with tempfile.TemporaryDirectory() as root:
+            files = dict(CLEAN)
+            files["src/shell/Game.cpp"] = '#include "platform/ui/Text.h"\n'
+            write_tree(root, files)
+            code, err = run(root)
+            self.assertEqual(code, 1)
+            self.assertIn("src/shell/Game.cpp:1: 'shell' may not include 'platform/ui'", err)
+
+    def test_a_readme_without_the_map_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, CLEAN, readme="# Fixture\n\nNo map here.\n")
+            code, err = run(root)
+            self.assertEqual(code, 1)
+            self.assertIn("no module table", err)
+
+    def test_the_project_itself_follows_its_map(self):
+        code, err = run(os.path.join(os.path.dirname(CHECKER), ".."))
+        self.assertEqual(code, 0, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
