@@ -58,6 +58,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   LayerFilter filter;
   ContactTracker contacts;
+  std::vector<ContactEvent> events;  // kept between steps for its storage
 
   struct Entry {
     Ref<GameObject> ref;
@@ -403,8 +404,18 @@ void PhysicsWorld::FixedStep(float dt) {
   impl_->Prepare();
   impl_->world.stepSimulation(dt, 0);
   impl_->WriteBack();
-  auto events = impl_->contacts.Collect(impl_->dispatcher);
-  ContactTracker::Dispatch(events);
+  // Taken while being told, so a handler that steps the world again gets a buffer of its own.
+  std::vector<ContactEvent> events = std::move(impl_->events);
+  size_t count = impl_->contacts.Collect(impl_->dispatcher, events);
+  impl_->contacts.Dispatch(events, count);
+  for (size_t i = 0; i < count; ++i) {
+    events[i].self.reset();
+    events[i].other.reset();
+    events[i].collision.collider.reset();
+    events[i].collision.gameObject.reset();
+    events[i].collision.rigidbody.reset();
+  }
+  impl_->events = std::move(events);
 }
 
 void PhysicsWorld::BeforeUpdate() {
