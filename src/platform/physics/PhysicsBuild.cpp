@@ -26,6 +26,8 @@ float DampingFor(float drag, float dt) {
 
 PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Colliders without a body rest (see AddFollower); their bounds are updated when they move.
+  world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(physics_detail::SettingsGravity()));
 }
 
@@ -53,6 +55,7 @@ void PhysicsWorld::Impl::Remove(Sim& s) {
 void PhysicsWorld::Impl::RemoveObject(GameObject* address) {
   auto it = entries.find(address);
   if (it == entries.end()) return;
+  listsStale = true;
   for (auto& sim : it->second.sims) Remove(*sim);
   entries.erase(it);
 }
@@ -91,6 +94,9 @@ void PhysicsWorld::Impl::AddFollower(Sim& s) {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
   }
   s.co->setCollisionFlags(flags);
+  // A collider without a body never moves by itself: Bullet leaves its bounds alone until its
+  // transform moves it (SyncFromTransforms). Bodies are always awake, so it still meets them.
+  if (s.kind == Kind::Static) s.co->setActivationState(ISLAND_SLEEPING);
   world.addCollisionObject(s.co.get(), group, mask);
 }
 
@@ -167,7 +173,11 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
   int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
   world.addRigidBody(rb, group, btBroadphaseProxy::AllFilter);
   rb->setGravity(b.useGravity() && !kinematic ? world.getGravity() : btVector3(0, 0, 0));
-  rb->setActivationState(DISABLE_DEACTIVATION);
+  // A body free on any axis is always awake. One that can move on no axis (a crate waiting to
+  // be knocked away) rests from the start: Bullet neither integrates it nor updates its
+  // bounds until a body touches it; changing its constraints wakes it for good.
+  const bool immovable = !kinematic && c == C::FreezeAll;
+  rb->forceActivationState(immovable ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   s.frozenPos = FromBt(rb->getWorldTransform().getOrigin());
 }
 
@@ -181,6 +191,7 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
     if (c->isActiveAndEnabled()) (c->isTrigger() ? triggers : solid).push_back(c);
   if (!body && solid.empty() && triggers.empty()) return;
   Entry& entry = entries[&go];
+  listsStale = true;
   entry.ref = Ref<GameObject>(go);
   if (!body) {
     for (auto* list : {&solid, &triggers})
@@ -217,6 +228,16 @@ void PhysicsWorld::Impl::Flush() {
       if (ref) Build(*ref);
     }
   }
+  if (listsStale) RemakeLists();
+}
+
+void PhysicsWorld::Impl::RemakeLists() {
+  moving.clear();
+  statics.clear();
+  for (auto& [go, entry] : entries)
+    for (auto& sim : entry.sims)
+      (sim->kind == Kind::Static ? statics : moving).push_back(sim.get());
+  listsStale = false;
 }
 
 }  // namespace ss

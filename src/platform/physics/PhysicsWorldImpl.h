@@ -60,6 +60,12 @@ struct PhysicsWorld::Impl {
   };
   std::unordered_map<GameObject*, Entry> entries;
   std::unordered_map<GameObject*, Ref<GameObject>> dirty;
+  // The sims of `entries` split by what they need each step: bodies and what rides on them,
+  // and colliders without a body, which are looked at only when their transforms change.
+  // Remade after a flush that built or removed anything.
+  std::vector<Sim*> moving, statics;
+  bool listsStale = false;
+  std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
 
   Impl();
   ~Impl();
@@ -73,6 +79,7 @@ struct PhysicsWorld::Impl {
   void Configure(Sim& s);
   void Build(GameObject& go);
   void Flush();
+  void RemakeLists();
 
   void Place(Sim& s, Vector3 p, Quaternion q);
   // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
