@@ -1,16 +1,22 @@
 // What a race costs a frame: the shipped campaign level 2 (the human and one rival bouncing on
 // their trampolines) with ten thrown balls in flight through real physics at all times; a ball
-// that times out or scores is replaced at once. Reported as the share of a 60 Hz frame the
-// whole frame takes ("budget"); 1.0 would be the entire frame.
+// that times out or scores is replaced at once. The scene has its main camera, as in play.
+// Reported as the share of a 60 Hz frame the whole frame takes ("budget"; 1.0 would be the
+// entire frame) and the heap allocations a frame makes ("allocs", counted by the bench binary).
+// The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
+// what stands along the track.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "AllocCounter.h"
 #include "BenchRuntime.h"
 #include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -37,13 +43,17 @@ void TopUp(const std::vector<Ref<Player>>& racers, int& next) {
   }
 }
 
-void BM_RaceFrameWithTenBallsInFlight(benchmark::State& state) {
+// `track` gives the segments once the game is made.
+void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)) {
   Log::SetStderr(false);
   bench::BenchRuntime game("gameplay");
-  const LevelConfig* level = PimFactory::Levels::Get(2);
+  const SegmentPairs segments = track(static_cast<int>(state.range(0)));
+  auto camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Camera>();
   PlayModel::Reset();
-  PlayModel::level().index = 2;
-  PlayModel::level().segments = &level->segments;
+  PlayModel::level().index = levelIndex;
+  PlayModel::level().segments = &segments;
   PlayModel::players().push_back({0, 0, 0, 0});
   PlayModel::players().push_back({1, 3, 3, 3});
   Playground::Instance()->Load();
@@ -55,15 +65,37 @@ void BM_RaceFrameWithTenBallsInFlight(benchmark::State& state) {
   TopUp(racers, next);
   game.runtime().RunFrames(2, kFrame);  // the new bodies enter the world
   double seconds = 0;
+  std::uint64_t allocations = 0;
   for (auto _ : state) {
     TopUp(racers, next);
+    const std::uint64_t before = bench::Allocations();
     auto start = std::chrono::steady_clock::now();
     game.runtime().Step(kFrame);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    allocations += bench::Allocations() - before;
   }
-  state.counters["budget"] = seconds / static_cast<double>(state.iterations()) / kFrame;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["budget"] = seconds / n / kFrame;
+  state.counters["allocs"] = static_cast<double>(allocations) / n;
   state.counters["balls"] = kBalls;
 }
-BENCHMARK(BM_RaceFrameWithTenBallsInFlight)->Unit(benchmark::kMicrosecond);
+
+// The argument is the campaign level.
+void BM_RaceFrameWithTenBallsInFlight(benchmark::State& state) {
+  RunRace(state, static_cast<int>(state.range(0)),
+          [](int level) { return PimFactory::Levels::Get(level)->segments; });
+}
+BENCHMARK(BM_RaceFrameWithTenBallsInFlight)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The argument is the number of segments.
+void BM_RaceFrameOnTrack(benchmark::State& state) {
+  RunRace(state, 2, [](int count) {
+    SegmentPairs track;
+    for (int i = 0; i < count; ++i) track.push_back({i % 4, i % 3});
+    return track;
+  });
+  state.counters["segments"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_RaceFrameOnTrack)->Arg(3)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

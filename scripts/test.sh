@@ -10,7 +10,8 @@ cmake --build --preset asan
 # The benchmarks and the game build in the optimised tree, so they are checked to compile too.
 cmake --preset default >/dev/null
 cmake --build --preset default
-ctest --preset asan
+# One job per core (the preset's own count is for running it by hand on a shared machine).
+ctest --preset asan --parallel "$(nproc)"
 # A short run of the storage fuzz target. libFuzzer needs clang, and the target has a small tree
 # of its own (engine core and storage only), so this costs well under a minute. New inputs go to
 # a copy of the seed corpus, never into the repository.

@@ -96,18 +96,10 @@ bool ReadAsset(Core& core) {
   return read;
 }
 
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
-// Eight independent byte sums (differences) modulo 256 in one word: the low seven bits of each
-// byte are added on their own, so no carry (borrow) crosses into the next byte, and the top bit
-// is put back by XOR.
-inline std::uint64_t AddBytes(std::uint64_t a, std::uint64_t b) {
-  return ((a & kLow7) + (b & kLow7)) ^ ((a ^ b) & kHigh);
-}
-inline std::uint64_t SubtractBytes(std::uint64_t a, std::uint64_t b) {
-  return ((a | kHigh) - (b & kLow7)) ^ ((a ^ ~b) & kHigh);
-}
+// Sixteen byte sums (differences) modulo 256 at once: the compiler's vector type adds lane by
+// lane, which is one SSE2 (NEON) instruction, so no carry crosses into the next byte.
+using Lane = std::uint8_t __attribute__((vector_size(16)));
+constexpr size_t kLane = sizeof(Lane);
 
 }  // namespace
 
@@ -140,8 +132,10 @@ void Core::OnInitialize() {
   cryptoKey.insert(cryptoKey.end(), hashsalt.begin(), hashsalt.end());
   Wipe(keyText);
   WipeBytes(keyBlock_);
-  keyBlock_.reserve(8 * cryptoKey.size());
-  for (int i = 0; i < 8; ++i) keyBlock_.insert(keyBlock_.end(), cryptoKey.begin(), cryptoKey.end());
+  // Sixteen key lengths: a whole number of lanes whatever the key's length.
+  keyBlock_.reserve(kLane * cryptoKey.size());
+  for (size_t i = 0; i < kLane; ++i)
+    keyBlock_.insert(keyBlock_.end(), cryptoKey.begin(), cryptoKey.end());
   Wipe(securityOptions.cryptokey);
   Wipe(securityOptions.salt);
 }
@@ -204,12 +198,12 @@ Bytes Core::Cipher(std::span<const std::uint8_t> data) {
   // The block is a whole number of key lengths, so every block of the data starts at key byte 0.
   size_t start = 0;
   for (; start + m <= n; start += m) {
-    for (size_t j = 0; j < m; j += 8) {
-      std::uint64_t a, b;
-      std::memcpy(&a, in + start + j, 8);
-      std::memcpy(&b, k + j, 8);
-      a = Add ? AddBytes(a, b) : SubtractBytes(a, b);
-      std::memcpy(o + start + j, &a, 8);
+    for (size_t j = 0; j < m; j += kLane) {
+      Lane a, b;
+      std::memcpy(&a, in + start + j, kLane);
+      std::memcpy(&b, k + j, kLane);
+      a = Add ? a + b : a - b;
+      std::memcpy(o + start + j, &a, kLane);
     }
   }
   for (size_t j = 0; start + j < n; ++j)

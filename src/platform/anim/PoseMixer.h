@@ -52,6 +52,7 @@ class PoseMixer {
 
   std::string owner_;
   std::vector<Channel> channels_;
+  std::vector<bool> done_;  // Apply's marks, kept for their storage
   std::set<std::string> warned_;
 };
 

@@ -108,6 +108,9 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(const std::string& file, cons
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   if (path.empty()) return nullptr;
   ClipCache& cache = Cache();
+  // Most calls name a clip the way it was named before: found without making its key (a
+  // stored key is already in normal form, so finding the path as it is finds the same clip).
+  if (auto it = cache.clips.find(path); it != cache.clips.end()) return it->second;
   std::string key = CacheKey(path);
   if (auto it = cache.clips.find(key); it != cache.clips.end()) return it->second;
 

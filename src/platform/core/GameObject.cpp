@@ -105,7 +105,10 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> fresh) {
     t->CopyFrom(*old);
     t->parent_ = old->parent_;
     t->children_ = old->children_;
-    for (Transform* child : t->children_) child->parent_ = t;
+    for (Transform* child : t->children_) {
+      child->parent_ = t;
+      child->Touch();
+    }
     if (t->parent_) {
       for (auto& slot : t->parent_->children_)
         if (slot == old) slot = t;
@@ -114,6 +117,7 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> fresh) {
         if (slot == old) slot = t;
     }
     old->parent_ = nullptr;
+    old->Touch();
     old->children_.clear();
     for (auto& c : components_)
       if (c.get() == old) {

@@ -68,6 +68,10 @@ class GameObject : public Object {
   Ref<T> GetComponent() const;
   template <class T>
   std::vector<Ref<T>> GetComponents() const;
+  // Calls `f(T&)` for each of them in the same order, without building a list (for code that
+  // runs every frame). `f` must not add or remove components.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const;
   template <class T>
   Ref<T> GetComponentInChildren(bool includeInactive = false) const;
   template <class T>

@@ -18,6 +18,12 @@ std::vector<Ref<T>> GameObject::GetComponents() const {
   return out;
 }
 
+template <class T, class F>
+void GameObject::ForEachComponent(F&& f) const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) f(*t);
+}
+
 template <class T>
 Ref<T> GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy()) return {};

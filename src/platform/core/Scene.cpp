@@ -235,6 +235,7 @@ void Scene::DestroyObjectNow(GameObject& object) {
   else
     RemoveRoot(*t);
   t->parent_ = nullptr;
+  t->Touch();
   for (GameObject* go : tree) ReleaseTree(*go);
 }
 

@@ -85,6 +85,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   else
     scene.RemoveRoot(*this);
   parent_ = parent;
+  Touch();
   if (parent_)
     parent_->children_.push_back(this);
   else
@@ -96,6 +97,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
                           parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                           parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+    Touch();
   }
   OnParentChanged(worldPositionStays);
   bool nowActive = go.activeInHierarchy();
@@ -129,6 +131,7 @@ Vector3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
   localRotation_ = EulerDegrees(degrees);
+  Touch();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
@@ -148,6 +151,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1)) : world;
+  Touch();
   OnLocalPositionChanged();
 }
 
@@ -157,6 +161,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
   localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  Touch();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -186,6 +191,7 @@ void Transform::CopyFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  Touch();
 }
 
 }  // namespace ss

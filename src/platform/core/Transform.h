@@ -2,6 +2,8 @@
 // ordered list of children. World values are computed from the parent chain on demand.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,12 +34,19 @@ class Transform : public Component {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    Touch();
     OnLocalPositionChanged();
   }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Touch();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 degrees);
 
@@ -66,8 +75,22 @@ class Transform : public Component {
   // Copies placement values (and rectangle values, for rectangle transforms) from another.
   virtual void CopyFrom(const Transform& other);
 
+  // Whether this transform's world pose may have changed since `epoch` (a value of
+  // AdvancePoseEpoch): its own pose or parent, or any parent's, changed since then. Physics
+  // uses it to skip colliders that stand still.
+  bool PoseChangedSince(std::uint64_t epoch) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->poseStamp_ >= epoch) return true;
+    return false;
+  }
+  // Starts a new epoch and returns it: changes from now on are stamped with it.
+  static std::uint64_t AdvancePoseEpoch() {
+    return poseEpoch_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
   template <class V>
   void Fields(V& v) {
+    Touch();  // a read may write the fields
     v("position", localPosition_);
     v("rotation", localRotation_);
     v("scale", localScale_);
@@ -89,6 +112,10 @@ class Transform : public Component {
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
+
+  void Touch() { poseStamp_ = poseEpoch_.load(std::memory_order_relaxed); }
+  inline static std::atomic<std::uint64_t> poseEpoch_{1};
+  std::uint64_t poseStamp_ = poseEpoch_.load(std::memory_order_relaxed);
 };
 
 // Rotation that looks along forward with the given up, as the engine defines it (+z forward).

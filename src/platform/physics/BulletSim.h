@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -91,13 +90,29 @@ struct ContactEvent {
 // step in which it starts touching.
 class ContactTracker {
  public:
-  std::vector<ContactEvent> Collect(btCollisionDispatcher& dispatcher);
-  // Tells every event's components; handlers may add, remove or destroy while being told.
-  static void Dispatch(std::vector<ContactEvent>& events);
+  // Fills `events` (kept from step to step, so its storage is reused) with this step's new
+  // contacts and returns how many there are; entries past that count are left over.
+  size_t Collect(btCollisionDispatcher& dispatcher, std::vector<ContactEvent>& events);
+  // Tells the first `count` events' components; handlers may add, remove or destroy while
+  // being told.
+  void Dispatch(std::vector<ContactEvent>& events, size_t count);
 
  private:
-  // Collider pairs (by instance id) that touched after the last step.
-  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  using Key = std::pair<uint64_t, uint64_t>;
+  // One touching contact point of a collider pair, in the order Bullet reported it.
+  struct Touch {
+    Key key;
+    uint32_t order;
+    const Sim* a;
+    const Sim* b;
+    Collider* ca;
+    Collider* cb;
+    ContactPoint point;  // as seen from a
+  };
+  std::vector<Touch> touches_;
+  // Collider pairs (by instance id) that touched after the last step, sorted; and this step's.
+  std::vector<Key> touching_, now_;
+  std::vector<Ref<Component>> targets_;
 };
 
 }  // namespace ss::physics_detail

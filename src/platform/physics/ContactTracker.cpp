@@ -1,4 +1,4 @@
-#include <map>
+#include <algorithm>
 
 #include "platform/physics/BulletSim.h"
 
@@ -17,14 +17,9 @@ Vector3 VelocityOf(const Sim& s) {
 
 }  // namespace
 
-std::vector<ContactEvent> ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
-  struct Meeting {
-    const Sim* a;
-    const Sim* b;
-    Ref<Collider> ca, cb;
-    std::vector<ContactPoint> points;  // as seen from a
-  };
-  std::map<std::pair<uint64_t, uint64_t>, Meeting> meetings;
+size_t ContactTracker::Collect(btCollisionDispatcher& dispatcher,
+                               std::vector<ContactEvent>& events) {
+  touches_.clear();
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -34,61 +29,88 @@ std::vector<ContactEvent> ContactTracker::Collect(btCollisionDispatcher& dispatc
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > kContactOffset) continue;
-      Ref<Collider> ca = a->ColliderAt(pt.m_index0);
-      Ref<Collider> cb = b->ColliderAt(pt.m_index1);
+      Collider* ca = a->ColliderAt(pt.m_index0).get();
+      Collider* cb = b->ColliderAt(pt.m_index1).get();
       if (!ca || !cb) continue;
       uint64_t ia = ca->InstanceId(), ib = cb->InstanceId();
-      auto key = ia < ib ? std::make_pair(ia, ib) : std::make_pair(ib, ia);
-      auto [it, fresh] = meetings.try_emplace(key, Meeting{a, b, ca, cb, {}});
-      Meeting& meeting = it->second;
       Vector3 point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
       // Bullet's normal points from b towards a.
       Vector3 normal = FromBt(pt.m_normalWorldOnB);
-      if (meeting.a != a) normal = -normal;
-      meeting.points.push_back({point, normal, pt.getDistance()});
+      touches_.push_back({ia < ib ? Key(ia, ib) : Key(ib, ia),
+                          static_cast<uint32_t>(touches_.size()),
+                          a,
+                          b,
+                          ca,
+                          cb,
+                          {point, normal, pt.getDistance()}});
     }
   }
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  std::vector<ContactEvent> events;
-  for (auto& [key, m] : meetings) {
-    now.insert(key);
-    if (touching_.count(key)) continue;
+  // Pairs in id order, each pair's points in the order they were reported; the first point
+  // of a pair decides which side is `a`.
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+
+  now_.clear();
+  size_t count = 0;
+  for (size_t first = 0; first < touches_.size();) {
+    size_t last = first + 1;
+    while (last < touches_.size() && touches_[last].key == touches_[first].key) ++last;
+    const Touch& m = touches_[first];
+    now_.push_back(m.key);
+    const size_t begin = first;
+    first = last;
+    if (std::binary_search(touching_.begin(), touching_.end(), m.key)) continue;
     bool hasBody = static_cast<bool>(m.a->body) || static_cast<bool>(m.b->body);
     bool trigger = m.a->trigger || m.b->trigger;
     if (!hasBody) continue;
     if (!trigger && m.a->kind != Kind::Dynamic && m.b->kind != Kind::Dynamic) continue;
     Vector3 va = VelocityOf(*m.a), vb = VelocityOf(*m.b);
-    auto side = [&](const Sim& self, const Sim& other, const Ref<Collider>& otherCollider,
-                    Vector3 relative, bool flip) {
-      ContactEvent e;
+    auto side = [&](const Sim& self, const Sim& other, Collider* otherCollider, Vector3 relative,
+                    bool flip) {
+      if (count == events.size()) events.emplace_back();
+      ContactEvent& e = events[count++];
       e.self = self.ref;
-      e.other = otherCollider;
+      e.other = Ref<Collider>(otherCollider);
       e.trigger = trigger;
-      if (!trigger) {
-        e.collision.collider = otherCollider;
-        e.collision.gameObject = other.ref;
-        if (other.kind == Kind::Dynamic || other.kind == Kind::Kinematic)
-          e.collision.rigidbody = other.body;
-        e.collision.relativeVelocity = relative;
-        e.collision.contacts = m.points;
-        if (flip)
-          for (auto& c : e.collision.contacts) c.normal = -c.normal;
+      e.collision.contacts.clear();
+      if (trigger) {
+        e.collision.collider.reset();
+        e.collision.gameObject.reset();
+        e.collision.rigidbody.reset();
+        e.collision.relativeVelocity = Vector3(0);
+        return;
       }
-      events.push_back(std::move(e));
+      e.collision.collider = e.other;
+      e.collision.gameObject = other.ref;
+      e.collision.rigidbody.reset();
+      if (other.kind == Kind::Dynamic || other.kind == Kind::Kinematic)
+        e.collision.rigidbody = other.body;
+      e.collision.relativeVelocity = relative;
+      for (size_t i = begin; i < last; ++i) {
+        ContactPoint c = touches_[i].point;
+        // Points reported with the pair the other way round face the other way.
+        if (touches_[i].a != m.a) c.normal = -c.normal;
+        if (flip) c.normal = -c.normal;
+        e.collision.contacts.push_back(c);
+      }
     };
     side(*m.a, *m.b, m.cb, va - vb, false);
     side(*m.b, *m.a, m.ca, vb - va, true);
   }
-  touching_ = std::move(now);
-  return events;
+  std::swap(touching_, now_);
+  return count;
 }
 
-void ContactTracker::Dispatch(std::vector<ContactEvent>& events) {
-  for (ContactEvent& ev : events) {
+void ContactTracker::Dispatch(std::vector<ContactEvent>& events, size_t count) {
+  // The buffers are taken while in use, so a handler that steps the world again gets its own.
+  std::vector<Ref<Component>> targets = std::move(targets_);
+  for (size_t i = 0; i < count; ++i) {
+    ContactEvent& ev = events[i];
     if (!ev.self || !ev.other) continue;
     // A snapshot: handlers may add, remove or destroy while being told. A disabled component
     // is told too (so it can enable itself); an object that was deactivated is not.
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     for (auto& c : ev.self->components()) targets.emplace_back(c.get());
     for (auto& target : targets) {
       if (!target || !ev.other || !ev.self || !ev.self->activeInHierarchy()) continue;
@@ -100,6 +122,8 @@ void ContactTracker::Dispatch(std::vector<ContactEvent>& events) {
       }
     }
   }
+  targets.clear();
+  targets_ = std::move(targets);
 }
 
 }  // namespace ss::physics_detail

@@ -37,6 +37,7 @@ bool ReadWhole(const fs::path& path, std::string& text) {
 
 LocalAnalytics::LocalAnalytics(std::string dataDir)
     : dataDir_(std::move(dataDir)),
+      remoteConfigPath_(dataDir_ / kRemoteConfigFile),
       events_(dataDir_ / kEventsFile, dataDir_ / kOldEventsFile, kLogPrefix) {}
 
 LocalAnalytics::LocalAnalytics(std::string dataDir, Settings settings) : LocalAnalytics(dataDir) {
@@ -119,7 +120,7 @@ void LocalAnalytics::FinishFetch() {
 }
 
 void LocalAnalytics::CheckRemoteFile(bool force) {
-  fs::path path = remoteConfigPath();
+  const fs::path& path = remoteConfigPath_;
   std::error_code ec;
   auto time = fs::last_write_time(path, ec);
   if (ec) return;  // no file (yet): no values

@@ -79,7 +79,7 @@ class LocalAnalytics : public Analytics {
 
   const Settings& localSettings() const { return settings_; }
   const std::filesystem::path& eventsPath() const { return events_.path(); }
-  std::filesystem::path remoteConfigPath() const { return dataDir_ / kRemoteConfigFile; }
+  const std::filesystem::path& remoteConfigPath() const { return remoteConfigPath_; }
   // Whether the values come from the address (set up and under way or delivered).
   bool fetching() const { return fetch_ != nullptr; }
 
@@ -99,6 +99,7 @@ class LocalAnalytics : public Analytics {
   void Write(nlohmann::ordered_json record, const std::string& what);
 
   std::filesystem::path dataDir_;
+  std::filesystem::path remoteConfigPath_;  // made once: it is looked at once a second
   Settings settings_;
   bool settingsGiven_ = false;
   bool initialized_ = false;

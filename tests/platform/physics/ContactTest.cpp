@@ -92,6 +92,82 @@ TEST_F(ContactTest, AStaticColliderMovesWithItsObject) {
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.6f, LayerMask::GetMask({"Basket"})).size(), 0u);
 }
 
+// Colliders that stand still are not looked at each step; one that stood for a while must
+// still follow when something above it in the hierarchy moves, however it is moved. Each case
+// stands apart from the others along x, and its zone ends up at z = 5, where its ball waits.
+TEST_F(ContactTest, AStaticColliderFollowsWhenAnObjectAboveItMoves) {
+  struct Case {
+    const char* how;
+    Vector3 zoneInHolder;
+    std::function<void(GameObject& holder, GameObject& mount)> move;
+  } cases[] = {
+      {"the holder is moved",
+       {0, 0, 0},
+       [](GameObject& holder, GameObject&) {
+         holder.transform().Translate({0, 0, 5});
+       }},
+      {"the holder is turned a quarter about x",
+       {0, 5, 0},
+       [](GameObject& holder, GameObject&) {
+         holder.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vector3(1, 0, 0)));
+       }},
+      {"the holder is put under a moved mount",
+       {0, 0, 0},
+       [](GameObject& holder, GameObject& mount) {
+         mount.transform().SetPosition({0, 0, 5});
+         holder.transform().SetParent(&mount.transform(), false);
+       }},
+  };
+  struct Made {
+    Ref<GameObject> ball, mount, holder;
+    Vector3 zoneBefore;
+  };
+  std::vector<Made> made;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    Made m;
+    m.ball = Ball("ball", {x, 0, 5});
+    Body(m.ball)->SetUseGravity(false);
+    m.mount = GameObject::Create("mount");
+    m.holder = GameObject::Create("holder");
+    m.holder->transform().SetPosition({x, 0, 0});
+    m.zoneBefore = Vector3(x, 0, 0) + cases[i].zoneInHolder;
+    auto zone = Box("zone", m.zoneBefore, {1, 1, 1}, "Basket", true);
+    zone->transform().SetParent(&m.holder->transform(), true);
+    made.push_back(m);
+  }
+  Seconds(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].how);
+    ASSERT_TRUE(Probe(made[i].ball)->triggers.empty());
+    cases[i].move(*made[i].holder, *made[i].mount);
+  }
+  Steps(1);
+  const uint32_t baskets = LayerMask::GetMask({"Basket"});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].how);
+    EXPECT_EQ(Probe(made[i].ball)->triggers, std::vector<std::string>{"zone"});
+    EXPECT_EQ(Physics::OverlapSphere(made[i].zoneBefore, 0.6f, baskets).size(), 0u);
+  }
+}
+
+TEST_F(ContactTest, ABlockThatCannotMoveIsMetWhereItIsPutByHand) {
+  auto block = Box("block", {0, 0, 3}, {1, 1, 1}, "Block");
+  block->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+  Seconds(3);  // long enough for any body at rest to settle
+  block->transform().SetPosition({0, 0, 8});
+  Steps(1);
+  const uint32_t blocks = LayerMask::GetMask({"Block"});
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 0.6f, blocks).size(), 0u);
+  ASSERT_EQ(Physics::OverlapSphere({0, 0, 8}, 0.6f, blocks).size(), 1u);
+  auto ball = Ball("ball", {0, 0, 5});
+  Body(ball)->SetUseGravity(false);
+  Body(ball)->SetVelocity({0, 0, 5});
+  Seconds(1);
+  EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"block"});
+  EXPECT_NEAR(block->transform().position().z, 8, 1e-4f) << "still held on every axis";
+}
+
 TEST_F(ContactTest, IgnoredLayerPairsPassThroughEachOtherWithoutACallback) {
   // The shipped settings: balls never touch balls.
   auto lower = Ball("lower", {0, 0, 0});

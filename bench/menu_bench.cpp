@@ -1,0 +1,42 @@
+// What the main menu costs a frame while nobody touches it: the game's own start scene, booted
+// as the executable boots it and left to settle (start-up, the menu's show animation), then
+// timed frame by frame. Reported as the share of a 60 Hz frame a frame takes ("budget") and the
+// heap allocations a frame makes ("allocs", counted by the bench binary); the frames run over
+// several seconds, so anything done once a second is in them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "AllocCounter.h"
+#include "BenchRuntime.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+using namespace ss;
+
+constexpr float kFrame = 1.0f / 60;
+
+void BM_IdleMenuFrame(benchmark::State& state) {
+  Log::SetStderr(false);
+  bench::BenchRuntime game("menu");
+  game.runtime().Boot("Scenes/Start");
+  game.runtime().RunFrames(600, kFrame);  // ten seconds: start-up done, the menu shown
+  if (!Camera::main()) state.SkipWithError("the start scene has no main camera");
+  double seconds = 0;
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::Allocations();
+    auto start = std::chrono::steady_clock::now();
+    game.runtime().Step(kFrame);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    allocations += bench::Allocations() - before;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["budget"] = seconds / n / kFrame;
+  state.counters["allocs"] = static_cast<double>(allocations) / n;
+}
+BENCHMARK(BM_IdleMenuFrame)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

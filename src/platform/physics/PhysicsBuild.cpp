@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEvents.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ss {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet's damping is a share lost per second, compounded; drag here is lost per step.
+float DampingFor(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0;
+  float keep = std::max(0.0f, 1 - drag * dt);
+  return std::clamp(1 - std::pow(keep, 1 / dt), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl() {
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Colliders without a body rest (see AddFollower); their bounds are updated when they move.
+  world.setForceUpdateAllAabbs(false);
+  world.setGravity(ToBt(physics_detail::SettingsGravity()));
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [go, entry] : entries)
+    for (auto& sim : entry.sims) Remove(*sim);
+}
+
+void PhysicsWorld::Impl::Remove(Sim& s) {
+  if (!s.co) return;
+  if (btRigidBody* rb = s.rb()) {
+    if (s.body && s.body->body_ == rb) {
+      // The component keeps its motion for when it enters the world again.
+      s.body->velocity_ = FromBt(rb->getLinearVelocity());
+      s.body->angularVelocity_ = FromBt(rb->getAngularVelocity());
+      s.body->body_ = nullptr;
+    }
+    world.removeRigidBody(rb);
+  } else {
+    world.removeCollisionObject(s.co.get());
+  }
+  s.co.reset();
+}
+
+void PhysicsWorld::Impl::RemoveObject(GameObject* address) {
+  auto it = entries.find(address);
+  if (it == entries.end()) return;
+  listsStale = true;
+  for (auto& sim : it->second.sims) Remove(*sim);
+  entries.erase(it);
+}
+
+Sim& PhysicsWorld::Impl::NewSim(Entry& entry, GameObject& go, Kind kind) {
+  auto sim = std::make_unique<Sim>();
+  sim->kind = kind;
+  sim->object = &go;
+  sim->ref = Ref<GameObject>(go);
+  sim->layer = go.layer();
+  sim->scale = go.transform().lossyScale();
+  Vector3 p = go.transform().position();
+  Quaternion q = go.transform().rotation();
+  sim->prevPos = sim->currPos = sim->writtenPos = sim->frozenPos = p;
+  sim->prevRot = sim->currRot = sim->writtenRot = q;
+  entry.sims.push_back(std::move(sim));
+  return *entry.sims.back();
+}
+
+void PhysicsWorld::Impl::AddFollower(Sim& s) {
+  MakeShape(s);
+  s.co = std::make_unique<btCollisionObject>();
+  s.co->setCollisionShape(s.shape);
+  s.co->setWorldTransform(Pose(s.currPos, s.currRot));
+  s.co->setUserPointer(&s);
+  int flags = s.co->getCollisionFlags();
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  int group = btBroadphaseProxy::StaticFilter;
+  int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+  if (s.kind == Kind::AttachedTrigger) {
+    // It belongs to a body, so it meets static colliders too.
+    group = btBroadphaseProxy::KinematicFilter;
+    mask = btBroadphaseProxy::AllFilter;
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  }
+  s.co->setCollisionFlags(flags);
+  // A collider without a body never moves by itself: Bullet leaves its bounds alone until its
+  // transform moves it (SyncFromTransforms). Bodies are always awake, so it still meets them.
+  if (s.kind == Kind::Static) s.co->setActivationState(ISLAND_SLEEPING);
+  world.addCollisionObject(s.co.get(), group, mask);
+}
+
+void PhysicsWorld::Impl::AddBody(Sim& s) {
+  MakeShape(s);
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s.shape, btVector3(1, 1, 1));
+  info.m_startWorldTransform = Pose(s.currPos, s.currRot);
+  auto rb = std::make_unique<btRigidBody>(info);
+  rb->setUserPointer(&s);
+  rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (s.trigger)
+    rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  btRigidBody* raw = rb.get();
+  s.co = std::move(rb);
+  Rigidbody& b = *s.body;
+  b.body_ = raw;
+  Configure(s);
+  if (!b.isKinematic()) {
+    raw->setLinearVelocity(ToBt(b.Masked(b.velocity_)));
+    raw->setAngularVelocity(raw->getAngularFactor() * ToBt(b.angularVelocity_));
+    raw->applyCentralForce(ToBt(b.pendingForce_));
+  }
+  b.pendingForce_ = Vector3(0);
+}
+
+// Puts a body's settings into its simulation body, re-entering the world when its kind
+// changes (a kinematic body is filtered apart from dynamic ones).
+void PhysicsWorld::Impl::Configure(Sim& s) {
+  btRigidBody* rb = s.rb();
+  Rigidbody& b = *s.body;
+  bool kinematic = b.isKinematic();
+  s.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+  if (rb->isInWorld()) world.removeRigidBody(rb);
+  float mass = kinematic ? 0 : std::max(b.mass(), 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) {
+    s.shape->calculateLocalInertia(mass, inertia);
+    if (inertia.isZero()) inertia.setValue(mass, mass, mass);  // a body without a shape
+  }
+  rb->setMassProps(mass, inertia);
+  rb->updateInertiaTensor();
+  int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  rb->setCollisionFlags(flags);
+  float dt = Time::fixedDeltaTime();
+  rb->setDamping(DampingFor(b.drag(), dt), DampingFor(b.angularDrag(), dt));
+  using C = RigidbodyConstraints;
+  RigidbodyConstraints c = b.constraints();
+  rb->setLinearFactor(btVector3(HasFlag(c, C::FreezePositionX) ? 0 : 1,
+                                HasFlag(c, C::FreezePositionY) ? 0 : 1,
+                                HasFlag(c, C::FreezePositionZ) ? 0 : 1));
+  rb->setAngularFactor(btVector3(HasFlag(c, C::FreezeRotationX) ? 0 : 1,
+                                 HasFlag(c, C::FreezeRotationY) ? 0 : 1,
+                                 HasFlag(c, C::FreezeRotationZ) ? 0 : 1));
+  if (kinematic) {
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
+    rb->setAngularVelocity(rb->getAngularVelocity() * rb->getAngularFactor());
+  }
+  if (b.collisionDetectionMode() != CollisionDetectionMode::Discrete && !s.colliders.empty()) {
+    // Sweep a sphere a little smaller than the shape whenever it moves more than half of it
+    // in one step.
+    btVector3 center;
+    btScalar radius;
+    s.shape->getBoundingSphere(center, radius);
+    rb->setCcdMotionThreshold(radius * 0.5f);
+    rb->setCcdSweptSphereRadius(radius * 0.9f);
+  } else {
+    rb->setCcdMotionThreshold(0);
+    rb->setCcdSweptSphereRadius(0);
+  }
+  int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+  world.addRigidBody(rb, group, btBroadphaseProxy::AllFilter);
+  rb->setGravity(b.useGravity() && !kinematic ? world.getGravity() : btVector3(0, 0, 0));
+  // A body free on any axis is always awake. One that can move on no axis (a crate waiting to
+  // be knocked away) rests from the start: Bullet neither integrates it nor updates its
+  // bounds until a body touches it; changing its constraints wakes it for good.
+  const bool immovable = !kinematic && c == C::FreezeAll;
+  rb->forceActivationState(immovable ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  s.frozenPos = FromBt(rb->getWorldTransform().getOrigin());
+}
+
+void PhysicsWorld::Impl::Build(GameObject& go) {
+  if (go.destroying() || !go.activeInHierarchy()) return;
+  Ref<Rigidbody> body;
+  for (auto& b : go.GetComponents<Rigidbody>())
+    if (b->isActiveAndEnabled() && !body) body = b;
+  std::vector<Ref<Collider>> solid, triggers;
+  for (auto& c : go.GetComponents<Collider>())
+    if (c->isActiveAndEnabled()) (c->isTrigger() ? triggers : solid).push_back(c);
+  if (!body && solid.empty() && triggers.empty()) return;
+  Entry& entry = entries[&go];
+  listsStale = true;
+  entry.ref = Ref<GameObject>(go);
+  if (!body) {
+    for (auto* list : {&solid, &triggers})
+      for (auto& c : *list) {
+        Sim& s = NewSim(entry, go, Kind::Static);
+        s.colliders = {c};
+        s.trigger = c->isTrigger();
+        AddFollower(s);
+      }
+    return;
+  }
+  Sim& s = NewSim(entry, go, body->isKinematic() ? Kind::Kinematic : Kind::Dynamic);
+  s.body = body;
+  s.colliders = solid.empty() ? triggers : solid;
+  s.trigger = solid.empty() && !triggers.empty();
+  AddBody(s);
+  if (solid.empty()) return;
+  for (auto& c : triggers) {
+    Sim& t = NewSim(entry, go, Kind::AttachedTrigger);
+    t.body = body;
+    t.colliders = {c};
+    t.trigger = true;
+    AddFollower(t);
+  }
+}
+
+void PhysicsWorld::Impl::Flush() {
+  while (!dirty.empty()) {
+    auto pending = std::move(dirty);
+    dirty.clear();
+    for (auto& [address, ref] : pending) {
+      // A destroyed object's address may already serve a new one: only the Ref is trusted.
+      RemoveObject(address);
+      if (ref) Build(*ref);
+    }
+  }
+  if (listsStale) RemakeLists();
+}
+
+void PhysicsWorld::Impl::RemakeLists() {
+  moving.clear();
+  statics.clear();
+  for (auto& [go, entry] : entries)
+    for (auto& sim : entry.sims)
+      (sim->kind == Kind::Static ? statics : moving).push_back(sim.get());
+  listsStale = false;
+}
+
+}  // namespace ss

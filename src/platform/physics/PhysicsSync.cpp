@@ -1,0 +1,144 @@
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEvents.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ss {
+
+using namespace physics_detail;
+
+void PhysicsWorld::Impl::Place(Sim& s, Vector3 p, Quaternion q) {
+  Transform& t = s.object->transform();
+  t.SetPosition(p);
+  t.SetRotation(q);
+  s.writtenPos = t.position();
+  s.writtenRot = t.rotation();
+}
+
+// Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
+// rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
+void PhysicsWorld::Impl::RestoreSimulatedPoses() {
+  for (Sim* s : moving) {
+    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    Transform& t = s->object->transform();
+    if (Same(t.position(), s->writtenPos) && Same(t.rotation(), s->writtenRot))
+      Place(*s, s->currPos, s->currRot);
+  }
+}
+
+// Static and kinematic objects follow their transforms; a dynamic body moved by hand is
+// put where it was moved to. A changed scale or layer makes the object again.
+void PhysicsWorld::Impl::SyncFromTransforms() {
+  const std::uint64_t since = syncedEpoch;
+  syncedEpoch = Transform::AdvancePoseEpoch();
+  // A changed scale or layer makes the object again.
+  auto remade = [&](Sim& s, Transform& t) {
+    if (s.object->layer() == s.layer && Same(t.lossyScale(), s.scale)) return false;
+    dirty[s.object] = s.ref;
+    return true;
+  };
+  for (Sim* sp : statics) {
+    Sim& s = *sp;
+    if (!s.co || !s.alive()) continue;
+    Transform& t = s.object->transform();
+    if (!t.PoseChangedSince(since)) {
+      if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
+      continue;
+    }
+    if (remade(s, t)) continue;
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
+      s.co->setWorldTransform(Pose(p, q));
+      world.updateSingleAabb(s.co.get());
+      s.currPos = p;
+      s.currRot = q;
+    }
+  }
+  for (Sim* sp : moving) {
+    Sim& s = *sp;
+    if (!s.co || !s.alive()) continue;
+    Transform& t = s.object->transform();
+    // A resting body stays where it is until its transform is moved.
+    const bool resting = s.kind == Kind::Dynamic && !s.co->isActive();
+    if (resting && !t.PoseChangedSince(since)) {
+      if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
+      continue;
+    }
+    if (remade(s, t)) continue;
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    if (s.kind == Kind::Dynamic) {
+      btRigidBody* rb = s.rb();
+      if (!Same(p, s.writtenPos) || !Same(q, s.writtenRot)) {
+        rb->setWorldTransform(Pose(p, q));
+        rb->setInterpolationWorldTransform(Pose(p, q));
+        if (resting) world.updateSingleAabb(rb);
+        s.prevPos = s.currPos = s.writtenPos = s.frozenPos = p;
+        s.prevRot = s.currRot = s.writtenRot = q;
+      }
+      s.stepVelocity = FromBt(rb->getLinearVelocity());
+    } else if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
+      s.co->setWorldTransform(Pose(p, q));
+      s.currPos = p;
+      s.currRot = q;
+    }
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  using C = RigidbodyConstraints;
+  for (Sim* sp : moving) {
+    Sim& s = *sp;
+    if (!s.alive() || s.kind != Kind::Dynamic || !s.body || !s.co) continue;
+    if (!s.co->isActive()) continue;  // resting: nothing moved it
+    btRigidBody* rb = s.rb();
+    btTransform w = rb->getWorldTransform();
+    Vector3 p = FromBt(w.getOrigin());
+    // The solver may nudge a body along a frozen axis; hold it exactly.
+    RigidbodyConstraints c = s.body->constraints();
+    bool fx = HasFlag(c, C::FreezePositionX), fy = HasFlag(c, C::FreezePositionY),
+         fz = HasFlag(c, C::FreezePositionZ);
+    if (fx || fy || fz) {
+      if (fx) p.x = s.frozenPos.x;
+      if (fy) p.y = s.frozenPos.y;
+      if (fz) p.z = s.frozenPos.z;
+      w.setOrigin(ToBt(p));
+      rb->setWorldTransform(w);
+      rb->setLinearVelocity(rb->getLinearVelocity() * rb->getLinearFactor());
+    }
+    s.prevPos = s.currPos;
+    s.prevRot = s.currRot;
+    s.currPos = p;
+    s.currRot = FromBt(w.getRotation());
+    Place(s, s.currPos, s.currRot);
+  }
+}
+
+void PhysicsWorld::Impl::Prepare() {
+  RestoreSimulatedPoses();
+  Flush();
+  SyncFromTransforms();
+  Flush();
+}
+
+void PhysicsWorld::BeforeUpdate() {
+  const TimeState& t = Runtime::Get().time();
+  float alpha =
+      std::clamp(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime), 0.0f, 1.0f);
+  for (Sim* s : impl_->moving) {
+    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    Transform& tr = s->object->transform();
+    // A body moved by hand since the step keeps where it was put.
+    if (!Same(tr.position(), s->writtenPos) || !Same(tr.rotation(), s->writtenRot)) continue;
+    impl_->Place(*s, glm::mix(s->prevPos, s->currPos, alpha),
+                 glm::slerp(s->prevRot, s->currRot, alpha));
+  }
+}
+
+}  // namespace ss

@@ -1,0 +1,95 @@
+// Inside the physics module only: the world's Bullet side, shared by the code that builds
+// simulation objects from components (PhysicsBuild.cpp) and the code that keeps their poses
+// and transforms in step (PhysicsSync.cpp).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/BulletSim.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace ss {
+
+namespace physics_detail {
+
+inline bool Same(Vector3 a, Vector3 b) {
+  return glm::length(a - b) < 1e-5f;
+}
+inline bool Same(Quaternion a, Quaternion b) {
+  return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
+}
+
+// Pairs pass when their layers collide in the matrix; parts of one object never meet.
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    const Sim* sa = SimOf(static_cast<btCollisionObject*>(a->m_clientObject));
+    const Sim* sb = SimOf(static_cast<btCollisionObject*>(b->m_clientObject));
+    if (!sa || !sb || !sa->alive() || !sb->alive() || sa->object == sb->object) return false;
+    return physics_detail::LayersCollide(sa->layer, sb->layer);
+  }
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  using Sim = physics_detail::Sim;
+  using Kind = physics_detail::Kind;
+  using ContactEvent = physics_detail::ContactEvent;
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::LayerFilter filter;
+  physics_detail::ContactTracker contacts;
+  std::vector<ContactEvent> events;  // kept between steps for its storage
+
+  struct Entry {
+    Ref<GameObject> ref;
+    std::vector<std::unique_ptr<Sim>> sims;
+  };
+  std::unordered_map<GameObject*, Entry> entries;
+  std::unordered_map<GameObject*, Ref<GameObject>> dirty;
+  // The sims of `entries` split by what they need each step: bodies and what rides on them,
+  // and colliders without a body, which are looked at only when their transforms change.
+  // Remade after a flush that built or removed anything.
+  std::vector<Sim*> moving, statics;
+  bool listsStale = false;
+  std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
+
+  Impl();
+  ~Impl();
+  void Remove(Sim& s);
+  void RemoveObject(GameObject* address);
+  Sim& NewSim(Entry& entry, GameObject& go, Kind kind);
+  void AddFollower(Sim& s);
+  void AddBody(Sim& s);
+  // Puts a body's settings into its simulation body, re-entering the world when its kind
+  // changes (a kinematic body is filtered apart from dynamic ones).
+  void Configure(Sim& s);
+  void Build(GameObject& go);
+  void Flush();
+  void RemakeLists();
+
+  void Place(Sim& s, Vector3 p, Quaternion q);
+  // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
+  // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
+  void RestoreSimulatedPoses();
+  // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
+  // put where it was moved to. A changed scale or layer makes the object again.
+  void SyncFromTransforms();
+  void WriteBack();
+  void Prepare();
+};
+
+}  // namespace ss
