@@ -27,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 
 namespace {
@@ -96,7 +97,11 @@ int main(int argc, char** argv) {
                  "Player signed in to the game services (\"\": nobody)")
       ->type_name("NAME")
       ->capture_default_str();
+  bool loopbackOnly = false;
+  cli.add_flag("--loopback-only", loopbackOnly,
+               "Reach no host but this machine (127.x.x.x, localhost, [::1]); tests use it");
   CLI11_PARSE(cli, argc, argv);
+  ss::WebRequest::SetLoopbackOnly(loopbackOnly);
 
   options.dataDir = ss::App::ResolveDataPath(options);
   options.cacheDir = ss::App::ResolveCachePath(options);

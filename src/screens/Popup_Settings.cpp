@@ -1,5 +1,6 @@
 #include "screens/Popup_Settings.h"
 
+#include "config/ConsoleRegistry.h"
 #include "config/PimConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -55,5 +56,6 @@ void Popup_Settings::TestAdMob() {
   // The desktop's native bridge has no mediation test suite to launch.
   Log::Info("Ad mediation test suite is not available on this platform");
 }
+SS_CONSOLE_COMMAND_FOR(Popup_Settings::kTestAdMobCommand, Popup_Settings::TestAdMob);
 
 }  // namespace ss

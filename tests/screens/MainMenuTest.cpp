@@ -5,10 +5,12 @@
 #include "config/PimConfig.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/App.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"
+#include "rewards/Popup_Lucky_Spin.h"
+#include "rewards/Popup_Reward.h"
 #include "screens/State_Main.h"
-#include "screens/UiPopupPlaceholder.h"
 #include "shell/PopupConfirm.h"
 
 namespace ss::test {
@@ -45,8 +47,8 @@ TEST_F(MainMenuTest, TheRoadLightsTheWonLevelsOfTheGroupAndAFullGroupOffersTheCh
     EXPECT_EQ(StepsLit(), c.lit) << "level " << c.level;
     EXPECT_EQ(TopPopupIs("Popup_Reward"), c.chest) << "level " << c.level;
     if (c.chest) {
-      // Taking the chest clears the road for the next group, without another popup.
-      GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(true);
+      // Closing the chest clears the road for the next group, without another popup.
+      GameManager::Game()->CurrentPopup().As<Popup_Reward>()->loseIt->onClick.Invoke();
       EXPECT_TRUE(Profile::CampaignRewardCollected());
       RunFrames(60 * 3);
       EXPECT_EQ(StepsLit(), 0);
@@ -71,7 +73,7 @@ TEST_F(MainMenuTest, TheLuckySpinMovesTheNextLuckyLevelOnAndLocksAgain) {
   ASSERT_TRUE(caption);
   EXPECT_EQ(caption->text, "LEVEL 6");
   // Locked now: a second click opens nothing more.
-  GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(false);
+  GameManager::Game()->CurrentPopup().As<Popup_Lucky_Spin>()->Back();
   RunFrames(60);
   menu->luckyButton->onClick.Invoke();
   EXPECT_FALSE(TopPopupIs("Popup_Lucky_Spin"));
