@@ -101,7 +101,9 @@ TEST_F(ResultScreenTest, WithoutAnAdOnlyNextShowsAndCreditsOnceAfterTheParticles
   EXPECT_TRUE(win->nextButton->gameObject().activeSelf());
   EXPECT_FALSE(win->noButton->gameObject().activeSelf());
   EXPECT_FALSE(win->adButton->gameObject().activeSelf());
-  ASSERT_EQ(UiParticleResourcePresenter::enabled().size(), 1u);
+  // The menu it replaced (with its own gem counter) hides, then goes.
+  ASSERT_TRUE(
+      runtime().RunUntil([] { return UiParticleResourcePresenter::enabled().size() == 1u; }, 120));
   const int gems = Profile::Gems();
   win->nextButton->onClick.Invoke();
   EXPECT_EQ(Profile::Gems(), gems + 10);
