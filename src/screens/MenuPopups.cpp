@@ -39,8 +39,8 @@ void MenuPopups::OpenCampaignReward(std::function<void()> onTaken) {
     popup->SetCampaignReward(std::move(onTaken));
     return;
   }
+  // The chest is not marked as taken: the next visit to the menu offers it again.
   Log::Error("Popup_Reward could not be opened");
-  if (onTaken) onTaken();  // the level road still moves on
 }
 
 void MenuPopups::OpenPause(std::function<void(bool)> onClose) {

@@ -1,6 +1,7 @@
 // The popups the menus and the run open (each from its template Menus/<class name>), set up
-// for the caller. A popup that cannot be opened is logged and its callback, if any, runs at
-// once with the plain answer, so a run never waits on a popup that is not there.
+// for the caller. A popup that cannot be opened is logged; the pause and the last chance then
+// answer at once with the plain answer (resume, give up), so a run never waits on a popup that
+// is not there, and a chest that could not be shown stays untaken.
 #pragma once
 
 #include <functional>

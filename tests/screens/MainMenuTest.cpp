@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "config/PimConfig.h"
+#include "gameplay/PlayModel.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "gameplay/PlayModel.h"
 #include "profile/Profile.h"
 #include "rewards/Popup_Lucky_Spin.h"
 #include "rewards/Popup_Reward.h"
 #include "rewards/UiDailyReward.h"
 #include "screens/Popup_Challenge.h"
+#include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "services/OnlineTimer.h"
-#include "screens/State_Main.h"
 #include "shell/PopupConfirm.h"
 
 namespace ss::test {
