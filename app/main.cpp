@@ -39,6 +39,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "profile/Profile.h"
 
@@ -204,7 +205,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--jobs", balanceOptions.jobs, "Levels played at once (0: the machine's cores)")
       ->check(CLI::Range(0, 1024));
+  bool loopbackOnly = false;
+  cli.add_flag("--loopback-only", loopbackOnly,
+               "Reach no host but this machine (127.x.x.x, localhost, [::1]); tests use it");
   CLI11_PARSE(cli, argc, argv);
+  ss::WebRequest::SetLoopbackOnly(loopbackOnly);
 
   // An empty --data-dir "" would silently fall back to the default folder.
   for (const char* name : {"--data-dir", "--cache-dir"}) {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <random>
 
+#include "platform/net/WebRequest.h"
+
 namespace ss::test {
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -76,6 +78,8 @@ std::vector<std::pair<LogLevel, std::string>> LogCapture::lines() const {
 
 RuntimeTest::RuntimeTest() {
   Log::SetStderr(std::getenv("SPRINGSHOT_TEST_LOG") != nullptr);
+  // Tests never reach beyond this machine, whatever address a configuration holds.
+  WebRequest::SetLoopbackOnly(true);
 }
 
 RuntimeTest::~RuntimeTest() {

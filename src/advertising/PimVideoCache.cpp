@@ -102,9 +102,16 @@ Routine PimVideoCache::CachingLoop() {
     }
     const PimCrossAds::CrossAd video = list[static_cast<size_t>(index) % list.size()];
     ++index;
-    co_await Download(video.url, nullptr);
-    // At least a frame between picks, whatever the download did.
-    co_await NextFrame{};
+    auto failed = std::make_shared<bool>(false);
+    // A named handler: a temporary with a destructor inside a co_await is not safe here.
+    Completed onCompleted = [failed](std::optional<std::string> path) { *failed = !path; };
+    co_await Download(video.url, onCompleted);
+    // A server that answers at once with an error (or a run that may not reach it) would
+    // otherwise be asked again every frame.
+    if (*failed)
+      co_await WaitRealSeconds{kRetrySeconds};
+    else
+      co_await NextFrame{};
   }
 }
 

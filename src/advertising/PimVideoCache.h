@@ -1,7 +1,7 @@
 // Keeps the promotion videos on this machine: a persistent component that downloads every
 // enabled video of PimCrossAds, one after the other, into the persistent data folder, and
-// checks the list again every 15 s once all are there. Videos are only ever played from
-// this cache.
+// checks the list again every 15 s once all are there; a failed download holds the next one
+// back for 5 s. Videos are only ever played from this cache.
 //
 // The cache file of a video is its address's last path part, reduced to a plain file name:
 // an address whose last part is empty, "." or "..", or holds a separator or a control
@@ -23,14 +23,15 @@ class PimVideoCache : public Component {
  public:
   static constexpr const char* kObjectName = "PimVideoCache";
   static constexpr float kRecheckSeconds = 15;
+  static constexpr float kRetrySeconds = 5;  // after a download that failed
 
   using Completed = std::function<void(std::optional<std::string> path)>;
 
   int index = 0;  // download picks in this run
 
-  // Makes the persistent "PimVideoCache" object (once). The game's start-up calls it; it is
-  // not a static start-up hook, since the loop asks the list address at once and runs of the
-  // game in tests must not reach beyond the machine.
+  // Makes the persistent "PimVideoCache" object (once). The game's start-up calls it once the
+  // services are set up; it is not a static start-up hook, so a test Runtime has no cache
+  // unless it asks for one.
   static Ref<PimVideoCache> OnRuntimeInitialized();
   static Ref<PimVideoCache> instance();
 

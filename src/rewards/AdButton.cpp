@@ -59,6 +59,8 @@ void AdButton::Setup(const std::string& label, PimAd::AdPlace& adPlace,
 }
 
 void AdButton::Fail(std::function<void()> onFail) {
+  if (failed_) return;
+  failed_ = true;
   if (watchAdLabel) watchAdLabel->gameObject().SetActive(false);
   if (watchAdIcon) watchAdIcon->SetActive(false);
   if (onFailGameObject) onFailGameObject->SetActive(true);

@@ -25,9 +25,12 @@ class AdButton : public Component {
   // that replaced the records in between is followed; a place from elsewhere is copied.
   void Setup(const std::string& label, PimAd::AdPlace& adPlace, std::function<void()> onSuccess,
              std::function<void()> onFail);
+  // Whether the button has switched to its failure look.
+  bool failed() const { return failed_; }
 
   template <class V>
   void Fields(V& v) {
+    Component::Fields(v);
     v("watchAdButton", watchAdButton);
     v("watchAdLabel", watchAdLabel);
     v("watchAdIcon", watchAdIcon);
@@ -36,6 +39,7 @@ class AdButton : public Component {
 
  private:
   void Fail(std::function<void()> onFail);
+  bool failed_ = false;
 };
 
 }  // namespace ss

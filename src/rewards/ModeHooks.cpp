@@ -5,8 +5,25 @@
 
 namespace ss {
 
+namespace {
+struct HookSlot {
+  bool filled = false;
+  ModeHooks hooks;
+};
+}  // namespace
+
+ModeHooks& ModeHooks::Defaults() {
+  static ModeHooks defaults;
+  return defaults;
+}
+
 ModeHooks& ModeHooks::Get() {
-  return Runtime::Get().State<ModeHooks>();
+  auto& slot = Runtime::Get().State<HookSlot>();
+  if (!slot.filled) {
+    slot.filled = true;
+    slot.hooks = Defaults();
+  }
+  return slot.hooks;
 }
 
 void ModeHooks::ResetCampaign() {

@@ -1,6 +1,8 @@
-// What the reward and challenge popups ask of the game modes, which sit beside them: rebuild
-// the campaign level behind the menu, and reset and start a challenge. The modes install
-// these when they start; until then each does nothing (and says so in the log).
+// What the reward and challenge popups ask of the game modes, which they cannot include:
+// rebuild the campaign level behind the menu, and reset and start a challenge. The screens
+// fill in the process-wide defaults at start-up; each Runtime starts from a copy of them, so
+// a test can replace a hook for its own Runtime. A hook left empty does nothing (and says so
+// in the log).
 #pragma once
 
 #include <functional>
@@ -14,6 +16,8 @@ struct ModeHooks {
 
   // The current Runtime's hooks.
   static ModeHooks& Get();
+  // The hooks every new Runtime starts with.
+  static ModeHooks& Defaults();
   static void ResetCampaign();
   static void ResetChallenge(int index);
   static void StartChallenge();

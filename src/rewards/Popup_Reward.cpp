@@ -159,8 +159,12 @@ void Popup_Reward::ClaimReward(const RewardModel& reward) {
   switch (reward.rewardType) {
     case Type::Gem: {
       Profile::EarnGems(reward.value, "daily", "0");
-      UiParticleResourcePresenter::PlayParticles(kGemParticles,
-                                                 [] { GameManager::Game()->ClosePopup(false); });
+      // Closes this popup once the gems have landed; not whatever popup is on top by then
+      // (the player may have closed this one and opened another meanwhile).
+      Ref<Popup_Reward> self(this);
+      UiParticleResourcePresenter::PlayParticles(kGemParticles, [self] {
+        if (self && !self->closed_) GameManager::Game()->ClosePopup(self.As<GameState>());
+      });
       return;
     }
     case Type::Character: {

@@ -4,11 +4,13 @@
 // and nothing completes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace ss {
 
@@ -27,6 +29,7 @@ class UiParticleResourcePresenter : public Component {
 
   template <class V>
   void Fields(V& v) {
+    Component::Fields(v);
     v("waitBetweenParticles", waitBetweenParticles);
     v("waitAfterParticlesPlay", waitAfterParticlesPlay);
     v("playOnAwake", playOnAwake);

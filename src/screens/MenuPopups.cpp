@@ -1,53 +1,66 @@
 #include "screens/MenuPopups.h"
 
 #include "platform/core/Log.h"
-#include "screens/UiPopupPlaceholder.h"
+#include "rewards/Popup_Lucky_Spin.h"
+#include "rewards/Popup_Reward.h"
+#include "screens/Popup_Challenge.h"
+#include "screens/Popup_Challenge_Prelose.h"
+#include "screens/Popup_Pause.h"
+#include "screens/Popup_Settings.h"
+#include "screens/Rateus.h"
 #include "shell/GameManager.h"
 
 namespace ss {
 
-namespace {
-
-// A popup under a template name whose live component is the plain popup.
-Ref<UiPopupPlaceholder> Open(const char* name, std::function<void(bool)> onAnswer) {
-  StateClass cls{typeid(UiPopupPlaceholder), name, [](const Component& c) {
-                   return dynamic_cast<const UiPopupPlaceholder*>(&c) != nullptr;
-                 }};
-  auto popup = GameManager::Game()->OpenPopup(cls).As<UiPopupPlaceholder>();
-  if (popup) popup->Setup(std::move(onAnswer));
-  return popup;
-}
-
-}  // namespace
-
 void MenuPopups::OpenSettings() {
-  Open("Popup_Settings", {});
+  if (!GameManager::Game()->OpenPopup<Popup_Settings>())
+    Log::Error("Popup_Settings could not be opened");
 }
 
 void MenuPopups::OpenChallenge() {
-  Open("Popup_Challenge", {});
+  auto popup = GameManager::Game()->OpenPopup<Popup_Challenge>();
+  if (popup)
+    popup->Setup();
+  else
+    Log::Error("Popup_Challenge could not be opened");
 }
 
 void MenuPopups::OpenLuckySpin() {
-  Open("Popup_Lucky_Spin", {});
+  auto popup = GameManager::Game()->OpenPopup<Popup_Lucky_Spin>();
+  if (popup)
+    popup->Setup();
+  else
+    Log::Error("Popup_Lucky_Spin could not be opened");
 }
 
 void MenuPopups::OpenCampaignReward(std::function<void()> onTaken) {
-  Open("Popup_Reward", [onTaken](bool) {
-    if (onTaken) onTaken();
-  });
+  auto popup = GameManager::Game()->OpenPopup<Popup_Reward>();
+  if (popup) {
+    popup->SetCampaignReward(std::move(onTaken));
+    return;
+  }
+  // The chest is not marked as taken: the next visit to the menu offers it again.
+  Log::Error("Popup_Reward could not be opened");
 }
 
 void MenuPopups::OpenPause(std::function<void(bool)> onClose) {
-  if (!Open("Popup_Pause", onClose) && onClose) onClose(false);  // never leave time frozen
+  auto popup = GameManager::Game()->OpenPopup<Popup_Pause>();
+  if (popup) {
+    popup->Setup(std::move(onClose));
+    return;
+  }
+  Log::Error("Popup_Pause could not be opened");
+  if (onClose) onClose(false);  // never leave time frozen
 }
 
 void MenuPopups::OpenPrelose(std::function<void(bool)> onAnswer) {
-  if (!Open("Popup_Challenge_Prelose", onAnswer) && onAnswer) onAnswer(false);
-}
-
-void MenuPopups::CheckJoy(std::function<void()> nextTask) {
-  if (nextTask) nextTask();
+  auto popup = GameManager::Game()->OpenPopup<Popup_Challenge_Prelose>();
+  if (popup) {
+    popup->Setup(std::move(onAnswer));
+    return;
+  }
+  Log::Error("Popup_Challenge_Prelose could not be opened");
+  if (onAnswer) onAnswer(false);
 }
 
 }  // namespace ss

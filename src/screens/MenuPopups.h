@@ -1,6 +1,7 @@
-// The popups the menus and the run open, each by its template name (Menus/<name>). The
-// reward, challenge, lucky-spin, settings, pause, last-chance and rate-us screens open here,
-// so their call sites stay the same whichever popup class a template carries.
+// The popups the menus and the run open (each from its template Menus/<class name>), set up
+// for the caller. A popup that cannot be opened is logged; the pause and the last chance then
+// answer at once with the plain answer (resume, give up), so a run never waits on a popup that
+// is not there, and a chest that could not be shown stays untaken.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,6 @@ struct MenuPopups {
   static void OpenCampaignReward(std::function<void()> onTaken);         // Popup_Reward, the chest
   static void OpenPause(std::function<void(bool goHome)> onClose);       // Popup_Pause
   static void OpenPrelose(std::function<void(bool keepMove)> onAnswer);  // Popup_Challenge_Prelose
-  // Runs nextTask once the rate-us question (when due) is answered.
-  static void CheckJoy(std::function<void()> nextTask);
 };
 
 }  // namespace ss

@@ -1,6 +1,7 @@
 #include "screens/Popup_Settings.h"
 #include "platform/core/FieldIO.h"
 
+#include "config/ConsoleRegistry.h"
 #include "config/PimConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -56,5 +57,6 @@ void Popup_Settings::TestAdMob() {
   // The desktop's native bridge has no mediation test suite to launch.
   Log::Info("Ad mediation test suite is not available on this platform");
 }
+SS_CONSOLE_COMMAND_FOR(Popup_Settings::kTestAdMobCommand, Popup_Settings::TestAdMob);
 
 }  // namespace ss

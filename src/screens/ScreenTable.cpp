@@ -1,5 +1,8 @@
-// Tells the mode rules which screens to open.
+// Tells the mode rules which screens to open, and the popups which mode rules to run.
+#include "modes/CampainLogic.h"
+#include "modes/ChallengeLogic.h"
 #include "modes/ModeScreens.h"
+#include "rewards/ModeHooks.h"
 #include "screens/MenuPopups.h"
 #include "screens/State_Lose.h"
 #include "screens/State_Main.h"
@@ -30,6 +33,10 @@ bool Register() {
   table.openPrelose = [](ModeScreens::Answer onAnswer) {
     MenuPopups::OpenPrelose(std::move(onAnswer));
   };
+  ModeHooks& hooks = ModeHooks::Defaults();
+  hooks.resetCampaign = [] { CampainLogic::ResetGame(); };
+  hooks.resetChallenge = [](int index) { ChallengeLogic::ResetGame(index); };
+  hooks.startChallenge = [] { ChallengeLogic::StartGame(); };
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "screens/AdButton.h"
+#include "rewards/AdButton.h"
 #include "shell/GameState.h"
 #include "ui/UIProgressBar.h"
 

@@ -9,6 +9,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "profile/Profile.h"
 #include "screens/MenuPopups.h"
+#include "screens/Rateus.h"
 #include "screens/StudioLinks.h"
 #include "shell/GameManager.h"
 #include "shell/PopupConfirm.h"
@@ -61,7 +62,7 @@ Routine State_Main::Run() {
   if (campaignLevelRoad) campaignLevelRoad->Setup(true, kRoadDelay);
   CampainLogic::ResetGame();
   co_await WaitSeconds{kShowDelay};
-  MenuPopups::CheckJoy([self] {
+  Rateus::CheckJoy([self] {
     if (self) UiShowHide::ShowAll(Ref<GameObject>(self->gameObject()));
   });
   PimAd::Show(PimConfig::AdPlaces().banner);

@@ -11,7 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 #include "profile/Profile.h"
-#include "screens/UiParticleResourcePresenter.h"
+#include "rewards/UiParticleResourcePresenter.h"
 #include "services/AudioManager.h"
 #include "ui/UiShowHide.h"
 

@@ -11,7 +11,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "screens/AdButton.h"
+#include "rewards/AdButton.h"
 #include "screens/UiCampaignLevelRoad.h"
 #include "shell/GameState.h"
 

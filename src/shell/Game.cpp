@@ -1,5 +1,6 @@
 #include "shell/Game.h"
 
+#include "advertising/PimVideoCache.h"
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
@@ -46,6 +47,8 @@ StateClass& Game::FirstState() {
 Routine Game::StartUp() {
   co_await PimGame::StartUp();
   Log::Info("Start-up finished");
+  // The remote values are applied by now, so the cache starts on the enabled videos.
+  PimVideoCache::OnRuntimeInitialized();
   const bool online = App::internetReachability() != NetworkReachability::NotReachable;
   PimAnalytics::Design::NewEvent("internet", online ? "online" : "offline");
   // The sign-in's result does not matter: the cloud load finds out for itself.

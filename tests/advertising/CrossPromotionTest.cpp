@@ -281,6 +281,19 @@ TEST_F(CrossPromotionTest, CachesEveryEnabledVideoAndLogsEachAnswer) {
   EXPECT_EQ(server_.CountReceived("/videos/d.mp4"), 0u);
 }
 
+TEST_F(CrossPromotionTest, AFailedDownloadHoldsTheNextOneBackForFiveSeconds) {
+  Serve(ListOf({{"8", "missing.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string path = "/videos/missing.mp4";
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return server_.CountReceived(path) == 1; }));
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return PimVideoCache::downloading().empty(); }));
+  RunFrames(60 * 4);
+  EXPECT_EQ(server_.CountReceived(path), 1u) << "asked again before the pause ended";
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return server_.CountReceived(path) == 2; }));
+}
+
 TEST_F(CrossPromotionTest, PlaysACachedVideoOpensItsLinkAndMovesOnAtItsEnd) {
   ServeVideo("a.mp4", Video(4));
   ServeVideo("b.mp4", Video(4));

@@ -7,7 +7,7 @@ script="$(dirname "$0")/popup_tour.script"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 log="$dir/run.log"
-"$exe" --headless --data-dir "$dir/data" --cache-dir "$dir/cache" --saved-games-dir "$dir/saved" \
+"$exe" --headless --loopback-only --data-dir "$dir/data" --cache-dir "$dir/cache" --saved-games-dir "$dir/saved" \
   --player tester --script "$script" >"$log" 2>&1 || { cat "$log"; echo "the run failed"; exit 1; }
 
 fail() { cat "$log"; echo "$1"; exit 1; }

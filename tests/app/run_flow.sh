@@ -40,7 +40,7 @@ while IFS= read -r line; do
   esac
 done <"$flow"
 
-"$exe" --headless --script "$flow" --seed "$seed" --data-dir "$dir/data" --cache-dir "$dir/cache" \
+"$exe" --headless --loopback-only --script "$flow" --seed "$seed" --data-dir "$dir/data" --cache-dir "$dir/cache" \
   --saved-games-dir "$dir/saved" --player tester "${extra[@]}" >"$log" 2>&1 ||
   fail "the game exited with status $?"
 

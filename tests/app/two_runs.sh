@@ -5,7 +5,7 @@ set -euo pipefail
 exe="$1"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-args=(--headless --frames 120 --data-dir "$dir/data" --cache-dir "$dir/cache"
+args=(--headless --loopback-only --frames 120 --data-dir "$dir/data" --cache-dir "$dir/cache"
   --saved-games-dir "$dir/saved" --player tester)
 
 fail() {

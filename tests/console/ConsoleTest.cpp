@@ -195,6 +195,7 @@ TEST_F(ConsoleTest, RunsTypedCommandsAndAnswersMistakes) {
       {"save", "Nothing to execute!"},
       {"nothing here", "Command not found!"},
       {"GROUP SET 3", ""},
+      {"test admob", "Ad mediation test suite is not available on this platform"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -241,6 +242,7 @@ TEST_F(ConsoleTest, HelpInCapitalsListsEveryCommandWithItsHelp) {
         "game notif (delayInSeconds) : Test local notification system\n",
         "group set (index) : Set current group to given index.\n",
         "profile display  : Display all profile data\n",
+        "test admob  : Launch the ad mediation test suite\n",
         // A command registered without help gets one made of its parameters.
         "consoletest flag on:bool\n", "consoletest recorddouble arg0:double\n"})
     EXPECT_NE(listing.find(expected), std::string::npos) << expected;

@@ -10,12 +10,14 @@
 #include "modes/ChallengeLogic.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Button.h"
 #include "profile/Profile.h"
+#include "screens/Popup_Challenge_Prelose.h"
+#include "screens/Popup_Pause.h"
 #include "screens/State_Lose.h"
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "screens/State_Win.h"
-#include "screens/UiPopupPlaceholder.h"
 
 namespace ss::test {
 namespace {
@@ -144,7 +146,7 @@ TEST_F(CampaignRulesTest, BackFreezesTheRunUntilThePauseClosesAndResumeKeepsTheR
   const double frozen = Time::time();
   RunFrames(60);
   EXPECT_EQ(Time::time(), frozen);
-  GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(false);
+  GameManager::Game()->CurrentPopup().As<Popup_Pause>()->resumeButton->onClick.Invoke();
   EXPECT_EQ(Time::timeScale(), 1);
   RunFrames(10);
   EXPECT_GT(Time::time(), frozen);
@@ -156,7 +158,7 @@ TEST_F(CampaignRulesTest, HomeFromThePauseLeavesTheRun) {
   ASSERT_TRUE(RunUntilState<State_Playing>());
   Current<State_Playing>()->Back();
   RunFrames(1);
-  GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(true);
+  GameManager::Game()->CurrentPopup().As<Popup_Pause>()->homeButton->onClick.Invoke();
   EXPECT_EQ(Time::timeScale(), 1);
   RunFrames(60);
   EXPECT_FALSE(Current<State_Playing>());
@@ -191,7 +193,7 @@ TEST_F(ChallengeRulesTest, TheLastChanceGivesBallsBackOrEndsTheRunWithoutALoseSc
     human->Losing();
     RunFrames(1);
     ASSERT_TRUE(TopPopupIs("Popup_Challenge_Prelose"));
-    GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(keep);
+    GameManager::Game()->CurrentPopup().As<Popup_Challenge_Prelose>()->Close(keep);
     if (keep) {
       EXPECT_EQ(PlayModel::stats().currentBalls, PimConfig::AdPlaces().prelose.reward);
       EXPECT_EQ(human->State(), State::Playing);

@@ -152,6 +152,24 @@ TEST_F(PopupRewardTest, WithoutAPresenterAGemClaimWaitsForThePlayerToClose) {
   EXPECT_EQ(callbacks, 1);
 }
 
+TEST_F(PopupRewardTest, LandingGemsCloseTheirOwnPopupNeverTheOneOpenedSince) {
+  AddGemPresenter();
+  auto popup = manager->OpenPopup<Popup_Reward>();
+  ASSERT_TRUE(popup);
+  popup->SetDailyReward();
+  Settle();
+  Tap(popup->claimButton);
+  PressBack();  // before the gems land (3.1 s)
+  Settle();
+  EXPECT_FALSE(popup);
+  auto confirm = manager->OpenPopup<Popup_Confirm>();
+  ASSERT_TRUE(confirm);
+  confirm->Setup("Later", true, false);
+  RunFrames(240);
+  EXPECT_TRUE(confirm) << "the landing gems closed another popup";
+  EXPECT_EQ(manager->CurrentPopup(), confirm.As<GameState>());
+}
+
 enum class CloseBy { LoseIt, BackKey, Use };
 
 class PopupRewardCloseTest : public PopupRewardTest,

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "config/PimConfig.h"
+#include "gameplay/PlayModel.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/App.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"
+#include "rewards/Popup_Lucky_Spin.h"
+#include "rewards/Popup_Reward.h"
+#include "rewards/UiDailyReward.h"
+#include "screens/Popup_Challenge.h"
 #include "screens/State_Main.h"
-#include "screens/UiPopupPlaceholder.h"
+#include "screens/State_Playing.h"
+#include "services/OnlineTimer.h"
 #include "shell/PopupConfirm.h"
 
 namespace ss::test {
@@ -45,8 +52,8 @@ TEST_F(MainMenuTest, TheRoadLightsTheWonLevelsOfTheGroupAndAFullGroupOffersTheCh
     EXPECT_EQ(StepsLit(), c.lit) << "level " << c.level;
     EXPECT_EQ(TopPopupIs("Popup_Reward"), c.chest) << "level " << c.level;
     if (c.chest) {
-      // Taking the chest clears the road for the next group, without another popup.
-      GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(true);
+      // Closing the chest clears the road for the next group, without another popup.
+      GameManager::Game()->CurrentPopup().As<Popup_Reward>()->loseIt->onClick.Invoke();
       EXPECT_TRUE(Profile::CampaignRewardCollected());
       RunFrames(60 * 3);
       EXPECT_EQ(StepsLit(), 0);
@@ -71,10 +78,46 @@ TEST_F(MainMenuTest, TheLuckySpinMovesTheNextLuckyLevelOnAndLocksAgain) {
   ASSERT_TRUE(caption);
   EXPECT_EQ(caption->text, "LEVEL 6");
   // Locked now: a second click opens nothing more.
-  GameManager::Game()->CurrentPopup().As<UiPopupPlaceholder>()->Answer(false);
+  GameManager::Game()->CurrentPopup().As<Popup_Lucky_Spin>()->Back();
   RunFrames(60);
   menu->luckyButton->onClick.Invoke();
   EXPECT_FALSE(TopPopupIs("Popup_Lucky_Spin"));
+}
+
+TEST_F(MainMenuTest, AChallengeEnteredByItsAdStartsThatChallengesRun) {
+  Profile::SetLevel(PimConfig::ABTest::ChallengeLevel());
+  Profile::SetChallenge(2);
+  ReopenMain();
+  Menu()->OnChallengeClick();
+  ASSERT_TRUE(TopPopupIs("Popup_Challenge"));
+  auto picker = GameManager::Game()->CurrentPopup().As<Popup_Challenge>();
+  ASSERT_TRUE(LoadRewarded());
+  picker->challenges[1]->onClick.Invoke();
+  ASSERT_NE(ads->LastShow(), nullptr);
+  ads->LastShow()->Reward();
+  ads->LastShow()->Close();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  EXPECT_TRUE(PlayModel::level().isChallenging);
+  EXPECT_EQ(PlayModel::players().size(), 1u);
+  EXPECT_FALSE(TopPopupIs("Popup_Challenge"));
+}
+
+TEST_F(MainMenuTest, TheDailyButtonOpensTodaysRewardAndItsGemsLandOnTheMenu) {
+  auto daily = Menu()->gameObject().GetComponentInChildren<UiDailyReward>();
+  ASSERT_TRUE(daily) << "the menu carries the daily reward";
+  Online::Timer::Set(PimConfig::DailyReward().timerId, 0, 0);
+  RunFrames(70);
+  EXPECT_EQ(daily->label->text, UiDailyReward::kReadyText);
+  const int gems = Profile::Gems();
+  daily->button->onClick.Invoke();
+  ASSERT_TRUE(TopPopupIs("Popup_Reward"));
+  auto popup = GameManager::Game()->CurrentPopup().As<Popup_Reward>();
+  RunFrames(75);
+  popup->claimButton->onClick.Invoke();
+  EXPECT_GT(Profile::Gems(), gems);
+  RunFrames(60 * 4);  // 25 particles: 0.1 + 2.5 + 0.5 s
+  EXPECT_FALSE(popup) << "the menu's gem counter lets the popup close";
+  EXPECT_FALSE(TopPopupIs("Popup_Reward"));
 }
 
 TEST_F(MainMenuTest, ALockedChallengeButtonDoesNothingAndItsCaptionNamesTheLevel) {

@@ -7,9 +7,9 @@
 #include "modes/LoopFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/Profile.h"
+#include "rewards/UiParticleResourcePresenter.h"
 #include "screens/State_Lose.h"
 #include "screens/State_Win.h"
-#include "screens/UiParticleResourcePresenter.h"
 
 namespace ss::test {
 namespace {
@@ -101,7 +101,9 @@ TEST_F(ResultScreenTest, WithoutAnAdOnlyNextShowsAndCreditsOnceAfterTheParticles
   EXPECT_TRUE(win->nextButton->gameObject().activeSelf());
   EXPECT_FALSE(win->noButton->gameObject().activeSelf());
   EXPECT_FALSE(win->adButton->gameObject().activeSelf());
-  ASSERT_EQ(UiParticleResourcePresenter::registeredCount(), 1);
+  // The menu it replaced (with its own gem counter) hides, then goes.
+  ASSERT_TRUE(
+      runtime().RunUntil([] { return UiParticleResourcePresenter::enabled().size() == 1u; }, 120));
   const int gems = Profile::Gems();
   win->nextButton->onClick.Invoke();
   EXPECT_EQ(Profile::Gems(), gems + 10);

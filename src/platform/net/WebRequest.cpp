@@ -1,6 +1,7 @@
 #include "platform/net/WebRequest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "platform/core/Log.h"
@@ -11,6 +12,27 @@
 namespace ss {
 
 namespace {
+
+std::atomic<bool> gLoopbackOnly{false};
+
+// "127." followed by three more decimal parts.
+bool IsLoopbackIpv4(std::string_view host) {
+  if (!host.starts_with("127.")) return false;
+  int parts = 0;
+  size_t digits = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (digits == 0 && parts > 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -150,7 +172,41 @@ void WebRequest::Send() {
     t_->error = "No engine is running";
     return;
   }
+  if (gLoopbackOnly && !IsLoopbackUrl(t_->url)) {
+    t_->phase = WebTransfer::Phase::Done;
+    t_->result = Result::ConnectionError;
+    t_->error = "Only this machine may be reached";
+    Log::Warning("WebRequest: " + t_->url + " refused: only this machine may be reached");
+    return;
+  }
   WebRequestSystem::For(*runtime).Start(t_);
+}
+
+void WebRequest::SetLoopbackOnly(bool on) {
+  gLoopbackOnly = on;
+}
+
+bool WebRequest::loopbackOnly() {
+  return gLoopbackOnly;
+}
+
+bool WebRequest::IsLoopbackUrl(std::string_view url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return false;
+  std::string_view rest = url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+  std::string host;
+  if (rest.starts_with('[')) {
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos) return false;
+    host = std::string(rest.substr(0, close + 1));
+  } else {
+    host = std::string(rest.substr(0, rest.find(':')));
+  }
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host);
 }
 
 void WebRequest::Abort() {

@@ -12,6 +12,10 @@
 // host names are always verified. The time-out counts the Runtime's unscaled time, so a
 // paused game does not hold a request open and tests drive it with the manual clock.
 // Destroying a request that is under way aborts it; so does the end of its Runtime.
+//
+// A run that must stay on this machine (tests, scripted runs) calls SetLoopbackOnly(true):
+// from then on a request whose host is not a loopback address (127.x.x.x, localhost, [::1])
+// ends at Send with ConnectionError and a warning, and nothing goes out.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +75,12 @@ class WebRequest {
 
   // Starts the request (once). A request that cannot start ends at once with an error.
   void Send();
+
+  // For the whole process: only loopback hosts may be reached (see above).
+  static void SetLoopbackOnly(bool on);
+  static bool loopbackOnly();
+  // Whether an http(s) address names a loopback host.
+  static bool IsLoopbackUrl(std::string_view url);
   // Gives up on a request under way: it ends with ConnectionError "Request aborted".
   void Abort();
 

@@ -189,6 +189,43 @@ TEST_F(WebRequestTest, RefusedConnectionIsAConnectionError) {
   EXPECT_EQ(web.text(), "");
 }
 
+TEST_F(WebRequestTest, LoopbackOnlyRefusesOtherHostsAtSendAndStillReachesThisMachine) {
+  runtime();
+  ASSERT_TRUE(WebRequest::loopbackOnly()) << "every test runs loopback-only";
+  WebRequest away("https://content.example.com/ads/list.txt");
+  away.Send();
+  EXPECT_TRUE(away.isDone()) << "nothing goes out";
+  EXPECT_EQ(away.result(), WebRequest::Result::ConnectionError);
+  EXPECT_EQ(away.error(), "Only this machine may be reached");
+  const auto* system = runtime().GetSystem<WebRequestSystem>();
+  EXPECT_TRUE(!system || system->activeCount() == 0u) << "no transfer was started";
+  EXPECT_TRUE(log_.Contains(
+      "WebRequest: https://content.example.com/ads/list.txt refused: only this machine may be "
+      "reached",
+      LogLevel::Warning));
+
+  WebRequest here(Url("/hello"));
+  here.Send();
+  ASSERT_TRUE(Finish(here));
+  EXPECT_EQ(here.result(), WebRequest::Result::Success);
+}
+
+TEST(LoopbackUrl, OnlyLoopbackHostsCount) {
+  struct Case {
+    const char* url;
+    bool loopback;
+  };
+  for (Case c :
+       {Case{"http://127.0.0.1:8080/a", true}, Case{"http://127.1.2.3/", true},
+        Case{"https://LOCALHOST/x?y", true}, Case{"http://[::1]:90/v.mp4", true},
+        Case{"http://user@127.0.0.1/", true}, Case{"http://localhost", true},
+        Case{"http://127.0.0.1.example.com/", false}, Case{"http://localhost.example.com/", false},
+        Case{"http://127.0.0.1@example.com/", false}, Case{"http://10.0.0.1/", false},
+        Case{"http://127..0.1/", false}, Case{"127.0.0.1/list", false},
+        Case{"http://[::2]/", false}, Case{"", false}})
+    EXPECT_EQ(WebRequest::IsLoopbackUrl(c.url), c.loopback) << c.url;
+}
+
 TEST_F(WebRequestTest, FollowsRedirectsAndReportsTheFinalAnswer) {
   runtime();
   WebRequest web(Url("/moved"));
