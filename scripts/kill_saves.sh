@@ -12,7 +12,7 @@ kills="${1:-300}"
 exe="${2:-$(dirname "$0")/../build/springshot}"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-args=(--headless --frames 20 --data-dir "$dir/data" --cache-dir "$dir/cache"
+args=(--headless --loopback-only --frames 20 --data-dir "$dir/data" --cache-dir "$dir/cache"
   --saved-games-dir "$dir/saved" --player tester)
 
 # The session count and timer count the start logged; empty when it did not get that far.

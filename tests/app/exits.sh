@@ -15,14 +15,14 @@ fail() {
 expect() {
   local code="$1" text="$2"
   shift 3
-  "$exe" --headless --frames 5 --saved-games-dir "$dir/saved" --player "" "$@" >"$dir/out.log" 2>&1
+  "$exe" --headless --loopback-only --frames 5 --saved-games-dir "$dir/saved" --player "" "$@" >"$dir/out.log" 2>&1
   local got=$?
   [ "$got" = "$code" ] || fail "exit $got instead of $code for: $*"
   grep -qF -- "$text" "$dir/out.log" || fail "no \"$text\" for: $*"
 }
 
 # A second copy on a data folder in use.
-"$exe" --headless --data-dir "$dir/data" --cache-dir "$dir/cache" --player "" \
+"$exe" --headless --loopback-only --data-dir "$dir/data" --cache-dir "$dir/cache" --player "" \
   --saved-games-dir "$dir/saved" >"$dir/first.log" 2>&1 &
 first=$!
 for _ in $(seq 1 200); do grep -q "Frame loop started" "$dir/first.log" 2>/dev/null && break; sleep 0.05; done
@@ -55,7 +55,7 @@ expect 2 "not steps" -- --data-dir "$dir/data" --cache-dir "$dir/cache" --script
 expect 2 "is not a text file" -- --data-dir "$dir/data" --cache-dir "$dir/cache" --script "$exe"
 
 # A closed pipe on the output never kills the game.
-"$exe" --headless --frames 60 --data-dir "$dir/data" --cache-dir "$dir/cache" --player "" \
+"$exe" --headless --loopback-only --frames 60 --data-dir "$dir/data" --cache-dir "$dir/cache" --player "" \
   --saved-games-dir "$dir/saved" 2>&1 | head -c 1 >/dev/null
 code=${PIPESTATUS[0]}
 [ "$code" = 0 ] || fail "a closed pipe ended the game with $code"
