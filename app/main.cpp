@@ -3,9 +3,11 @@
 // of these is a normal quit (quit callbacks run, preferences are flushed) with exit code 0.
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
-// kept as springshot.prev.log). Until the window exists every run is headless; --headless with
-// --frames or --script steps as fast as possible with 1/60 s frames, otherwise frames follow
-// the wall clock at 60 Hz.
+// kept as springshot.prev.log). With a display the game opens its window; without one, or
+// with --headless, it runs headless (saying why). --screenshot FILE writes the last frame as a
+// PNG; with --headless it is drawn in a hidden window that needs no display, and a run that
+// cannot draw at all exits with code 1. --headless with --frames or --script steps as fast as
+// possible with 1/60 s frames, otherwise frames follow the wall clock at 60 Hz.
 #include <pwd.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -22,12 +24,15 @@
 #include <system_error>
 #include <thread>
 
+#include "DemoRun.h"
 #include "ScriptRunner.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "platform/window/SdlWindowBackend.h"
+#include "platform/window/WindowSystem.h"
 
 namespace {
 
@@ -92,12 +97,19 @@ int main(int argc, char** argv) {
                  "Player signed in to the game services (\"\": nobody)")
       ->type_name("NAME")
       ->capture_default_str();
+  std::string screenshot;
+  std::string demoRun;
+  cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG")->type_name("FILE");
+  cli.add_option("--demo-run", demoRun, "Watch bots race campaign level N (in theme T)")
+      ->type_name("N[:T]");
   CLI11_PARSE(cli, argc, argv);
+  std::string noDisplay;
+  const bool display = ss::SdlWindowBackend::DisplayAvailable(noDisplay);
 
   options.dataDir = ss::App::ResolveDataPath(options);
   options.cacheDir = ss::App::ResolveCachePath(options);
   options.seed = seed;
-  options.headless = true;  // no window yet
+  options.headless = headless || !display;
   OpenLogFile(options.cacheDir);
 
   std::optional<ss::ScriptRunner> runner;
@@ -109,12 +121,28 @@ int main(int argc, char** argv) {
 
   InstallStopHandlers();
   int played = 0;
+  int exitCode = 0;
   std::string reason;
   {
     ss::Runtime runtime(options);
     ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
                   "; cache " + options.cacheDir);
-    if (!headless) ss::Log::Info("No window yet: running headless");
+    ss::WindowSystem* window = nullptr;
+    if (!options.headless || !screenshot.empty()) {
+      ss::WindowConfig config;
+      config.hidden = options.headless;
+      std::string error;
+      window = ss::WindowSystem::Open(std::make_unique<ss::SdlWindowBackend>(), config, error);
+      if (!window && !screenshot.empty()) {
+        ss::Log::Error("No picture can be drawn (" + error + "); no screenshot");
+        runtime.Shutdown();
+        return 1;
+      }
+      if (!window) ss::Log::Info("Running headless");
+    } else if (!headless) {
+      ss::Log::Info("Running headless: " + noDisplay);
+    }
+    ss::RegisterGameDrawing();
     // Counting runs in the preference store shows at a glance that a data folder is reused.
     int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
     ss::PlayerPrefs::SetInt("App.Runs", runs);
@@ -124,6 +152,12 @@ int main(int argc, char** argv) {
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
     runtime.Boot("Scenes/Start");
+    if (!demoRun.empty()) {
+      int level = std::atoi(demoRun.c_str()), theme = 0;
+      if (auto colon = demoRun.find(':'); colon != std::string::npos)
+        theme = std::atoi(demoRun.c_str() + colon + 1);
+      if (!ss::StartDemoRun(level, theme)) return 1;
+    }
 
     using Clock = std::chrono::steady_clock;
     const bool asFastAsPossible = headless && (frames >= 0 || runner);
@@ -164,9 +198,11 @@ int main(int argc, char** argv) {
       ++played;
     }
     ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
+    bool shot = screenshot.empty() || (window && window->SaveScreenshot(screenshot));
     runtime.Shutdown();
+    if (!shot) exitCode = 1;
   }
   ss::Log::Info("Shut down");
   ss::Log::OpenFile("");
-  return 0;
+  return exitCode;
 }

@@ -65,6 +65,11 @@ class Runtime {
   static Runtime& Get();
 
   const RuntimeOptions& options() const { return options_; }
+  // The window's drawable size changed; cameras and canvases read it from the next frame on.
+  void SetScreenSize(int width, int height) {
+    options_.screenWidth = width;
+    options_.screenHeight = height;
+  }
   Scene& scene() { return *scene_; }
   RoutineScheduler& routines() { return *routines_; }
   TimeState& time() { return time_; }
