@@ -5,6 +5,7 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -24,7 +25,16 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
 ]})";
 
+// Sky colours of the three themes: meadow, desert, frost.
+constexpr Color kSkies[] = {
+    {0.33f, 0.67f, 0.98f, 1}, {0.98f, 0.62f, 0.35f, 1}, {0.45f, 0.5f, 0.88f, 1}};
+
 }  // namespace
+
+const char* DemoRunScene() {
+  Resources::AddText("Scenes/DemoRun", kScene);
+  return "Scenes/DemoRun";
+}
 
 bool StartDemoRun(int level, int theme) {
   const LevelConfig* config = PimFactory::Levels::Get(level);
@@ -32,8 +42,7 @@ bool StartDemoRun(int level, int theme) {
     Log::Error("No campaign level " + std::to_string(level) + " to watch");
     return false;
   }
-  Resources::AddText("Scenes/DemoRun", kScene);
-  Runtime::Get().LoadScene("Scenes/DemoRun");
+  if (Ref<Camera> camera = Camera::main()) camera->backgroundColor = kSkies[((theme % 3) + 3) % 3];
   PlayModel::Reset();
   PlayModel::level().index = level;
   PlayModel::level().theme = theme;

@@ -6,8 +6,10 @@
 
 namespace ss {
 
-// Loads the scene and the level into the current Runtime and starts the race; false (logged)
-// when the level does not exist.
+// The scene to boot instead of the start-up scene (kept in memory by the current Runtime).
+const char* DemoRunScene();
+// Builds the level into the booted scene, gives the sky the theme's colour and starts the
+// race; false (logged) when the level does not exist.
 bool StartDemoRun(int level, int theme);
 
 // Hands the interface's own meshes (the reward particles) to the window's frame builder.

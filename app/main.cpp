@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     ss::Log::Info(
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
-    runtime.Boot("Scenes/Start");
+    runtime.Boot(demoRun.empty() ? "Scenes/Start" : ss::DemoRunScene());
     if (!demoRun.empty()) {
       int level = std::atoi(demoRun.c_str()), theme = 0;
       if (auto colon = demoRun.find(':'); colon != std::string::npos)
