@@ -37,6 +37,8 @@ struct RuntimeOptions {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // Before the frame's input is applied: a window queues what the player did here.
+  virtual void PollInput() {}
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
   // After the fixed steps of the frame, before the per-frame steps (interpolated poses).

@@ -100,7 +100,7 @@ void WindowSystem::UpdatePause() {
   AudioSystem::Get().SetMuted(away);
 }
 
-void WindowSystem::BeginFrame() {
+void WindowSystem::PollInput() {
   events_.clear();
   backend_->Poll(events_);
   for (const WindowEvent& e : events_) Apply(e);

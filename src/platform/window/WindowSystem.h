@@ -46,7 +46,7 @@ class WindowSystem : public EngineSystem {
   // written.
   bool SaveScreenshot(const std::string& path);
 
-  void BeginFrame() override;
+  void PollInput() override;
   void Draw() override;
 
  private:
