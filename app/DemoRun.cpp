@@ -8,10 +8,12 @@
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/window/FrameBuilder.h"
 #include "ui/UiResourceParticle.h"
+#include "ui/UiShowHide.h"
 
 namespace ss {
 
@@ -57,6 +59,19 @@ bool StartDemoRun(int level, int theme) {
   Playground::Play();
   Log::Info("Watching campaign level " + std::to_string(level) + " in theme " +
             std::to_string(theme));
+  return true;
+}
+
+bool ShowDemoScreen(const std::string& prefab) {
+  auto asset = Resources::LoadPrefab(prefab);
+  Ref<GameObject> canvas = GameObject::Find("Canvas");
+  if (!asset || !canvas) {
+    Log::Error("No screen " + prefab + " to show");
+    return false;
+  }
+  // Opened as the popup queue opens a screen: its animated parts play their show.
+  UiShowHide::ShowAll(Instantiate(*asset, &canvas->transform(), false));
+  Log::Info("Showing " + prefab);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // replace it as the way into a run.
 #pragma once
 
+#include <string>
+
 namespace ss {
 
 // The scene to boot instead of the start-up scene (kept in memory by the current Runtime).
@@ -11,6 +13,10 @@ const char* DemoRunScene();
 // Builds the level into the booted scene, gives the sky the theme's colour and starts the
 // race; false (logged) when the level does not exist.
 bool StartDemoRun(int level, int theme);
+
+// Opens a screen or popup prefab ("Menus/Popup_Loading") over the booted scene, left to
+// animate on its own with nothing to close it; false (logged) when there is no such prefab.
+bool ShowDemoScreen(const std::string& prefab);
 
 // Hands the interface's own meshes (the reward particles) to the window's frame builder.
 void RegisterGameDrawing();

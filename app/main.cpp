@@ -100,8 +100,11 @@ int main(int argc, char** argv) {
   std::string screenshot;
   std::string demoRun;
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG")->type_name("FILE");
+  std::string demoScreen;
   cli.add_option("--demo-run", demoRun, "Watch bots race campaign level N (in theme T)")
       ->type_name("N[:T]");
+  cli.add_option("--demo-screen", demoScreen, "Show one screen or popup prefab on its own")
+      ->type_name("PREFAB");
   CLI11_PARSE(cli, argc, argv);
   std::string noDisplay;
   const bool display = ss::SdlWindowBackend::DisplayAvailable(noDisplay);
@@ -151,7 +154,9 @@ int main(int argc, char** argv) {
     ss::Log::Info(
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
-    runtime.Boot(demoRun.empty() ? "Scenes/Start" : ss::DemoRunScene());
+    const bool demo = !demoRun.empty() || !demoScreen.empty();
+    runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
+    if (!demoScreen.empty() && !ss::ShowDemoScreen(demoScreen)) return 1;
     if (!demoRun.empty()) {
       int level = std::atoi(demoRun.c_str()), theme = 0;
       if (auto colon = demoRun.find(':'); colon != std::string::npos)
