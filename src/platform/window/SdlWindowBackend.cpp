@@ -102,6 +102,15 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
   Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   s.renderer = std::make_unique<GlRenderer>(false);
+  // The shadow map costs over a third of a frame on a software renderer (see
+  // bench/window_bench.cpp), far more than the tenth it is worth; there it is drawn only for
+  // pictures off screen, where time does not count.
+  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  bool software = renderer.find("llvmpipe") != std::string::npos ||
+                  renderer.find("softpipe") != std::string::npos ||
+                  renderer.find("SwiftShader") != std::string::npos;
+  s.renderer->shadows = !software || config.hidden;
+  if (!s.renderer->shadows) Log::Info("Software OpenGL: drawing without shadows");
   if (p.fullscreen && !config.hidden) SetFullscreen(true);
   return true;
 }
@@ -323,6 +332,10 @@ bool SdlWindowBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& h
 
 int SdlWindowBackend::drawCalls() const {
   return impl_->renderer ? impl_->renderer->drawCalls() : 0;
+}
+
+void SdlWindowBackend::Finish() {
+  if (impl_->context) glFinish();
 }
 
 void SdlWindowBackend::SetShadows(bool on) {

@@ -7,6 +7,8 @@
 //     mouse events SDL makes up for them), Escape and the mouse's back button as Back
 //   - game controllers: the south button taps the screen centre, the east button is Back
 //   - hidden windows (SDL's offscreen video driver when there is no display) for screenshots
+//   - shadows unless the OpenGL is a software one (they would cost more than a tenth of a
+//     frame there) and the window is on screen
 // SDL and GL types stay inside the .cpp file.
 #pragma once
 
@@ -40,6 +42,8 @@ class SdlWindowBackend : public WindowBackend {
 
   // The renderer draws with or without the shadow map (benchmarks compare the two).
   void SetShadows(bool on);
+  // Waits until the GPU has done everything asked of it (benchmarks time whole frames).
+  void Finish();
 
  private:
   struct Impl;
