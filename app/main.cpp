@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         return 1;
       }
-      if (!window) ss::Log::Info("Running headless");
+      if (!window) ss::Log::Warning("No window (" + error + "): running headless");
     } else if (!headless) {
       ss::Log::Info("Running headless: " + noDisplay);
     }

@@ -39,7 +39,8 @@ SdlWindowBackend::~SdlWindowBackend() {
   }
   for (SDL_GameController* c : impl_->controllers) SDL_GameControllerClose(c);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  // SDL's video stays up until the process ends: shutting it down unloads the GL driver, and
+  // memory the driver keeps for the whole process would then show up as leaked.
 }
 
 bool SdlWindowBackend::DisplayAvailable(std::string& why) {
@@ -65,6 +66,12 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
     std::string why;
     if (!DisplayAvailable(why)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
+  // Video left up by an earlier window on another driver starts again on the one asked for.
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (!wanted) wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (current && wanted && SDL_strcasecmp(current, wanted) != 0)
+    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -53,10 +53,7 @@ WindowSystem* WindowSystem::Open(std::unique_ptr<WindowBackend> backend, WindowC
                                  std::string& error) {
   Runtime& runtime = Runtime::Get();
   if (!config.hidden) config.placement = KeptPlacement(config.placement, backend->displays());
-  if (!backend->Open(config, error)) {
-    Log::Warning("No window (" + backend->name() + "): " + error);
-    return nullptr;
-  }
+  if (!backend->Open(config, error)) return nullptr;
   auto system = std::make_unique<WindowSystem>(std::move(backend));
   WindowSystem* raw = system.get();
   runtime.AddSystem(std::move(system));

@@ -28,7 +28,7 @@ class WindowSystem : public EngineSystem {
   // Null when the current Runtime has no window.
   static WindowSystem* Find();
   // Opens the backend at the kept placement and adds the system to the current Runtime. On
-  // failure logs `error` once and returns null (the game goes on headless).
+  // failure returns null with the reason in `error`, for the caller to say what it does instead.
   static WindowSystem* Open(std::unique_ptr<WindowBackend> backend, WindowConfig config,
                             std::string& error);
 

@@ -214,6 +214,7 @@ TEST_F(WindowSystemTest, WindowInputReachesTheGameAsKeysAndTaps) {
 }
 
 TEST_F(WindowSystemTest, WhileATestAdCoversTheScreenOnlyItsCloseButtonAnswers) {
+  runtime();
   TestAdNetwork::Settings settings;
   settings.loadSeconds = 0;
   settings.adSeconds = 30;
