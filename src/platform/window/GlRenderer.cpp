@@ -383,6 +383,8 @@ GlRenderer::~GlRenderer() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (resolveBuffer_) glDeleteRenderbuffers(1, &resolveBuffer_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteBuffers(1, &dynamicVbo_);
@@ -390,21 +392,31 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::EnsureTarget(int width, int height) {
-  if (fbo_ && width == targetWidth_ && height == targetHeight_) return;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  int wanted = std::clamp(samples, 0, static_cast<int>(most));
+  if (fbo_ && width == targetWidth_ && height == targetHeight_ && wanted == targetSamples_) return;
   if (!fbo_) {
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colorBuffer_);
     glGenRenderbuffers(1, &depthBuffer_);
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenRenderbuffers(1, &resolveBuffer_);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveBuffer_);
   targetWidth_ = width;
   targetHeight_ = height;
+  targetSamples_ = wanted;
 }
 
 const GlRenderer::Mesh& GlRenderer::MeshFor(PrimitiveShape shape, float tubeRadius) {
@@ -495,6 +507,11 @@ void GlRenderer::Render(const DrawList& frame) {
     DrawTriangles(frame, viewProj);
   }
   DrawInterface(frame);
+  // Resolve the samples into the picture that is shown and read back.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   drawn_ = true;
 }
 
@@ -630,7 +647,7 @@ void GlRenderer::DrawInterface(const DrawList& frame) {
 
 void GlRenderer::Blit(int windowWidth, int windowHeight) {
   if (!drawn_) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, windowWidth, windowHeight,
                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -642,7 +659,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   width = targetWidth_;
   height = targetHeight_;
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -6,8 +6,9 @@
 //                 texture, shadowed
 //   triangles     lines and particles, alpha blended, depth tested without writing depth
 //   interface     quad batches in order, each with its texture and scissor clip
-// Everything goes into an off-screen target of the drawable's size, which Present copies to
-// the window and ReadPixels reads back. Needs a current GL context for its whole life.
+// Everything goes into an off-screen multisampled target of the drawable's size, resolved into
+// the picture that Present copies to the window and ReadPixels reads back. Needs a current GL
+// context for its whole life.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,8 @@ class GlRenderer {
 
   int drawCalls() const { return drawCalls_; }
   bool shadows = true;
+  // Samples per pixel for smooth edges (0: none); read when the target is next made.
+  int samples = 4;
 
  private:
   struct Mesh {
@@ -61,6 +64,8 @@ class GlRenderer {
   unsigned meshProgram_ = 0, shadowProgram_ = 0, colorProgram_ = 0, skyProgram_ = 0;
   unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  unsigned resolveFbo_ = 0, resolveBuffer_ = 0;  // the single-sample copy that is read back
+  int targetSamples_ = -1;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   unsigned white_ = 0, disc_ = 0, placeholder_ = 0, glyphs_ = 0;

@@ -110,13 +110,14 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   s.renderer = std::make_unique<GlRenderer>(false);
   // The shadow map costs over a third of a frame on a software renderer (see
-  // bench/window_bench.cpp), far more than the tenth it is worth; there it is drawn only for
-  // pictures off screen, where time does not count.
+  // bench/window_bench.cpp), far more than the tenth it is worth; there it and smooth edges are
+  // drawn only for pictures off screen, where time does not count.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   bool software = renderer.find("llvmpipe") != std::string::npos ||
                   renderer.find("softpipe") != std::string::npos ||
                   renderer.find("SwiftShader") != std::string::npos;
   s.renderer->shadows = !software || config.hidden;
+  s.renderer->samples = !software || config.hidden ? 4 : 0;
   if (!s.renderer->shadows) Log::Info("Software OpenGL: drawing without shadows");
   if (p.fullscreen && !config.hidden) SetFullscreen(true);
   return true;
