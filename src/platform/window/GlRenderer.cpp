@@ -84,10 +84,10 @@ void main() {
   vec3 ambient = uAmbient * mix(0.78, 1.12, n.y * 0.5 + 0.5);
   vec4 base = uColor * texture(uTexture, vUv);
   vec3 halfway = normalize(toLight + toEye);
-  float spec = pow(max(dot(n, halfway), 0.0), 32.0) * 0.18 * shadow;
+  float highlight = pow(max(dot(n, halfway), 0.0), 32.0) * 0.18 * shadow;
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
   vec3 lit = base.rgb * (ambient + uLightColor * facing * (0.3 + 0.7 * shadow)) +
-             uLightColor * spec + vec3(rim);
+             uLightColor * highlight + vec3(rim);
   float haze = clamp((length(vWorld - uCamera) - uHazeStart) / (uHazeEnd - uHazeStart), 0.0, 1.0);
   fragColor = vec4(mix(lit, uHaze, haze * 0.85), base.a);
 }
