@@ -8,9 +8,11 @@
 // cannot be made or written, or a script that cannot be read or has lines it does not know.
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
-// kept as springshot.prev.log). Until the window exists every run is headless; --headless with
-// --frames or --script steps as fast as possible with 1/60 s frames, otherwise frames follow
-// the wall clock at 60 Hz.
+// kept as springshot.prev.log). With a display the game opens its window; without one, or
+// with --headless, it runs headless (saying why). --screenshot FILE writes the last frame as a
+// PNG; with --headless it is drawn in a hidden window that needs no display, and a run that
+// cannot draw at all exits with code 1. --headless with --frames or --script steps as fast as
+// possible with 1/60 s frames, otherwise frames follow the wall clock at 60 Hz.
 #include <pwd.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -31,6 +33,7 @@
 #include <thread>
 #include <utility>
 
+#include "DemoRun.h"
 #include "ScriptRunner.h"
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
@@ -42,6 +45,8 @@
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "profile/Profile.h"
+#include "platform/window/SdlWindowBackend.h"
+#include "platform/window/WindowSystem.h"
 
 namespace {
 
@@ -208,6 +213,14 @@ int main(int argc, char** argv) {
   bool loopbackOnly = false;
   cli.add_flag("--loopback-only", loopbackOnly,
                "Reach no host but this machine (127.x.x.x, localhost, [::1]); tests use it");
+  std::string screenshot;
+  std::string demoRun;
+  cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG")->type_name("FILE");
+  std::string demoScreen;
+  cli.add_option("--demo-run", demoRun, "Watch bots race campaign level N (in theme T)")
+      ->type_name("N[:T]");
+  cli.add_option("--demo-screen", demoScreen, "Show one screen or popup prefab on its own")
+      ->type_name("PREFAB");
   CLI11_PARSE(cli, argc, argv);
   ss::WebRequest::SetLoopbackOnly(loopbackOnly);
 
@@ -228,11 +241,13 @@ int main(int argc, char** argv) {
     return ss::RunBalance(balanceOptions);
   }
   if (autoplay > 0) headless = true;
+  std::string noDisplay;
+  const bool display = ss::SdlWindowBackend::DisplayAvailable(noDisplay);
 
   options.dataDir = ss::App::ResolveDataPath(options);
   options.cacheDir = ss::App::ResolveCachePath(options);
   options.seed = seed;
-  options.headless = true;  // no window yet
+  options.headless = headless || !display;
   if (!CheckFolders(options)) return 2;
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
@@ -247,12 +262,28 @@ int main(int argc, char** argv) {
 
   InstallStopHandlers();
   int played = 0;
+  int exitCode = 0;
   std::string reason;
   {
     ss::Runtime runtime(options);
     ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
                   "; cache " + options.cacheDir);
-    if (!headless) ss::Log::Info("No window yet: running headless");
+    ss::WindowSystem* window = nullptr;
+    if (!options.headless || !screenshot.empty()) {
+      ss::WindowConfig config;
+      config.hidden = options.headless;
+      std::string error;
+      window = ss::WindowSystem::Open(std::make_unique<ss::SdlWindowBackend>(), config, error);
+      if (!window && !screenshot.empty()) {
+        ss::Log::Error("No picture can be drawn (" + error + "); no screenshot");
+        runtime.Shutdown();
+        return 1;
+      }
+      if (!window) ss::Log::Warning("No window (" + error + "): running headless");
+    } else if (!headless) {
+      ss::Log::Info("Running headless: " + noDisplay);
+    }
+    ss::RegisterGameDrawing();
     // Counting runs in the preference store shows at a glance that a data folder is reused.
     int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
     ss::PlayerPrefs::SetInt("App.Runs", runs);
@@ -261,7 +292,15 @@ int main(int argc, char** argv) {
     ss::Log::Info(
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
-    runtime.Boot("Scenes/Start");
+    const bool demo = !demoRun.empty() || !demoScreen.empty();
+    runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
+    if (!demoScreen.empty() && !ss::ShowDemoScreen(demoScreen)) return 1;
+    if (!demoRun.empty()) {
+      int level = std::atoi(demoRun.c_str()), theme = 0;
+      if (auto colon = demoRun.find(':'); colon != std::string::npos)
+        theme = std::atoi(demoRun.c_str() + colon + 1);
+      if (!ss::StartDemoRun(level, theme)) return 1;
+    }
     if (autoplay > 0) {
       // Each run starts from the profile's level; a won run moves it on, as claiming does.
       ss::PlaygroundRunDriver driver;
@@ -317,9 +356,11 @@ int main(int argc, char** argv) {
       ++played;
     }
     ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
+    bool shot = screenshot.empty() || (window && window->SaveScreenshot(screenshot));
     runtime.Shutdown();
+    if (!shot) exitCode = 1;
   }
   ss::Log::Info("Shut down");
   ss::Log::OpenFile("");
-  return 0;
+  return exitCode;
 }

@@ -58,8 +58,12 @@ AudioBackend* AudioSource::Backend() {
 
 VoiceSettings AudioSource::Settings(float scale, bool loop) const {
   float listener = 1;
-  if (!ignoreListenerVolume_)
-    if (AudioSystem* s = AudioSystem::Find()) listener = s->listenerVolume();
+  if (AudioSystem* s = AudioSystem::Find()) {
+    if (s->muted())
+      listener = 0;
+    else if (!ignoreListenerVolume_)
+      listener = s->listenerVolume();
+  }
   return {volume_ * scale * listener, pitch_, loop};
 }
 

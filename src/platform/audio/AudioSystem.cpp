@@ -45,6 +45,12 @@ void AudioSystem::SetListenerVolume(float volume) {
   for (AudioSource* s : sources_) s->Apply();
 }
 
+void AudioSystem::SetMuted(bool muted) {
+  if (muted_ == muted) return;
+  muted_ = muted;
+  for (AudioSource* s : sources_) s->Apply();
+}
+
 void AudioSystem::EndFrame() {
   backend_->Advance(Time::unscaledDeltaTime());
   for (AudioSource* s : sources_) s->Collect();

@@ -34,6 +34,10 @@ class AudioSystem : public EngineSystem {
   AudioBackend& backend() { return *backend_; }
   float listenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
+  // Silences every source, music included, without touching any volume (the window mutes
+  // the game while it is in the background).
+  bool muted() const { return muted_; }
+  void SetMuted(bool muted);
 
   void EndFrame() override;
 
@@ -45,6 +49,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   float listenerVolume_ = 1;
+  bool muted_ = false;
 };
 
 }  // namespace ss

@@ -112,6 +112,7 @@ void Runtime::Step(float dt) {
   t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
 
+  for (auto& s : systems_) s->PollInput();
   input_.BeginFrame();
   for (auto& s : systems_) s->BeginFrame();
 

@@ -37,6 +37,8 @@ struct RuntimeOptions {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // Before the frame's input is applied: a window queues what the player did here.
+  virtual void PollInput() {}
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
   // After the fixed steps of the frame, before the per-frame steps (interpolated poses).
@@ -65,6 +67,11 @@ class Runtime {
   static Runtime& Get();
 
   const RuntimeOptions& options() const { return options_; }
+  // The window's drawable size changed; cameras and canvases read it from the next frame on.
+  void SetScreenSize(int width, int height) {
+    options_.screenWidth = width;
+    options_.screenHeight = height;
+  }
   Scene& scene() { return *scene_; }
   RoutineScheduler& routines() { return *routines_; }
   TimeState& time() { return time_; }

@@ -1,0 +1,97 @@
+#include "DemoRun.h"
+
+#include "gameplay/Bot.h"
+#include "gameplay/PimFactory.h"
+#include "gameplay/PlayModel.h"
+#include "gameplay/Player.h"
+#include "gameplay/Playground.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+#include "platform/window/FrameBuilder.h"
+#include "ui/UiResourceParticle.h"
+#include "ui/UiShowHide.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera",
+   "transform": {"position": {"x": 0, "y": 4, "z": -9}, "euler": {"x": 15, "y": 0, "z": 0}},
+   "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "PlayerCamera"}]},
+  {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
+  {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
+]})";
+
+// Sky colours of the three themes: meadow, desert, frost.
+constexpr Color kSkies[] = {
+    {0.33f, 0.67f, 0.98f, 1}, {0.98f, 0.62f, 0.35f, 1}, {0.45f, 0.5f, 0.88f, 1}};
+
+}  // namespace
+
+const char* DemoRunScene() {
+  Resources::AddText("Scenes/DemoRun", kScene);
+  return "Scenes/DemoRun";
+}
+
+bool StartDemoRun(int level, int theme) {
+  const LevelConfig* config = PimFactory::Levels::Get(level);
+  if (!config) {
+    Log::Error("No campaign level " + std::to_string(level) + " to watch");
+    return false;
+  }
+  if (Ref<Camera> camera = Camera::main()) camera->backgroundColor = kSkies[((theme % 3) + 3) % 3];
+  PlayModel::Reset();
+  PlayModel::level().index = level;
+  PlayModel::level().theme = theme;
+  PlayModel::level().segments = &config->segments;
+  PlayModel::players().push_back({0, 0, 0, 0});
+  PlayModel::players().push_back({1, 3, 3, 3});
+  PimFactory::HUD::Reset();
+  Playground::Instance()->Load();
+  Runtime::Get().RunFrames(1);
+  for (const Ref<Racer>& racer : Playground::players())
+    if (racer && !racer->GetComponent<Bot>()) racer->gameObject().AddComponent<Bot>();
+  Playground::Play();
+  Log::Info("Watching campaign level " + std::to_string(level) + " in theme " +
+            std::to_string(theme));
+  return true;
+}
+
+bool ShowDemoScreen(const std::string& prefab) {
+  auto asset = Resources::LoadPrefab(prefab);
+  Ref<GameObject> canvas = GameObject::Find("Canvas");
+  if (!asset || !canvas) {
+    Log::Error("No screen " + prefab + " to show");
+    return false;
+  }
+  // Opened as the popup queue opens a screen: its animated parts play their show.
+  UiShowHide::ShowAll(Instantiate(*asset, &canvas->transform(), false));
+  Log::Info("Showing " + prefab);
+  return true;
+}
+
+void RegisterGameDrawing() {
+  FrameBuilder::RegisterMeshSource(
+      typeid(UiResourceParticle),
+      [](Graphic& graphic, std::vector<ColorVertex>& triangles, std::string& texture) {
+        auto& particles = static_cast<UiResourceParticle&>(graphic);
+        texture = particles.mainTexture() == UiResourceParticle::kWhiteTexture
+                      ? std::string(kWhiteTexture)
+                      : particles.mainTexture();
+        const UiMesh& mesh = particles.mesh();
+        for (uint32_t i : mesh.indices) {
+          const UiVertex& v = mesh.vertices[i];
+          triangles.push_back(
+              {v.position,
+               {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f},
+               v.uv});
+        }
+      });
+}
+
+}  // namespace ss

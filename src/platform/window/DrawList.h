@@ -1,0 +1,83 @@
+// One frame as plain data, built from the scene without any graphics library and consumed by
+// a renderer (the GL one in the window, or nothing when headless):
+//   sky       a vertical gradient behind everything
+//   meshes    one primitive shape each, with its model matrix, colour and texture
+//   triangles world-space coloured triangles (lines, particles), alpha blended after meshes
+//   ui        screen-space quads in draw order, batched while texture and clip agree
+// The vectors are cleared and refilled every frame, so a steady scene allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace ss {
+
+struct MeshDraw {
+  PrimitiveShape shape = PrimitiveShape::Box;
+  float tubeRadius = 0.1f;
+  Matrix4 model{1};
+  Color color = Color::White();
+  std::string texture;  // resource path; empty: plain colour
+};
+
+struct ColorVertex {
+  Vector3 position{0, 0, 0};
+  Color color = Color::White();
+  Vector2 uv{0, 0};
+};
+
+// Textures the UI refers to that are not resource paths.
+inline constexpr const char* kWhiteTexture = "$white";
+inline constexpr const char* kGlyphTexture = "$glyphs";  // the font atlas (alpha coverage)
+
+struct UiBatch {
+  std::string texture = kWhiteTexture;
+  std::optional<Rect> clip;  // screen pixels
+  uint32_t first = 0;        // first vertex in DrawList::uiVertices
+  uint32_t count = 0;        // vertices, six per quad
+};
+
+struct CameraView {
+  Matrix4 view{1};
+  Matrix4 projection{1};
+  Vector3 position{0, 0, 0};
+  bool orthographic = false;
+};
+
+class GlyphAtlas;
+
+struct DrawList {
+  int width = 0, height = 0;           // screen pixels
+  const GlyphAtlas* glyphs = nullptr;  // the picture kGlyphTexture refers to
+  Color skyTop{0.36f, 0.66f, 0.98f, 1};
+  Color skyBottom{0.83f, 0.94f, 1, 1};
+  std::optional<CameraView> camera;          // none: only the sky and the interface
+  Vector3 lightDirection{-0.4f, -1, 0.35f};  // the way the light travels, world space
+  Color lightColor{1, 0.97f, 0.9f, 1};
+  Color ambient{0.55f, 0.6f, 0.68f, 1};
+
+  std::vector<MeshDraw> meshes;
+  std::vector<ColorVertex> triangles;
+  std::vector<ColorVertex> uiVertices;  // position.xy in screen pixels, origin lower left
+  std::vector<UiBatch> ui;
+
+  void Clear() {
+    camera.reset();
+    meshes.clear();
+    triangles.clear();
+    uiVertices.clear();
+    ui.clear();
+  }
+  // Draw calls a renderer makes for it: sky, one per mesh, one for the triangles, one per batch.
+  int drawCalls() const {
+    return 1 + static_cast<int>(meshes.size()) + (triangles.empty() ? 0 : 1) +
+           static_cast<int>(ui.size());
+  }
+};
+
+}  // namespace ss

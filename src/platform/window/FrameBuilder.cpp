@@ -1,0 +1,328 @@
+#include "platform/window/FrameBuilder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/sdk/LocalAdNetwork.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/core/Utf8.h"
+#include "platform/window/TestAdLayout.h"
+
+namespace ss {
+
+namespace {
+
+std::unordered_map<std::type_index, GraphicMeshSource>& MeshSources() {
+  static std::unordered_map<std::type_index, GraphicMeshSource> sources;
+  return sources;
+}
+
+Color Mix(Color a, Color b, float t) {
+  return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+}  // namespace
+
+void FrameBuilder::RegisterMeshSource(std::type_index type, GraphicMeshSource source) {
+  MeshSources()[type] = std::move(source);
+}
+
+void FrameBuilder::Build(DrawList& out, int width, int height) {
+  out.Clear();
+  out.width = width;
+  out.height = height;
+  out.glyphs = &glyphs_;
+  if (!Runtime::Current()) return;
+  AddScene(out);
+  AddInterface(out);
+  AddTestAd(out);
+}
+
+void FrameBuilder::AddScene(DrawList& out) {
+  Scene& scene = Runtime::Get().scene();
+  Ref<Camera> camera = Camera::main();
+  if (!camera) {
+    out.skyTop = {0.2f, 0.24f, 0.32f, 1};
+    out.skyBottom = {0.34f, 0.4f, 0.5f, 1};
+    return;
+  }
+  // The camera's background is the colour of the sky's top; it fades to a light haze at the
+  // horizon so the track stands out against it.
+  out.skyTop = camera->backgroundColor;
+  out.skyBottom = Mix(camera->backgroundColor, Color::White(), 0.72f);
+  CameraView view;
+  view.view = camera->worldToCameraMatrix();
+  view.projection = camera->projectionMatrix();
+  view.position = camera->transform().position();
+  view.orthographic = camera->orthographic;
+  out.camera = view;
+
+  for (const Ref<MeshRenderer>& r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled()) continue;
+    MeshDraw d;
+    d.shape = r->shape;
+    d.tubeRadius = r->tubeRadius;
+    d.model = r->transform().localToWorldMatrix();
+    d.color = r->material.color;
+    d.texture = r->material.texture;
+    out.meshes.push_back(std::move(d));
+  }
+
+  Matrix4 cameraToWorld = glm::inverse(view.view);
+  Vector3 camRight = glm::normalize(Vector3(cameraToWorld[0]));
+  Vector3 camUp = glm::normalize(Vector3(cameraToWorld[1]));
+  Vector3 camBack = glm::normalize(Vector3(cameraToWorld[2]));
+  auto tri = [&](const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
+    out.triangles.push_back(a);
+    out.triangles.push_back(b);
+    out.triangles.push_back(c);
+  };
+
+  for (const Ref<LineRenderer>& line : scene.FindObjectsOfType<LineRenderer>()) {
+    if (!line->enabled() || line->positionCount() < 2) continue;
+    Matrix4 m = line->useWorldSpace ? Matrix4(1) : line->transform().localToWorldMatrix();
+    const auto& p = line->positions();
+    int n = static_cast<int>(p.size()), segments = line->loop ? n : n - 1;
+    for (int i = 0; i < segments; ++i) {
+      Vector3 a = Vector3(m * Vector4(p[i], 1)), b = Vector3(m * Vector4(p[(i + 1) % n], 1));
+      float ta = static_cast<float>(i) / segments, tb = static_cast<float>(i + 1) / segments;
+      Vector3 toCamera = view.orthographic ? camBack : glm::normalize(view.position - a);
+      Vector3 side = glm::cross(b - a, toCamera);
+      float len = glm::length(side);
+      if (len < 1e-6f) continue;
+      side /= len;
+      float wa = Lerp(line->startWidth, line->endWidth, ta) / 2;
+      float wb = Lerp(line->startWidth, line->endWidth, tb) / 2;
+      Color ca = Mix(line->startColor, line->endColor, ta) * line->material.color;
+      Color cb = Mix(line->startColor, line->endColor, tb) * line->material.color;
+      ColorVertex a0{a - side * wa, ca, {0.5f, 0.5f}}, a1{a + side * wa, ca, {0.5f, 0.5f}};
+      ColorVertex b0{b - side * wb, cb, {0.5f, 0.5f}}, b1{b + side * wb, cb, {0.5f, 0.5f}};
+      tri(a0, b0, b1);
+      tri(a0, b1, a1);
+    }
+  }
+
+  for (const Ref<ParticleSystem>& system : scene.FindObjectsOfType<ParticleSystem>()) {
+    if (!system->enabled() || system->particles().empty()) continue;
+    Matrix4 m = system->transform().localToWorldMatrix();
+    for (const Particle& particle : system->particles()) {
+      Vector3 c = Vector3(m * Vector4(particle.position, 1));
+      float h = particle.size / 2;
+      Color col = particle.color;
+      Vector3 r = camRight * h, u = camUp * h;
+      ColorVertex v0{c - r - u, col, {0, 0}}, v1{c + r - u, col, {1, 0}};
+      ColorVertex v2{c + r + u, col, {1, 1}}, v3{c - r + u, col, {0, 1}};
+      tri(v0, v1, v2);
+      tri(v0, v2, v3);
+    }
+  }
+}
+
+void FrameBuilder::Vertices(DrawList& out, const std::string& texture,
+                            const std::optional<Rect>& clip) {
+  if (scratch_.empty()) return;
+  if (out.ui.empty() || out.ui.back().texture != texture || !SameClip(out.ui.back().clip, clip)) {
+    UiBatch batch;
+    batch.texture = texture;
+    batch.clip = clip;
+    batch.first = static_cast<uint32_t>(out.uiVertices.size());
+    out.ui.push_back(std::move(batch));
+  }
+  out.uiVertices.insert(out.uiVertices.end(), scratch_.begin(), scratch_.end());
+  out.ui.back().count += static_cast<uint32_t>(scratch_.size());
+  scratch_.clear();
+}
+
+void FrameBuilder::Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
+                        const std::optional<Rect>& clip) {
+  // Pictures are uploaded top row first, so a v that grows upwards reads 1 - v.
+  ColorVertex v0{{r.xMin(), r.yMin(), 0}, c, {uv.xMin(), 1 - uv.yMin()}};
+  ColorVertex v1{{r.xMax(), r.yMin(), 0}, c, {uv.xMax(), 1 - uv.yMin()}};
+  ColorVertex v2{{r.xMax(), r.yMax(), 0}, c, {uv.xMax(), 1 - uv.yMax()}};
+  ColorVertex v3{{r.xMin(), r.yMax(), 0}, c, {uv.xMin(), 1 - uv.yMax()}};
+  scratch_.insert(scratch_.end(), {v0, v1, v2, v0, v2, v3});
+  Vertices(out, texture, clip);
+}
+
+void FrameBuilder::AddInterface(DrawList& out) {
+  for (const Canvas::DrawItem& item : Canvas::GraphicsInDrawOrder()) {
+    if (!item.visible || !item.graphic) continue;
+    Graphic& g = *item.graphic;
+    Color color = g.drawColor();
+    if (color.a <= 0.002f) continue;
+    Rect screen = g.rectTransform().screenRect();
+
+    auto& sources = MeshSources();
+    if (auto it = sources.find(typeid(g)); it != sources.end()) {
+      std::string texture = kWhiteTexture;
+      size_t start = scratch_.size();
+      it->second(g, scratch_, texture);
+      Matrix4 m = g.transform().localToWorldMatrix();
+      for (size_t i = start; i < scratch_.size(); ++i) {
+        ColorVertex& v = scratch_[i];
+        v.position = Vector3(m * Vector4(v.position, 1));
+        v.position.z = 0;
+        v.uv.y = 1 - v.uv.y;
+      }
+      Vertices(out, texture, item.clip);
+      continue;
+    }
+    if (screen.width <= 0 || screen.height <= 0) continue;
+
+    if (auto* text = dynamic_cast<Text*>(&g)) {
+      Rect local = text->rectTransform().rect();
+      float scale = local.width > 0 ? screen.width / local.width : 1;
+      AddText(out, *text, screen, scale, color, item.clip);
+    } else if (auto* image = dynamic_cast<Image*>(&g)) {
+      std::string texture = image->sprite.empty() ? kWhiteTexture : image->sprite;
+      Rect r = screen, uv{0, 0, 1, 1};
+      if (image->type == ImageType::Filled) {
+        float f = image->fill();
+        bool fromEnd = image->fillOrigin == 1;
+        if (image->fillMethod == FillMethod::Vertical) {
+          if (fromEnd) r.y += r.height * (1 - f), uv.y = 1 - f;
+          r.height *= f;
+          uv.height = f;
+        } else {
+          if (fromEnd) r.x += r.width * (1 - f), uv.x = 1 - f;
+          r.width *= f;
+          uv.width = f;
+        }
+        if (f <= 0) continue;
+      }
+      Quad(out, r, uv, color, texture, item.clip);
+    } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+      Quad(out, screen, raw->uvRect, color, raw->texture.empty() ? kWhiteTexture : raw->texture,
+           item.clip);
+    }
+  }
+}
+
+void FrameBuilder::AddText(DrawList& out, const Text& text, Rect screen, float scale, Color color,
+                           const std::optional<Rect>& clip) {
+  if (text.text.empty()) return;
+  // The lines are those the layout measured, so wrapping and panel sizes agree with what is
+  // drawn; glyphs are rendered at the on-screen size for crisp edges.
+  std::vector<Text::Line> lines = text.lines();
+  Rect local = text.rectTransform().rect();
+  float lh = text.lineHeight();
+  size_t count = lines.size();
+  if (text.verticalOverflow == VerticalWrapMode::Truncate && lh > 0) {
+    size_t fit = static_cast<size_t>(std::floor(local.height / lh + 0.01f));
+    count = std::min(count, std::max<size_t>(fit, 1));
+  }
+  float total = static_cast<float>(count) * lh;
+  int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
+  float top = row == 0 ? local.height : row == 1 ? (local.height + total) / 2 : total;
+  Font& font = Font::Get(text.fontStyle);
+  int size = text.pixelSize();
+  int px = std::max(1, static_cast<int>(std::lround(size * scale)));
+  float ascender = font.Ascender(static_cast<float>(size));
+  float gap = (lh - font.LineHeight(static_cast<float>(size))) / 2;
+  for (size_t i = 0; i < count; ++i) {
+    const Text::Line& line = lines[i];
+    float x = column == 0   ? 0
+              : column == 1 ? (local.width - line.width) / 2
+                            : local.width - line.width;
+    float baseline = top - gap - ascender - static_cast<float>(i) * lh;
+    float penX = screen.x + x * scale, penY = screen.y + baseline * scale;
+    for (char32_t c : utf8::Decode(line.text)) {
+      if (const GlyphAtlas::Glyph* glyph = glyphs_.Find(c, px, text.fontStyle)) {
+        Rect r{std::round(penX) + glyph->left, std::round(penY) + glyph->top - glyph->height,
+               static_cast<float>(glyph->width), static_cast<float>(glyph->height)};
+        Rect uv{glyph->uv.x, 1 - glyph->uv.yMax(), glyph->uv.width, glyph->uv.height};
+        Quad(out, r, uv, color, kGlyphTexture, clip);
+      }
+      penX += font.Advance(c, static_cast<float>(size)) * scale;
+    }
+  }
+}
+
+void FrameBuilder::Label(DrawList& out, const std::string& text, Rect box, int pixelSize,
+                         Color color, bool bold) {
+  FontStyle style = bold ? FontStyle::Bold : FontStyle::Normal;
+  Font& font = Font::Get(style);
+  std::u32string chars = utf8::Decode(text);
+  float width = 0;
+  for (char32_t c : chars) width += font.Advance(c, static_cast<float>(pixelSize));
+  float penX = box.x + (box.width - width) / 2;
+  float penY = box.y + (box.height - font.Ascender(static_cast<float>(pixelSize)) -
+                        font.Descender(static_cast<float>(pixelSize))) /
+                           2;
+  for (char32_t c : chars) {
+    if (const GlyphAtlas::Glyph* glyph = glyphs_.Find(c, pixelSize, style)) {
+      Rect r{std::round(penX) + glyph->left, std::round(penY) + glyph->top - glyph->height,
+             static_cast<float>(glyph->width), static_cast<float>(glyph->height)};
+      Rect uv{glyph->uv.x, 1 - glyph->uv.yMax(), glyph->uv.width, glyph->uv.height};
+      Quad(out, r, uv, color, kGlyphTexture, std::nullopt);
+    }
+    penX += font.Advance(c, static_cast<float>(pixelSize));
+  }
+}
+
+void FrameBuilder::AddTestAd(DrawList& out) {
+  auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Find());
+  if (!network) return;
+  const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
+  const float unit = std::min(w, h) / 540;
+  const LocalAdNetwork::BannerState& banner = network->banner();
+  if (banner.loaded && banner.visible) {
+    float bw = std::min(w, 320 * unit * 1.2f), bh = 50 * unit;
+    float bx = banner.horizontalGravity == banner_code::kLeft    ? 0
+               : banner.horizontalGravity == banner_code::kRight ? w - bw
+                                                                 : (w - bw) / 2;
+    float by = banner.verticalGravity == banner_code::kTop ? h - bh : 0;
+    Quad(out, {bx, by, bw, bh}, {0, 0, 1, 1}, {0.12f, 0.13f, 0.18f, 0.92f}, kWhiteTexture, {});
+    Label(out, "Test banner · " + banner.zoneId, {bx, by, bw, bh}, static_cast<int>(16 * unit),
+          {1, 1, 1, 1}, false);
+  }
+  const LocalAdNetwork::ShowingAd* ad = network->showingAd();
+  if (!ad) return;
+  TestAdLayout layout = TestAdLayout::For(out.width, out.height);
+  Quad(out, {0, 0, w, h}, {0, 0, 1, 1}, {0.05f, 0.06f, 0.1f, 0.82f}, kWhiteTexture, {});
+  Rect p = layout.panel;
+  Quad(out, p, {0, 0, 1, 1}, {0.98f, 0.97f, 0.93f, 1}, kWhiteTexture, {});
+  Quad(out, {p.x, p.yMax() - p.height * 0.3f, p.width, p.height * 0.3f}, {0, 0, 1, 1},
+       ad->rewarded ? Color{0.99f, 0.72f, 0.15f, 1} : Color{0.27f, 0.62f, 0.96f, 1}, kWhiteTexture,
+       {});
+  Label(out, "TEST AD", {p.x, p.yMax() - p.height * 0.3f, p.width, p.height * 0.3f},
+        static_cast<int>(44 * unit), {1, 1, 1, 1}, true);
+  Label(out, ad->zoneId, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.14f},
+        static_cast<int>(30 * unit), {0.16f, 0.18f, 0.26f, 1}, true);
+  Label(out, ad->rewarded ? "Rewarded video" : "Interstitial",
+        {p.x, p.y + p.height * 0.4f, p.width, p.height * 0.1f}, static_cast<int>(22 * unit),
+        {0.4f, 0.42f, 0.5f, 1}, false);
+  int left = static_cast<int>(std::ceil(std::max(0.0f, ad->secondsLeft())));
+  Label(out, left > 0 ? fmt::format("Ends in {} s", left) : std::string("Finished"),
+        {p.x, p.y + p.height * 0.12f, p.width, p.height * 0.16f}, static_cast<int>(34 * unit),
+        {0.16f, 0.18f, 0.26f, 1}, true);
+  float shown = ad->lengthSeconds > 0 ? Clamp01(ad->elapsedSeconds / ad->lengthSeconds) : 1;
+  Rect bar{p.x + p.width * 0.1f, p.y + p.height * 0.08f, p.width * 0.8f, 8 * unit};
+  Quad(out, bar, {0, 0, 1, 1}, {0.85f, 0.85f, 0.88f, 1}, kWhiteTexture, {});
+  Quad(out, {bar.x, bar.y, bar.width * shown, bar.height}, {0, 0, 1, 1}, {0.3f, 0.78f, 0.42f, 1},
+       kWhiteTexture, {});
+  Quad(out, layout.close, {0, 0, 1, 1}, {0.16f, 0.18f, 0.26f, 0.85f}, kWhiteTexture, {});
+  Label(out, "X", layout.close, static_cast<int>(layout.close.height * 0.55f), {1, 1, 1, 1}, true);
+}
+
+}  // namespace ss

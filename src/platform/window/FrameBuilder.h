@@ -1,0 +1,54 @@
+// Turns the current Runtime's scene into a DrawList: the main camera's view, every enabled
+// MeshRenderer, LineRenderer and ParticleSystem, then every interface graphic in canvas draw
+// order, then the test ad network's full-screen ad when one is showing. Needs no graphics
+// library, so tests and benchmarks build frames headless.
+//
+// Graphics of the game that bring their own geometry (a mesh of many quads) register a mesh
+// source for their type; the builder asks it for triangles in the graphic's local space.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/window/DrawList.h"
+#include "platform/window/GlyphAtlas.h"
+
+namespace ss {
+
+class Graphic;
+class Text;
+
+// Appends triangles (three vertices each, graphic local space) and names their texture.
+using GraphicMeshSource = std::function<void(Graphic& graphic, std::vector<ColorVertex>& triangles,
+                                             std::string& texture)>;
+
+class FrameBuilder {
+ public:
+  // Process-wide: registered by the game at start-up, read by every builder.
+  static void RegisterMeshSource(std::type_index type, GraphicMeshSource source);
+
+  // Fills `out` (cleared first) for a screen of width × height pixels.
+  void Build(DrawList& out, int width, int height);
+
+  GlyphAtlas& glyphs() { return glyphs_; }
+
+ private:
+  void AddScene(DrawList& out);
+  void AddInterface(DrawList& out);
+  void AddText(DrawList& out, const Text& text, Rect screen, float scale, Color color,
+               const std::optional<Rect>& clip);
+  void AddTestAd(DrawList& out);
+  // Appends a quad (screen pixels; uv rect with v up) to the batch of `texture` and `clip`.
+  void Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
+            const std::optional<Rect>& clip);
+  void Vertices(DrawList& out, const std::string& texture, const std::optional<Rect>& clip);
+  void Label(DrawList& out, const std::string& text, Rect box, int pixelSize, Color color,
+             bool bold);
+
+  GlyphAtlas glyphs_;
+  std::vector<ColorVertex> scratch_;
+};
+
+}  // namespace ss

@@ -1,0 +1,53 @@
+// The desktop window: SDL2 with an OpenGL 3.3 core context (through libepoxy), drawn by
+// GlRenderer. Supports:
+//   - portrait 540 × 960 by default, resizable, high-DPI drawable, vsync
+//   - desktop fullscreen on request (F11 and Alt+Enter arrive as ToggleFullscreen events)
+//   - focus, minimise, close, move and resize events
+//   - the left mouse button and touches as pointer events (touches are not doubled by the
+//     mouse events SDL makes up for them), Escape and the mouse's back button as Back
+//   - game controllers: the south button taps the screen centre, the east button is Back
+//   - hidden windows (SDL's offscreen video driver when there is no display) for screenshots
+//   - shadows unless the OpenGL is a software one (they would cost more than a tenth of a
+//     frame there) and the window is on screen
+// SDL and GL types stay inside the .cpp file.
+#pragma once
+
+#include <memory>
+
+#include "platform/window/WindowBackend.h"
+
+namespace ss {
+
+class SdlWindowBackend : public WindowBackend {
+ public:
+  SdlWindowBackend();
+  ~SdlWindowBackend() override;
+
+  // Whether a desktop to open a window on is there (a display server SDL can reach); `why`
+  // says what is missing.
+  static bool DisplayAvailable(std::string& why);
+
+  std::string name() const override;
+  bool Open(const WindowConfig& config, std::string& error) override;
+  void Poll(std::vector<WindowEvent>& out) override;
+  std::vector<DisplayBounds> displays() const override;
+  WindowPlacement placement() const override;
+  void SetFullscreen(bool fullscreen) override;
+  int drawableWidth() const override;
+  int drawableHeight() const override;
+  void Render(const DrawList& frame) override;
+  void Present() override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  int drawCalls() const override;
+
+  // The renderer draws with or without the shadow map (benchmarks compare the two).
+  void SetShadows(bool on);
+  // Waits until the GPU has done everything asked of it (benchmarks time whole frames).
+  void Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ss

@@ -1,0 +1,25 @@
+#include "platform/window/WindowBackend.h"
+
+#include <algorithm>
+
+namespace ss {
+
+WindowPlacement ClampToDisplays(WindowPlacement p, const std::vector<DisplayBounds>& displays) {
+  if (displays.empty()) return p;
+  const DisplayBounds* best = &displays.front();
+  long bestArea = -1;
+  for (const DisplayBounds& d : displays) {
+    long w = std::min(p.x + p.width, d.x + d.width) - std::max(p.x, d.x);
+    long h = std::min(p.y + p.height, d.y + d.height) - std::max(p.y, d.y);
+    long area = w > 0 && h > 0 ? w * h : 0;
+    if (area > bestArea) bestArea = area, best = &d;
+  }
+  const DisplayBounds& d = *best;
+  p.width = std::clamp(p.width, 160, std::max(160, d.width));
+  p.height = std::clamp(p.height, 160, std::max(160, d.height));
+  p.x = std::clamp(p.x, d.x, std::max(d.x, d.x + d.width - p.width));
+  p.y = std::clamp(p.y, d.y, std::max(d.y, d.y + d.height - p.height));
+  return p;
+}
+
+}  // namespace ss

@@ -1,0 +1,190 @@
+#include "platform/window/WindowSystem.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/sdk/LocalAdNetwork.h"
+#include "platform/window/PngFile.h"
+#include "platform/window/TestAdLayout.h"
+
+namespace ss {
+
+namespace {
+
+constexpr const char* kX = "Window.X";
+constexpr const char* kY = "Window.Y";
+constexpr const char* kWidth = "Window.Width";
+constexpr const char* kHeight = "Window.Height";
+constexpr const char* kFullscreen = "Window.Fullscreen";
+
+}  // namespace
+
+WindowSystem::WindowSystem(std::unique_ptr<WindowBackend> backend) : backend_(std::move(backend)) {}
+
+WindowSystem* WindowSystem::Find() {
+  Runtime* runtime = Runtime::Current();
+  return runtime ? runtime->GetSystem<WindowSystem>() : nullptr;
+}
+
+WindowPlacement WindowSystem::KeptPlacement(const WindowPlacement& fallback,
+                                            const std::vector<DisplayBounds>& displays) {
+  WindowPlacement p = fallback;
+  if (PlayerPrefs::HasKey(kWidth) && PlayerPrefs::HasKey(kHeight)) {
+    p.x = PlayerPrefs::GetInt(kX, p.x);
+    p.y = PlayerPrefs::GetInt(kY, p.y);
+    p.width = PlayerPrefs::GetInt(kWidth, p.width);
+    p.height = PlayerPrefs::GetInt(kHeight, p.height);
+  } else if (!displays.empty()) {
+    // First run: centred on the first display, shrunk onto it when the display is small.
+    const DisplayBounds& d = displays.front();
+    if (p.height > d.height - 80) {
+      float f = static_cast<float>(d.height - 80) / p.height;
+      p.width = static_cast<int>(p.width * f);
+      p.height = static_cast<int>(p.height * f);
+    }
+    p.x = d.x + (d.width - p.width) / 2;
+    p.y = d.y + (d.height - p.height) / 2;
+  }
+  p.fullscreen = PlayerPrefs::GetInt(kFullscreen, fallback.fullscreen ? 1 : 0) != 0;
+  return ClampToDisplays(p, displays);
+}
+
+WindowSystem* WindowSystem::Open(std::unique_ptr<WindowBackend> backend, WindowConfig config,
+                                 std::string& error) {
+  Runtime& runtime = Runtime::Get();
+  if (!config.hidden) config.placement = KeptPlacement(config.placement, backend->displays());
+  if (!backend->Open(config, error)) return nullptr;
+  auto system = std::make_unique<WindowSystem>(std::move(backend));
+  WindowSystem* raw = system.get();
+  runtime.AddSystem(std::move(system));
+  raw->SyncScreenSize();
+  Log::Info("Window open (" + raw->backend().name() + ", " +
+            std::to_string(raw->backend().drawableWidth()) + " x " +
+            std::to_string(raw->backend().drawableHeight()) + " pixels)");
+  return raw;
+}
+
+void WindowSystem::SyncScreenSize() {
+  int w = backend_->drawableWidth(), h = backend_->drawableHeight();
+  if (w > 0 && h > 0) Runtime::Get().SetScreenSize(w, h);
+}
+
+void WindowSystem::KeepPlacement() {
+  WindowPlacement p = backend_->placement();
+  PlayerPrefs::SetInt(kFullscreen, p.fullscreen ? 1 : 0);
+  // A fullscreen window keeps the windowed placement it came from.
+  if (!p.fullscreen) {
+    PlayerPrefs::SetInt(kX, p.x);
+    PlayerPrefs::SetInt(kY, p.y);
+    PlayerPrefs::SetInt(kWidth, p.width);
+    PlayerPrefs::SetInt(kHeight, p.height);
+  }
+}
+
+void WindowSystem::ToggleFullscreen() {
+  backend_->SetFullscreen(!backend_->placement().fullscreen);
+  KeepPlacement();
+  SyncScreenSize();
+}
+
+void WindowSystem::UpdatePause() {
+  bool away = !focused_ || minimized_;
+  if (away == pausedByWindow_) return;
+  pausedByWindow_ = away;
+  Log::Info(away ? "Window in the background: paused, sound off"
+                 : "Window in front again: resumed, sound on");
+  Runtime::Get().SetPaused(away);
+  AudioSystem::Get().SetMuted(away);
+}
+
+void WindowSystem::PollInput() {
+  events_.clear();
+  backend_->Poll(events_);
+  for (const WindowEvent& e : events_) Apply(e);
+}
+
+void WindowSystem::Apply(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  switch (e.kind) {
+    case Kind::FocusLost:
+      focused_ = false;
+      UpdatePause();
+      break;
+    case Kind::FocusGained:
+      focused_ = true;
+      UpdatePause();
+      break;
+    case Kind::Minimized:
+      minimized_ = true;
+      UpdatePause();
+      break;
+    case Kind::Restored:
+      minimized_ = false;
+      UpdatePause();
+      break;
+    case Kind::Close:
+      Log::Info("Window closed");
+      Runtime::Get().RequestQuit();
+      break;
+    case Kind::ToggleFullscreen:
+      ToggleFullscreen();
+      break;
+    case Kind::Moved:
+      KeepPlacement();
+      break;
+    case Kind::Resized:
+      SyncScreenSize();
+      break;
+    case Kind::Back:
+      Input::QueueKeyPress(KeyCode::Escape);
+      break;
+    case Kind::Key:
+      Input::QueueKey(e.key, e.down);
+      break;
+    case Kind::Text:
+      Input::QueueText(e.character);
+      break;
+    case Kind::Pointer:
+    case Kind::CentreTap: {
+      Vector2 at = e.kind == Kind::CentreTap ? Vector2(backend_->drawableWidth() / 2.0f,
+                                                       backend_->drawableHeight() / 2.0f)
+                                             : e.position;
+      PointerEvent::Kind pointer = e.kind == Kind::CentreTap ? PointerEvent::Kind::Up : e.pointer;
+      // A test ad covers the screen: only its close button answers.
+      if (auto* ads = dynamic_cast<LocalAdNetwork*>(AdNetwork::Find()); ads && ads->showing()) {
+        TestAdLayout layout =
+            TestAdLayout::For(backend_->drawableWidth(), backend_->drawableHeight());
+        if (pointer == PointerEvent::Kind::Up && layout.close.Contains(at)) ads->CloseAd();
+        break;
+      }
+      if (e.kind == Kind::CentreTap)
+        Input::QueueTap(at);
+      else
+        Input::QueuePointer(e.pointer, e.position);
+      break;
+    }
+  }
+}
+
+void WindowSystem::Draw() {
+  builder_.Build(frame_, backend_->drawableWidth(), backend_->drawableHeight());
+  backend_->Render(frame_);
+  backend_->Present();
+  drawn_ = true;
+}
+
+bool WindowSystem::SaveScreenshot(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  if (!drawn_ || !backend_->ReadPixels(rgba, w, h))
+    error = "no frame was drawn";
+  else if (png::Write(path, rgba, w, h, error)) {
+    Log::Info("Screenshot written to " + path);
+    return true;
+  }
+  Log::Error("Screenshot " + path + " not written: " + error);
+  return false;
+}
+
+}  // namespace ss

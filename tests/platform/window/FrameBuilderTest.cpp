@@ -1,0 +1,198 @@
+// What a frame is made of, built headless from a small scene: shapes with their transforms,
+// interface quads in canvas order with group alpha and mask clips, text laid out on the lines
+// the layout measured, and the test ad's panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "../ui/UiTestSupport.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/sdk/LocalAdNetwork.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Text.h"
+#include "platform/window/FrameBuilder.h"
+#include "platform/window/TestAdLayout.h"
+
+namespace ss::test {
+namespace {
+
+class FrameBuilderTest : public RuntimeTest {
+ protected:
+  void SetUp() override { runtime(); }
+  const DrawList& Build() {
+    RunFrames(1);
+    builder_.Build(frame_, 1080, 1920);
+    return frame_;
+  }
+  // The screen rectangle covered by a batch's vertices.
+  static Rect Bounds(const DrawList& f, const UiBatch& b) {
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      lo = glm::min(lo, Vector2(f.uiVertices[i].position));
+      hi = glm::max(hi, Vector2(f.uiVertices[i].position));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  }
+  FrameBuilder builder_;
+  DrawList frame_;
+};
+
+TEST_F(FrameBuilderTest, TheSceneGivesItsShapesLinesAndParticles) {
+  auto cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.5f, 0.9f, 1};
+  auto ball = GameObject::Create("Ball");
+  ball->transform().SetPosition({1, 2, 3});
+  auto sphere = ball->AddComponent<MeshRenderer>();
+  sphere->shape = PrimitiveShape::Sphere;
+  sphere->material.color = {1, 0, 0, 1};
+  sphere->material.texture = "Balls/Stripes.png";
+  auto hidden = GameObject::Create("Hidden")->AddComponent<MeshRenderer>();
+  hidden->SetEnabled(false);
+  auto line = GameObject::Create("Aim")->AddComponent<LineRenderer>();
+  line->SetPositions({{0, 0, 5}, {0, 1, 6}, {0, 2, 7}});
+  auto puff = GameObject::Create("Puff")->AddComponent<ParticleSystem>();
+  puff->Emit(4);
+
+  const DrawList& f = Build();
+  ASSERT_TRUE(f.camera);
+  EXPECT_EQ(f.skyTop, (Color{0.2f, 0.5f, 0.9f, 1}));
+  ASSERT_EQ(f.meshes.size(), 1u);
+  EXPECT_EQ(f.meshes[0].shape, PrimitiveShape::Sphere);
+  EXPECT_EQ(f.meshes[0].texture, "Balls/Stripes.png");
+  EXPECT_EQ(Vector3(f.meshes[0].model[3]), Vector3(1, 2, 3));
+  // Two segments of two triangles, and two triangles per live particle.
+  EXPECT_EQ(f.triangles.size(), (2 * 2 + puff->particleCount() * 2) * 3u);
+  EXPECT_EQ(f.drawCalls(), 1 + 1 + 1);
+}
+
+TEST_F(FrameBuilderTest, InterfaceQuadsFollowCanvasOrderGroupAlphaAndMasks) {
+  auto back = MakeCanvas("Back", 0);
+  auto front = MakeCanvas("Front", 5);
+  auto top = MakeImage("Top", &front->transform(), At({300, 300}, {100, 100}));
+  top->color = {0, 1, 0, 1};
+  top->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+  auto panel = MakeImage("Panel", &back->transform(), At({500, 500}, {200, 200}));
+  panel->gameObject().AddComponent<Mask>();
+  auto row = MakeImage("Row", &panel->transform(), At({100, 200}, {200, 100}));
+  row->sprite = "Flags/Sunland.png";
+
+  const DrawList& f = Build();
+  ASSERT_EQ(f.ui.size(), 3u);
+  // Back canvas first: the panel, then its clipped row (a texture of its own), then the top.
+  EXPECT_EQ(f.ui[0].texture, kWhiteTexture);
+  EXPECT_EQ(f.ui[1].texture, "Flags/Sunland.png");
+  ASSERT_TRUE(f.ui[1].clip);
+  EXPECT_TRUE(Near(*f.ui[1].clip, {400, 400, 200, 200})) << Str(*f.ui[1].clip);
+  EXPECT_TRUE(Near(Bounds(f, f.ui[2]), {250, 250, 100, 100})) << Str(Bounds(f, f.ui[2]));
+  EXPECT_FLOAT_EQ(f.uiVertices[f.ui[2].first].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(f.uiVertices[f.ui[2].first].color.g, 1);
+}
+
+TEST_F(FrameBuilderTest, TextIsDrawnOnTheLinesTheLayoutMeasured) {
+  struct Case {
+    const char* name;
+    TextAnchor alignment;
+    float width;
+  };
+  const Case cases[] = {
+      {"upper left, wrapped", TextAnchor::UpperLeft, 300},
+      {"middle centre, wrapped", TextAnchor::MiddleCenter, 300},
+      {"lower right, wide", TextAnchor::LowerRight, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(DefaultOptions());
+    auto canvas = MakeCanvas("Canvas");
+    auto rt = MakeRect("Label", &canvas->transform(), At({540, 900}, {c.width, 400}));
+    auto text = rt->gameObject().AddComponent<Text>();
+    text->text = "Bounce higher and dunk every ball";
+    text->fontSize = 48;
+    text->alignment = c.alignment;
+    const DrawList& f = Build();
+    const size_t lines = text->lines().size();
+    ASSERT_FALSE(f.ui.empty());
+    // Glyphs rest on one baseline per line: the lowest edge of an "o" or "e" per line is
+    // shared, so count distinct line bands by the quads' tops.
+    std::set<int> bands;
+    Rect box = rt->screenRect();
+    for (const UiBatch& b : f.ui) {
+      ASSERT_EQ(b.texture, kGlyphTexture);
+      for (uint32_t i = b.first; i < b.first + b.count; i += 6) {
+        Rect q = Bounds(f, {b.texture, b.clip, i, 6});
+        EXPECT_GE(q.x, box.x - 4);
+        EXPECT_LE(q.xMax(), box.xMax() + 4);
+        bands.insert(
+            static_cast<int>(std::floor((box.yMax() - q.center().y) / text->lineHeight())));
+      }
+    }
+    EXPECT_EQ(bands.size(), lines);
+    Rect all = Bounds(f, {f.ui[0].texture, {}, 0, static_cast<uint32_t>(f.uiVertices.size())});
+    const float spare = box.height - static_cast<float>(lines) * text->lineHeight();
+    if (c.alignment == TextAnchor::UpperLeft) {
+      EXPECT_LT(all.yMax() - box.yMax(), 1);
+      EXPECT_GT(all.y - box.y, spare - 20);
+    }
+    if (c.alignment == TextAnchor::MiddleCenter) {
+      EXPECT_NEAR(all.center().x, box.center().x, 12);
+    }
+    if (c.alignment == TextAnchor::LowerRight) {
+      EXPECT_NEAR(all.xMax(), box.xMax(), 8);
+      EXPECT_LT(all.y - box.y, 20);
+    }
+    if (c.width < 500) {
+      EXPECT_GT(lines, 1u);
+    }
+  }
+}
+
+TEST_F(FrameBuilderTest, AShowingTestAdIsDrawnOverEverythingWithItsPlaceAndCountdown) {
+  LocalAdNetwork::Settings settings;
+  settings.loadSeconds = 0;
+  settings.adSeconds = 5;
+  auto& ads = AdNetwork::Use(std::make_unique<LocalAdNetwork>(settings, 3));
+  auto canvas = MakeCanvas("Canvas", 100);
+  MakeImage("Menu", &canvas->transform(), At({540, 960}, {1080, 1920}));
+  ads.RequestRewardedVideo(
+      "LevelEnd", [](const std::string&) {}, [](const AdError&) {});
+  RunFrames(2);
+  ads.ShowAd("LevelEnd", {});
+  RunFrames(31);  // half a second of the five shown
+  const DrawList& f = Build();
+  // Menu first, then the ad's dimmer, panel and labels.
+  ASSERT_GT(f.ui.size(), 3u);
+  EXPECT_TRUE(Near(Bounds(f, f.ui[0]), {0, 0, 1080, 1920}));
+  // Glyphs of the title, the place's name and the countdown, all on the panel.
+  TestAdLayout layout = TestAdLayout::For(1080, 1920);
+  size_t glyphs = 0;
+  for (const UiBatch& b : f.ui) {
+    if (b.texture != kGlyphTexture) continue;
+    glyphs += b.count / 6;
+    Rect r = Bounds(f, b);
+    EXPECT_GE(r.x, layout.panel.x);
+    EXPECT_LE(r.xMax(), layout.panel.xMax());
+  }
+  EXPECT_GE(glyphs, std::string("TESTAD"
+                                "LevelEnd"
+                                "Endsin5s")
+                        .size());
+  // The countdown and the progress bar move with the time left.
+  std::vector<ColorVertex> before = f.uiVertices;
+  RunFrames(150);
+  ASSERT_TRUE(ads.showing());
+  builder_.Build(frame_, 1080, 1920);
+  bool same = before.size() == frame_.uiVertices.size() &&
+              std::equal(before.begin(), before.end(), frame_.uiVertices.begin(),
+                         [](const ColorVertex& a, const ColorVertex& b) {
+                           return a.position == b.position;
+                         });
+  EXPECT_FALSE(same);
+}
+
+}  // namespace
+}  // namespace ss::test

@@ -1,0 +1,307 @@
+// The real window backend. Without a desktop: SDL's offscreen driver (Mesa through EGL) takes
+// the events SDL would get from one, and draws. Under Xvfb (started here, on a free display):
+// the shipped main menu drawn through X11, checked pixel by pixel. Tests that need a program
+// that is not installed are skipped, saying which.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "../ui/UiTestSupport.h"
+#include "TestRuntime.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/window/SdlWindowBackend.h"
+#include "platform/window/WindowSystem.h"
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define SPRINGSHOT_LSAN 1
+#endif
+
+namespace ss::test {
+namespace {
+
+// Mesa unloads its driver at exit and leaves the driver's process-wide allocations behind
+// without an owner, which the leak checker reports against an unknown module. What is made
+// after this call is not leak-checked; the game's own drawing code is leak-checked headless by
+// the frame builder and window system tests.
+void IgnoreDriverLeaks() {
+#ifdef SPRINGSHOT_LSAN
+  __lsan_disable();
+#endif
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+struct Pixel {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  // (x, y) in screen pixels with the origin at the lower left, like the interface.
+  Pixel At(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  int Colours(Rect r) const {
+    std::set<int> seen;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+        Pixel p = At(x, y);
+        seen.insert(p.r << 16 | p.g << 8 | p.b);
+      }
+    return static_cast<int>(seen.size());
+  }
+};
+
+bool Close(Pixel p, Color c, int tolerance = 12) {
+  return std::abs(p.r - static_cast<int>(c.r * 255)) <= tolerance &&
+         std::abs(p.g - static_cast<int>(c.g * 255)) <= tolerance &&
+         std::abs(p.b - static_cast<int>(c.b * 255)) <= tolerance;
+}
+
+class GlWindowTest : public RuntimeTest {
+ protected:
+  // A hidden 540 × 960 window on SDL's offscreen driver.
+  SdlWindowBackend* OpenOffscreen() {
+    IgnoreDriverLeaks();
+    runtime();
+    auto backend = std::make_unique<SdlWindowBackend>();
+    SdlWindowBackend* raw = backend.get();
+    WindowConfig config;
+    config.hidden = true;
+    std::string error;
+    window_ = WindowSystem::Open(std::move(backend), config, error);
+    if (!window_) return nullptr;
+    return raw;
+  }
+  Picture Grab() {
+    Picture p;
+    EXPECT_TRUE(window_->backend().ReadPixels(p.rgba, p.width, p.height));
+    return p;
+  }
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
+  WindowSystem* window_ = nullptr;
+};
+
+#define OPEN_OR_SKIP(backend)                                               \
+  SdlWindowBackend* backend = OpenOffscreen();                              \
+  if (!backend)                                                             \
+    GTEST_SKIP() << "No offscreen OpenGL 3.3 here (Mesa's EGL is missing; " \
+                    "scripts/install-deps.sh installs it)";
+
+void Push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+SDL_Event Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Window(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  return e;
+}
+
+TEST_F(GlWindowTest, DesktopEventsBecomeTheGamesWithoutADesktop) {
+  OPEN_OR_SKIP(backend);
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    WindowEvent::Kind kind;
+  };
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_X1;
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  SDL_Event padBack = pad;
+  padBack.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const Case cases[] = {
+      {"F11", Key(SDLK_F11), WindowEvent::Kind::ToggleFullscreen},
+      {"Alt+Enter", Key(SDLK_RETURN, KMOD_LALT), WindowEvent::Kind::ToggleFullscreen},
+      {"Escape", Key(SDLK_ESCAPE), WindowEvent::Kind::Back},
+      {"mouse back button", button, WindowEvent::Kind::Back},
+      {"controller south", pad, WindowEvent::Kind::CentreTap},
+      {"controller east", padBack, WindowEvent::Kind::Back},
+      {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent::Kind::FocusLost},
+      {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent::Kind::FocusGained},
+      {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), WindowEvent::Kind::Minimized},
+      {"close button", Window(SDL_WINDOWEVENT_CLOSE), WindowEvent::Kind::Close},
+      {"quit", quit, WindowEvent::Kind::Close},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Push(c.event);
+    std::vector<WindowEvent> events;
+    backend->Poll(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, c.kind);
+  }
+}
+
+TEST_F(GlWindowTest, AClickLandsWhereTheInterfaceSeesIt) {
+  OPEN_OR_SKIP(backend);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 100;
+  click.button.y = 60;  // from the top of the window
+  Push(click);
+  std::vector<WindowEvent> events;
+  backend->Poll(events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, WindowEvent::Kind::Pointer);
+  EXPECT_EQ(events[0].pointer, PointerEvent::Kind::Down);
+  float sx = backend->drawableWidth() / 540.0f;
+  EXPECT_EQ(events[0].position, Vector2(100 * sx, (960 - 60) * sx));
+}
+
+TEST_F(GlWindowTest, ClosingTheWindowQuitsTheGame) {
+  OPEN_OR_SKIP(backend);
+  Push(Window(SDL_WINDOWEVENT_CLOSE));
+  RunFrames(1);
+  EXPECT_TRUE(runtime().quitRequested());
+}
+
+TEST_F(GlWindowTest, AMissingPictureDrawsThePlaceholderAndIsLoggedOnce) {
+  OPEN_OR_SKIP(backend);
+  Canvas* canvas = MakeCanvas("Canvas").get();
+  canvas->referenceResolution = {540, 960};
+  auto image = MakeImage("Broken", &canvas->transform(), At({270, 480}, {200, 200}));
+  image->sprite = "Nowhere/Missing.png";
+  auto fine = MakeImage("Plain", &canvas->transform(), At({100, 100}, {100, 100}));
+  fine->color = {0.2f, 0.6f, 0.3f, 1};
+  RunFrames(3);
+  Picture p = Grab();
+  EXPECT_TRUE(Close(p.At(270, 480), {240 / 255.0f, 90 / 255.0f, 200 / 255.0f, 1}));
+  EXPECT_TRUE(Close(p.At(100, 100), fine->color));
+  EXPECT_EQ(log_.Count("Nowhere/Missing.png"), 1);
+}
+
+// Xvfb on a display it picks itself; stopped (by its own process id) when the test ends.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+    close(fds[0]);
+    if (n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool Installed(const char* program) {
+  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
+  if (!Installed("Xvfb"))
+    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs xvfb)";
+  Xvfb server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+  ScopedEnv display("DISPLAY", server.display().c_str());
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  IgnoreDriverLeaks();
+  // The window must close before the server stops: Xlib ends the process when its server
+  // goes away under an open window.
+  struct CloseFirst {
+    std::function<void()> close;
+    ~CloseFirst() { close(); }
+  } closeFirst{[this] { Start(DefaultOptions()); }};
+  runtime();
+  std::string error;
+  WindowConfig config;
+  WindowSystem* window = WindowSystem::Open(std::make_unique<SdlWindowBackend>(), config, error);
+  ASSERT_NE(window, nullptr) << error;
+  EXPECT_NE(window->backend().name().find("x11"), std::string::npos) << window->backend().name();
+  runtime().Boot("Scenes/Start");
+  ASSERT_TRUE(
+      runtime().RunUntil([] { return GameObject::Find("State_Main").get() != nullptr; }, 120));
+  RunFrames(90);  // the menu's show animations end
+
+  Picture p;
+  ASSERT_TRUE(window->backend().ReadPixels(p.rgba, p.width, p.height));
+  ASSERT_EQ(p.width, runtime().options().screenWidth);
+  // Not blank: many colours over the whole picture.
+  EXPECT_GT(p.Colours({0, 0, static_cast<float>(p.width), static_cast<float>(p.height)}), 50);
+
+  auto start = GameObject::Find("Start");
+  ASSERT_TRUE(start);
+  auto button = start->GetComponent<Image>();
+  Rect r = button->rectTransform().screenRect();
+  // The centre column of the button, below its label's glyphs.
+  Pixel centre = p.At(static_cast<int>(r.center().x), static_cast<int>(r.y + r.height * 0.15f));
+  EXPECT_TRUE(Close(centre, button->drawColor())) << centre.r << "," << centre.g << "," << centre.b;
+
+  auto title = GameObject::Find("Title");
+  ASSERT_TRUE(title);
+  EXPECT_GT(p.Colours(title->GetComponent<Text>()->rectTransform().screenRect()), 2);
+}
+
+}  // namespace
+}  // namespace ss::test
