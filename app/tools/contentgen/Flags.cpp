@@ -1,5 +1,4 @@
 // The flag set: pictures of made-up places and their flag assets.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/window/GlyphAtlas.h"
-#include "platform/window/PngFile.h"
+#include "platform/core/PngFile.h"
 
 namespace ss {
 

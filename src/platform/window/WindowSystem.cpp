@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/sdk/LocalAdNetwork.h"
-#include "platform/window/PngFile.h"
+#include "platform/core/PngFile.h"
 #include "platform/window/TestAdLayout.h"
 
 namespace ss {

@@ -1,4 +1,4 @@
-#include "platform/window/PngFile.h"
+#include "platform/core/PngFile.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
