@@ -14,7 +14,7 @@ using namespace ss;
 
 void BM_AutoplayedGameSecondsPerSecond(benchmark::State& state) {
   Log::SetStderr(false);
-  PlaygroundRunDriver driver;
+  FlowRunDriver driver;
   RunSetup setup;
   setup.level = 10;
   setup.skill = PlayerBot::Skill::Good;
@@ -23,7 +23,7 @@ void BM_AutoplayedGameSecondsPerSecond(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const RunResult result = PlayFresh(driver, setup);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gameSeconds += std::max(result.seconds, result.humanSeconds);
+    gameSeconds += result.seconds;
     benchmark::DoNotOptimize(result);
     ++setup.seed;
   }

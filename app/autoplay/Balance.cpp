@@ -56,7 +56,7 @@ double Percentile(std::vector<double> values, double share) {
 
 // The worker of one level: every skill and seed, one line a run on `fd`.
 void PlayLevel(int level, const BalanceOptions& options, int fd) {
-  PlaygroundRunDriver driver;
+  FlowRunDriver driver;
   for (PlayerBot::Skill skill : kSkills) {
     for (int seed = 1; seed <= options.runs; ++seed) {
       RunSetup setup;
