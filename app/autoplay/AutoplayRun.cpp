@@ -162,6 +162,13 @@ std::string RunResult::Line() const {
 }
 
 RunResult FlowRunDriver::Play(const RunSetup& setup) {
+  const double began = Time::time();
+  RunResult result = PlayThroughScreens(setup);
+  result.playedSeconds = Time::time() - began;
+  return result;
+}
+
+RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   RunResult result;
   const float dt = setup.frameTime;
 

@@ -29,15 +29,16 @@ struct RunSetup {
 };
 
 struct RunResult {
-  int level = 0;            // the profile's level when the run started
-  bool finished = false;    // the human dunked into its last basket first, within the limit
-  bool won = false;         // the win screen came
-  bool lost = false;        // the lose screen came
-  bool backAtMenu = false;  // the main menu was open again at the end
-  double seconds = 0;       // game time from the start until the race was decided (or the limit)
-  int throws = 0;           // balls the human threw, the automatic first one included
-  int dunks = 0;            // baskets the human dunked into
-  int rivalPlace = 0;       // the rival's place (1 first, 2 second); 0 in a level without one
+  int level = 0;             // the profile's level when the run started
+  bool finished = false;     // the human dunked into its last basket first, within the limit
+  bool won = false;          // the win screen came
+  bool lost = false;         // the lose screen came
+  bool backAtMenu = false;   // the main menu was open again at the end
+  double seconds = 0;        // game time from the start until the race was decided (or the limit)
+  double playedSeconds = 0;  // game time the whole run took, menus and screens included
+  int throws = 0;            // balls the human threw, the automatic first one included
+  int dunks = 0;             // baskets the human dunked into
+  int rivalPlace = 0;        // the rival's place (1 first, 2 second); 0 in a level without one
 
   // "level 3: won in 24.5 s, 14 throws, 9 dunks, rival 2nd"
   std::string Line() const;
@@ -56,6 +57,9 @@ class FlowRunDriver : public RunDriver {
   static constexpr double kScreenSeconds = 60;
   // Plays from the main menu of a booted game (waiting for it while the start-up runs).
   RunResult Play(const RunSetup& setup) override;
+
+ private:
+  RunResult PlayThroughScreens(const RunSetup& setup);
 };
 
 // A fresh game of its own around one run with `driver`: temporary folders, the setup's seed,
