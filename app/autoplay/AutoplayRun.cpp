@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "advertising/PimAd.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
@@ -36,6 +37,8 @@ namespace {
 // Game seconds between two presses of a button that has not answered yet (a press during a
 // show or hide animation may land on nothing).
 constexpr double kPressInterval = 0.5;
+// Game seconds the lose screen waits for a skip ad to be ready before trying again instead.
+constexpr double kSkipAdWait = 10;
 // Back presses on a popup before its first button is pressed instead.
 constexpr int kBacksBeforeButton = 3;
 
@@ -211,6 +214,8 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
     };
   }
 
+  if (setup.onRaceStart) setup.onRaceStart();
+
   // The race, until the win or lose screen comes.
   const double start = Time::time();
   {
@@ -237,6 +242,7 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   }
 
   // The plain claim, or try again / skip; then the main menu comes back.
+  double loseSince = -1;
   result.backAtMenu = Drive(
       kScreenSeconds, dt, [] { return static_cast<bool>(Current<State_Main>()); },
       [&] {
@@ -244,9 +250,12 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
           const bool next = win->nextButton && win->nextButton->gameObject().activeInHierarchy();
           Press(next ? win->nextButton : win->noButton);
         } else if (Ref<State_Lose> lose = Current<State_Lose>()) {
-          if (setup.skipLost && lose->adButton)
+          // The skip ad is pressed while one is ready (a shown ad is no longer ready); with
+          // none ready for a while the run is tried again instead.
+          if (loseSince < 0) loseSince = Time::time();
+          if (setup.skipLost && lose->adButton && PimAd::Rewarded::IsReady())
             Press(lose->adButton->GetComponent<Button>());
-          else
+          else if (!setup.skipLost || Time::time() - loseSince > kSkipAdWait)
             Press(lose->tryAgainButton);
         }
       });

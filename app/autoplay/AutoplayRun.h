@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gameplay/PlayerBot.h"
@@ -24,8 +25,12 @@ struct RunSetup {
   std::uint32_t seed = 1;
   double timeLimit = 180;  // game seconds of racing before a run counts as not finished
   float frameTime = 1.0f / 60;
-  bool tapping = true;    // false: no bot, only the campaign's automatic first throw
-  bool skipLost = false;  // answer the lose screen with the skip ad instead of try again
+  bool tapping = true;  // false: no bot, only the campaign's automatic first throw
+  // Answer the lose screen with the skip ad (when one is ready) instead of try again.
+  bool skipLost = false;
+  // Called once the playing screen is up, before the race: a place to change the game for
+  // one experiment (a tuning value, the screen itself).
+  std::function<void()> onRaceStart;
 };
 
 struct RunResult {

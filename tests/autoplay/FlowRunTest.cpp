@@ -8,8 +8,10 @@
 
 #include "autoplay/AutoplayRun.h"
 #include "modes/LoopFixture.h"
+#include "platform/ui/Image.h"
 #include "profile/Profile.h"
 #include "screens/State_Main.h"
+#include "screens/State_Playing.h"
 
 namespace ss::test {
 namespace {
@@ -107,6 +109,48 @@ TEST_F(FlowRunTest, RunsFollowOneAnotherFromTheProfilesLevel) {
   }
   EXPECT_EQ(levels, (std::vector<int>{3, 4}));
   EXPECT_EQ(Profile::Level(), 5);
+}
+
+TEST_F(FlowRunTest, TheBotThrowsByPressingThePlayingScreen) {
+  // The same perfect run at level 2 on a playing screen that takes no presses: only the
+  // campaign's automatic first throw leaves the hand, and the rival wins.
+  BootAtLevel(2);
+  RunSetup setup;
+  setup.skill = PlayerBot::Skill::Perfect;
+  setup.onRaceStart = [] {
+    auto playing = GameManager::Game()->CurrentState().As<State_Playing>();
+    ASSERT_TRUE(playing);
+    auto surface = playing->GetComponent<Image>();
+    ASSERT_TRUE(surface);
+    surface->raycastTarget = false;
+  };
+  const RunResult result = driver.Play(setup);
+  EXPECT_TRUE(result.lost) << result.Line();
+  EXPECT_LE(result.throws, 1);
+  EXPECT_EQ(result.rivalPlace, 1);
+}
+
+// With the desktop's own test ad network, whose rewarded ads load in a second and are
+// watched to their end.
+class FlowRunWithDesktopAdsTest : public FlowRunTest {
+ protected:
+  void SetUp() override {
+    runtime();
+    services = &GameServices::Use(std::make_unique<ScriptedGameServices>());
+    analytics = &Analytics::Use(std::make_unique<RecordingAnalytics>());
+  }
+};
+
+TEST_F(FlowRunWithDesktopAdsTest, ALostRunIsSkippedWithTheAdWhenAsked) {
+  BootAtLevel(2);
+  RunSetup setup;
+  setup.tapping = false;
+  setup.skipLost = true;
+  const RunResult result = driver.Play(setup);
+  EXPECT_TRUE(result.lost) << result.Line();
+  EXPECT_TRUE(result.backAtMenu);
+  EXPECT_EQ(Profile::Level(), 3) << "the watched skip ad moves the profile on";
+  EXPECT_TRUE(log_.Contains("Main menu at level 3"));
 }
 
 }  // namespace
