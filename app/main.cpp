@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     runtime.Boot("Scenes/Start");
     if (autoplay > 0) {
       // The bot plays through the menus; each run starts from the profile's level, which the
-      // campaign moves on when a won run is claimed.
+      // campaign moves on after a won run.
       ss::FlowRunDriver driver;
       ss::RunSetup setup;
       setup.skill = *ss::PlayerBot::Parse(skillName);
