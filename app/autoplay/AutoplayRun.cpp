@@ -108,6 +108,8 @@ class RaceWatch {
       if (!player) continue;
       const bool isHuman = player == human_;
       int id = player->OnStateChanged.AddListener([this, isHuman](Player::StateMode s) {
+        // The race starts when the playing screen lets the human play.
+        if (isHuman && s == Player::StateMode::Playing && startedAt_ < 0) startedAt_ = Time::time();
         if (s != Player::StateMode::Finishing || decidedAt_ >= 0) return;
         decidedAt_ = Time::time();
         humanFirst_ = isHuman;
@@ -116,6 +118,7 @@ class RaceWatch {
       listeners_.push_back({player, id});
     }
     held_ = human_ ? human_->ball : Ref<Transform>();
+    watchedAt_ = Time::time();
   }
   ~RaceWatch() {
     for (auto& [player, id] : listeners_)
@@ -134,6 +137,7 @@ class RaceWatch {
   }
 
   double decidedAt() const { return decidedAt_; }
+  double startedAt() const { return startedAt_ >= 0 ? startedAt_ : watchedAt_; }
   bool humanFirst() const { return humanFirst_; }
   int throws() const { return throws_; }
   int dunks() const {
@@ -145,6 +149,8 @@ class RaceWatch {
   Ref<Player> human_;
   std::vector<std::pair<Ref<Player>, int>> listeners_;
   Ref<Transform> held_;
+  double watchedAt_ = 0;
+  double startedAt_ = -1;
   double decidedAt_ = -1;
   bool humanFirst_ = false;
   int throws_ = 0;
@@ -230,7 +236,8 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
     result.won = static_cast<bool>(Current<State_Win>());
     result.lost = static_cast<bool>(Current<State_Lose>());
     result.finished = result.won && watch.humanFirst();
-    result.seconds = watch.decidedAt() >= 0 ? watch.decidedAt() - start : setup.timeLimit;
+    result.seconds =
+        watch.decidedAt() >= 0 ? watch.decidedAt() - watch.startedAt() : setup.timeLimit;
     result.throws = watch.throws();
     result.dunks = watch.dunks();
   }
