@@ -44,7 +44,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
-#include "profile/Profile.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
 
@@ -302,17 +301,17 @@ int main(int argc, char** argv) {
       if (!ss::StartDemoRun(level, theme)) return 1;
     }
     if (autoplay > 0) {
-      // Each run starts from the profile's level; a won run moves it on, as claiming does.
-      ss::PlaygroundRunDriver driver;
+      // The bot plays through the menus; each run starts from the profile's level, which the
+      // campaign moves on after a won run.
+      ss::FlowRunDriver driver;
       ss::RunSetup setup;
       setup.skill = *ss::PlayerBot::Parse(skillName);
       for (int run = 1; run <= autoplay && !stopSignal; ++run) {
-        setup.level = ss::Profile::Level();
         setup.seed = seed + static_cast<uint32_t>(run);
         const ss::RunResult result = driver.Play(setup);
         std::printf("run %d: %s\n", run, result.Line().c_str());
         std::fflush(stdout);
-        if (result.won) ss::Profile::SetLevel(setup.level + 1);
+        if (!result.backAtMenu) break;
       }
       frames = played;  // nothing more to play
     }

@@ -55,7 +55,7 @@ double Percentile(std::vector<double> values, double share) {
 
 // The worker of one level: every skill and seed, one line a run on `fd`.
 void PlayLevel(int level, const BalanceOptions& options, int fd) {
-  PlaygroundRunDriver driver;
+  FlowRunDriver driver;
   for (PlayerBot::Skill skill : kSkills) {
     for (int seed = 1; seed <= options.runs; ++seed) {
       RunSetup setup;
@@ -199,7 +199,9 @@ bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOp
      << "), made by `springshot --balance`. Race length is game time until the race is decided "
         "(the first racer dunks into its last basket), in seconds; win is the share of runs in "
         "which the player finished before the rival (level 1 has no rival); dunk rate is dunks "
-        "per throw.\n\n"
+        "per throw. Each run is played through the game's screens from a fresh profile at that "
+        "level; a player finishes a level by winning it within "
+     << options.timeLimit << " s.\n\n"
      << "![race length and win rate per level](balance.png)\n\n"
      << "Chart: bars are the good player's median race length (0 to 90 s, grey lines at 15 and "
         "45 s); lines are the win rates (0 to 100 %) of the perfect (green), good (blue) and "

@@ -13,6 +13,17 @@
 namespace ss {
 
 namespace {
+// Calls `f` on every system there was when the phase began. A system added meanwhile (a
+// service made on its first use inside a callback) takes part from the next phase on; the
+// list may grow under the loop, so it is walked by index.
+template <class F>
+void ForEachSystem(std::vector<std::unique_ptr<EngineSystem>>& systems, F f) {
+  const size_t count = systems.size();
+  for (size_t i = 0; i < count; ++i) f(*systems[i]);
+}
+}  // namespace
+
+namespace {
 
 Runtime* current = nullptr;
 
@@ -114,7 +125,7 @@ void Runtime::Step(float dt) {
 
   for (auto& s : systems_) s->PollInput();
   input_.BeginFrame();
-  for (auto& s : systems_) s->BeginFrame();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.BeginFrame(); });
 
   scene_->RunStarts();
   // Fixed steps catch the fixed clock up with game time.
@@ -122,20 +133,20 @@ void Runtime::Step(float dt) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     scene_->RunFixedUpdate();
-    for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
+    ForEachSystem(systems_, [&](EngineSystem& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
-  for (auto& s : systems_) s->BeforeUpdate();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.BeforeUpdate(); });
 
   scene_->RunStarts();
   scene_->RunUpdate();
   routines_->ResumeAfterUpdate();
-  for (auto& s : systems_) s->AfterUpdate();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.AfterUpdate(); });
   scene_->RunLateUpdate();
   routines_->ResumeEndOfFrame();
-  for (auto& s : systems_) s->EndFrame();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.EndFrame(); });
   scene_->ProcessDestroys(t.unscaledTime);
-  for (auto& s : systems_) s->Draw();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.Draw(); });
 }
 
 void Runtime::RunFrames(int frames, float dt) {
@@ -160,7 +171,7 @@ void Runtime::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   scene_->BroadcastQuit();
-  for (auto& s : systems_) s->Quit();
+  ForEachSystem(systems_, [&](EngineSystem& s) { s.Quit(); });
   prefs_->Save();
 }
 
