@@ -1,6 +1,7 @@
 // A rival's thrower: from its first frame on it tries a throw every 0.5 to 3 seconds (five
-// draws, each waiting half a second with 90 % chance, then the throw and another half
-// second). A try while the rival holds no ball, or before the run starts, does nothing.
+// draws, each waiting half a second with the level's `rivalWaitChance`, 90 % by default,
+// then the throw and another half second). A try while the rival holds no ball, or before
+// the run starts, does nothing.
 #pragma once
 
 #include "gameplay/Player.h"
@@ -13,7 +14,7 @@ class Bot : public Component {
  public:
   static constexpr float kStep = 0.5f;
   static constexpr int kDraws = 5;
-  static constexpr int kWaitChance = 90;  // of 100
+  static constexpr int kWaitChance = 90;  // of 100, on a level that sets no other
 
   Ref<Player> player;  // the racer on the same object, taken when the routine starts
 

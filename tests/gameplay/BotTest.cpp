@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "RacerFixture.h"
 #include "gameplay/Ball.h"
 
@@ -43,6 +45,22 @@ TEST_F(BotTest, ARivalTriesAThrowEveryHalfToThreeSecondsOnceTheRunStarts) {
     last = t;
   }
   EXPECT_EQ(racers[0]->State(), Player::StateMode::Ready);
+}
+
+// The level sets the rival's patience: one that always waits throws every 3 s at the
+// soonest, one that never waits throws as soon as it holds a ball again.
+TEST_F(BotTest, TheLevelsWaitChanceSetsHowOftenTheRivalThrows) {
+  std::map<int, std::vector<double>> times;
+  for (int waitChance : {100, 0}) {
+    auto racers = Build({{0, 0}, {1, 0}}, 2);
+    PlayModel::level().rivalWaitChance = waitChance;
+    racers[1]->Play();
+    times[waitChance] = ThrowTimes(60);
+  }
+  ASSERT_GE(times[100].size(), 5u);
+  for (size_t i = 1; i < times[100].size(); ++i)
+    EXPECT_GE(times[100][i] - times[100][i - 1], 3.0 - 0.011);
+  EXPECT_GT(times[0].size(), times[100].size() * 3 / 2);
 }
 
 }  // namespace

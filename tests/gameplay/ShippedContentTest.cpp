@@ -206,18 +206,42 @@ TEST_F(ShippedThrowTest, AThrowFromMidBounceDunksAndNotEveryThrowDoes) {
   }
 }
 
-// Obstacles stand above the line of a good throw: none is touched by a throw that dunks on
-// open ground, and each catches some throw from higher up.
-TEST_F(ShippedThrowTest, ObstaclesCatchOnlyThrowsFromTooHigh) {
+std::string Heights(const std::vector<float>& heights) {
+  std::string out;
+  for (float h : heights) out += std::to_string(h).substr(0, 3) + " ";
+  return out;
+}
+
+// Obstacles change which throws dunk: the crates take the lower end of the open-ground band
+// and leave the upper end, the glass takes the upper end and leaves the lower, and the gap's
+// wall takes the whole band (its dynamite sits just above it). Only the gap has a death
+// zone, and missed throws come down in it.
+TEST_F(ShippedThrowTest, ObstaclesNarrowOrShiftTheBandThatDunks) {
   for (int theme = 0; theme < 3; ++theme) {
-    const float good = Throw(theme, 0).dunks.back();
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_GE(open.size(), 4u) << "theme " << theme;
+    const auto inOpenBand = [&](float h) { return h >= open.front() && h <= open.back(); };
     for (int segment : {1, 2, 3}) {
-      ThrowOutcome out = Throw(theme, segment);
-      EXPECT_FALSE(out.dunks.empty()) << "theme " << theme << " segment " << segment;
-      ASSERT_FALSE(out.blocked.empty()) << "theme " << theme << " segment " << segment;
-      EXPECT_GT(out.blocked.front(), good) << "theme " << theme << " segment " << segment;
-      // Only the gap has a death zone, and missed throws come down in it.
-      EXPECT_EQ(out.fallen.empty(), segment != 3) << "theme " << theme << " segment " << segment;
+      const ThrowOutcome out = Throw(theme, segment);
+      const std::string what = "theme " + std::to_string(theme) + " segment " +
+                               std::to_string(segment) + ": open " + Heights(open) + "| scored " +
+                               Heights(out.scored) + "| blocked " + Heights(out.blocked);
+      EXPECT_TRUE(std::any_of(out.blocked.begin(), out.blocked.end(), inOpenBand)) << what;
+      EXPECT_EQ(out.fallen.empty(), segment != 3) << what;
+      if (segment == 3) {
+        EXPECT_TRUE(out.scored.empty()) << what;
+        EXPECT_TRUE(std::all_of(open.begin(), open.end(), [&](float h) {
+          return std::find(out.blocked.begin(), out.blocked.end(), h) != out.blocked.end();
+        })) << what;
+        continue;
+      }
+      ASSERT_FALSE(out.scored.empty()) << what;
+      EXPECT_LT(out.scored.size(), open.size()) << what;
+      if (segment == 1) {
+        EXPECT_GT(out.scored.front(), open.front()) << what;
+      } else {
+        EXPECT_LT(out.scored.back(), open.back()) << what;
+      }
     }
   }
 }

@@ -21,6 +21,7 @@ namespace {
 struct Track {
   int number = 0;
   int reward = 0;
+  int rivalWaitChance = 90;
   json segments = json::array();
 };
 
@@ -44,8 +45,9 @@ void Write(const std::string& folder, const char* suffix, const std::vector<Trac
   for (size_t i = 0; i < tracks.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%02zu_%s", i, suffix);
-    Save(folder + name,
-         Rec<ss::LevelConfig>({{"reward", tracks[i].reward}, {"segments", tracks[i].segments}}));
+    Save(folder + name, Rec<ss::LevelConfig>({{"reward", tracks[i].reward},
+                                              {"segments", tracks[i].segments},
+                                              {"rivalWaitChance", tracks[i].rivalWaitChance}}));
   }
 }
 
@@ -64,8 +66,16 @@ void WriteLevels(const fs::path& description) {
     Track track;
     std::string head;
     if (kind == "level") {
-      if (!(words >> head) || std::sscanf(head.c_str(), "%d:", &track.number) != 1)
-        Refuse(description, line, "a level line reads \"level N: pairs\"");
+      const char* form = "a level line reads \"level N: pairs\" or \"level N rival W: pairs\"";
+      if (!(words >> head) || std::sscanf(head.c_str(), "%d", &track.number) != 1)
+        Refuse(description, line, form);
+      if (head.back() != ':') {
+        std::string rivalWord, chance;
+        if (!(words >> rivalWord >> chance) || rivalWord != "rival" ||
+            std::sscanf(chance.c_str(), "%d:", &track.rivalWaitChance) != 1 ||
+            chance.back() != ':' || track.rivalWaitChance < 0 || track.rivalWaitChance > 100)
+          Refuse(description, line, form);
+      }
       levels.push_back(track);
     } else if (kind == "challenge") {
       std::string rewardWord;
