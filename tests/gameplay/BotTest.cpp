@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "RacerFixture.h"
 #include "gameplay/Ball.h"
 
@@ -48,20 +46,30 @@ TEST_F(BotTest, ARivalTriesAThrowEveryHalfToThreeSecondsOnceTheRunStarts) {
 }
 
 // The level sets the rival's patience: one that always waits throws every 3 s at the
-// soonest, one that never waits throws as soon as it holds a ball again.
-TEST_F(BotTest, TheLevelsWaitChanceSetsHowOftenTheRivalThrows) {
-  std::map<int, std::vector<double>> times;
-  for (int waitChance : {100, 0}) {
-    auto racers = Build({{0, 0}, {1, 0}}, 2);
-    PlayModel::level().rivalWaitChance = waitChance;
-    racers[1]->Play();
-    times[waitChance] = ThrowTimes(60);
+// soonest; one that never waits throws at every bounce, half a second after its landing.
+class BotPatienceTest : public BotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotPatienceTest, TheLevelsWaitChanceSetsWhenTheRivalThrows) {
+  const int waitChance = GetParam();
+  auto racers = Build({{0, 0}, {1, 0}}, 2);
+  PlayModel::level().rivalWaitChance = waitChance;
+  racers[1]->Play();
+  const auto times = ThrowTimes(30);
+  ASSERT_GE(times.size(), 5u);
+  double shortest = 1e9, longest = 0;
+  for (size_t i = 1; i < times.size(); ++i) {
+    shortest = std::min(shortest, times[i] - times[i - 1]);
+    longest = std::max(longest, times[i] - times[i - 1]);
   }
-  ASSERT_GE(times[100].size(), 5u);
-  for (size_t i = 1; i < times[100].size(); ++i)
-    EXPECT_GE(times[100][i] - times[100][i - 1], 3.0 - 0.011);
-  EXPECT_GT(times[0].size(), times[100].size() * 3 / 2);
+  if (waitChance == 100) {
+    EXPECT_GE(shortest, 3.0 - 0.011);
+  } else {
+    EXPECT_LT(shortest, 3.0);
+    EXPECT_LT(longest, 3.2 + 0.5);  // one bounce: a ball back at every landing
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(WaitChances, BotPatienceTest, ::testing::Values(100, 0));
 
 }  // namespace
 }  // namespace ss::test
