@@ -8,6 +8,7 @@
 
 #include "TestRuntime.h"
 #include "app/tools/AssetValidator.h"
+#include "gameplay/Dynamite.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
@@ -151,28 +152,45 @@ struct ThrowOutcome {
 // the same run (balls pass through each other).
 class ShippedThrowTest : public ShippedTrackTest {
  protected:
-  ThrowOutcome Throw(int theme, int segment) {
-    SegmentPairs track = {{segment, 0}};
+  // Builds a track of that one segment and returns where a ball leaves the hand of a racer
+  // standing at the touch point of lane 0.
+  Vector3 Release(int theme, int segment) {
+    track_ = {{segment, 0}};
     PlayModel::Reset();
     PlayModel::level().theme = theme;
-    PlayModel::level().segments = &track;
+    PlayModel::level().segments = &track_;
     PlayModel::players() = {{0, 0, 0, 0}};
     Playground::Instance()->Load();
     RunFrames(1);
     const Vector3 stand = *Segment::GetTrampoline(0, 0);
     auto hand = Make(ResourceEx::LoadAll(PimFactory::kPlayers, false)[0]);
-    const Vector3 spawn = hand->transform().Find("BallSpawn")->localPosition();
+    return stand + hand->transform().Find("BallSpawn")->localPosition();
+  }
+  // A ball thrown at the default velocity from `height` above the release point.
+  static Ref<EnterRecorder> Launch(Vector3 release, float height) {
+    auto ball = PimFactory::Balls::Create(0, nullptr);
+    ball->SetPosition(release + Vector3(0, height, 0));
+    ball->gameObject().AddComponent<SphereCollider>();
+    auto body = ball->gameObject().AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionX);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+    body->SetVelocity({0, 10, 5});
+    return ball->gameObject().AddComponent<EnterRecorder>();
+  }
+  // One ball from `height` on the track built last, run until it has come down: whether it
+  // entered the basket.
+  bool Dunks(Vector3 release, float height) {
+    auto recorder = Launch(release, height);
+    RunFrames(240);
+    return recorder->triggers.count(LayerMask::NameToLayer("Basket")) > 0;
+  }
+
+  ThrowOutcome Throw(int theme, int segment) {
+    const Vector3 release = Release(theme, segment);
     std::vector<std::pair<float, Ref<EnterRecorder>>> balls;
     for (int i = 0; i <= 30; ++i) {
       const float height = 0.1f * static_cast<float>(i);
-      auto ball = PimFactory::Balls::Create(0, nullptr);
-      ball->SetPosition(stand + Vector3(0, height, 0) + spawn);
-      ball->gameObject().AddComponent<SphereCollider>();
-      auto body = ball->gameObject().AddComponent<Rigidbody>();
-      body->SetConstraints(RigidbodyConstraints::FreezePositionX);
-      body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
-      body->SetVelocity({0, 10, 5});
-      balls.emplace_back(height, ball->gameObject().AddComponent<EnterRecorder>());
+      balls.emplace_back(height, Launch(release, height));
     }
     RunFrames(240);  // 4 s: every ball has come down
     ThrowOutcome out;
@@ -194,6 +212,9 @@ class ShippedThrowTest : public ShippedTrackTest {
     }
     return out;
   }
+
+ private:
+  SegmentPairs track_;
 };
 
 TEST_F(ShippedThrowTest, AThrowFromMidBounceDunksAndNotEveryThrowDoes) {
@@ -243,6 +264,40 @@ TEST_F(ShippedThrowTest, ObstaclesNarrowOrShiftTheBandThatDunks) {
         EXPECT_LT(out.scored.back(), open.back()) << what;
       }
     }
+  }
+}
+
+// The glass takes three hits first: a throw from the top of the open-ground band is stopped
+// three times, then the broken pane lets the same throw through.
+TEST_F(ShippedThrowTest, TheGlassStopsThreeHighThrowsThenLetsThemThrough) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_FALSE(open.empty());
+    const Vector3 release = Release(theme, 2);
+    for (int hit = 1; hit <= 3; ++hit)
+      EXPECT_FALSE(Dunks(release, open.back())) << "theme " << theme << " throw " << hit;
+    EXPECT_TRUE(Dunks(release, open.back())) << "theme " << theme;
+  }
+}
+
+// The gap's basket is walled off until a throw from above the band sets off the dynamite;
+// then a throw from the middle of the band dunks.
+TEST_F(ShippedThrowTest, TheGapsDynamiteClearsTheWallInFrontOfItsBasket) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_FALSE(open.empty());
+    const float middle = open[open.size() / 2];
+    const Vector3 release = Release(theme, 3);
+    EXPECT_FALSE(Dunks(release, middle)) << "theme " << theme;
+    const auto sticks = [this] { return runtime().scene().FindObjectsOfType<Dynamite>().size(); };
+    ASSERT_EQ(sticks(), 3u) << "theme " << theme;
+    float blast = -1;
+    for (float h = open.back() + 0.1f; h <= 3.0f && blast < 0; h += 0.1f) {
+      EXPECT_FALSE(Dunks(release, h)) << "theme " << theme << " from " << h;
+      if (sticks() < 3) blast = h;
+    }
+    ASSERT_GT(blast, 0) << "theme " << theme << ": no throw above the band sets the dynamite off";
+    EXPECT_TRUE(Dunks(release, middle)) << "theme " << theme << " after the blast from " << blast;
   }
 }
 

@@ -153,9 +153,10 @@ void WriteSegments(int t) {
 
   // A floating row of crates in the way of the lower throws that dunk on open ground: only a
   // throw from higher in the bounce passes over it, until a low throw knocks its lane's crate
-  // away. The Park's rows hang higher (a narrower band) than the other themes'.
-  const double crateY = t == 0 ? 7.45 : 7.25;
-  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.66 : 0.6);
+  // away. The Park's rows, where the crates are first met, hang lower (a wider band) than the
+  // other themes'.
+  const double crateY = t == 0 ? 7.25 : 7.45;
+  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.6 : 0.66);
   Children(crates).push_back(Ground(theme, "Ground", 0, kLength));
   Children(crates).push_back(Decorations(theme, t + 1));
   json row = Node("Crates", V3(0, 0, 0));
