@@ -45,6 +45,7 @@ RunResult PlaygroundRunDriver::Play(const RunSetup& setup) {
   PlayModel::level().theme = index / std::max(PimConfig::Gameplay().themes.x, 1);
   PlayModel::level().segments = &level->segments;
   PlayModel::level().rivalWaitChance = level->rivalWaitChance;
+  PlayModel::level().rivalAim = level->rivalAim;
   PlayModel::players().push_back(
       {0, Profile::BallId(), Profile::CharacterId(), Profile::TrampolineId()});
   const bool rival = setup.level > 1;

@@ -13,12 +13,16 @@ struct LevelConfig {
   // How patient the rival is: the chance, of 100, that it waits another half second at each
   // of its five draws between throws. Lower throws more often, so the race gets harder.
   std::int32_t rivalWaitChance = 90;
+  // How well the rival aims: the chance, of 100, that a throw waits for the best moment of
+  // its bounce instead of going at once.
+  std::int32_t rivalAim = 0;
 
   template <class V>
   void Fields(V& v) {
     v("reward", reward);
     v("segments", segments);
     v("rivalWaitChance", rivalWaitChance);
+    v("rivalAim", rivalAim);
   }
 };
 

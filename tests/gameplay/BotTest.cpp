@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RacerFixture.h"
 #include "gameplay/Ball.h"
 
@@ -43,6 +45,32 @@ TEST_F(BotTest, ARivalTriesAThrowEveryHalfToThreeSecondsOnceTheRunStarts) {
     last = t;
   }
   EXPECT_EQ(racers[0]->State(), Player::StateMode::Ready);
+}
+
+// A level that makes the rival aim: every throw waits for the best moment of its bounce,
+// mid-rise on the test track; without aim the throws fall anywhere in the bounce.
+TEST_F(BotTest, AnAimingRivalThrowsAtTheBestMomentOfItsBounce) {
+  for (int aim : {100, 0}) {
+    auto racers = Build({{0, 0}, {1, 0}}, 2);
+    PlayModel::level().rivalWaitChance = 0;
+    PlayModel::level().rivalAim = aim;
+    racers[1]->Play();
+    std::vector<float> phases;
+    int balls = PlayModel::stats().currentBalls;
+    for (int f = 0; f < 3000; ++f) {
+      RunFrames(1, 0.01f);
+      if (PlayModel::stats().currentBalls < balls) phases.push_back(racers[1]->movement->time);
+      balls = PlayModel::stats().currentBalls;
+    }
+    ASSERT_GE(phases.size(), 5u) << "aim " << aim;
+    const auto atBest = [](float p) {
+      return p >= Bot::kBestPhase && p < Bot::kBestPhase + Bot::kAimWindow + 0.011f;
+    };
+    if (aim == 100)
+      EXPECT_TRUE(std::all_of(phases.begin(), phases.end(), atBest));
+    else
+      EXPECT_FALSE(std::all_of(phases.begin(), phases.end(), atBest));
+  }
 }
 
 // The level sets the rival's patience: one that always waits throws every 3 s at the

@@ -22,6 +22,7 @@ struct Track {
   int number = 0;
   int reward = 0;
   int rivalWaitChance = 90;
+  int rivalAim = 0;
   json segments = json::array();
 };
 
@@ -47,7 +48,8 @@ void Write(const std::string& folder, const char* suffix, const std::vector<Trac
     std::snprintf(name, sizeof name, "%02zu_%s", i, suffix);
     Save(folder + name, Rec<ss::LevelConfig>({{"reward", tracks[i].reward},
                                               {"segments", tracks[i].segments},
-                                              {"rivalWaitChance", tracks[i].rivalWaitChance}}));
+                                              {"rivalWaitChance", tracks[i].rivalWaitChance},
+                                              {"rivalAim", tracks[i].rivalAim}}));
   }
 }
 
@@ -66,14 +68,23 @@ void WriteLevels(const fs::path& description) {
     Track track;
     std::string head;
     if (kind == "level") {
-      const char* form = "a level line reads \"level N: pairs\" or \"level N rival W: pairs\"";
+      const char* form =
+          "a level line reads \"level N: pairs\", with \"rival W\" and \"aim A\" (0 to 100) "
+          "before the colon if need be";
       if (!(words >> head) || std::sscanf(head.c_str(), "%d", &track.number) != 1)
         Refuse(description, line, form);
-      if (head.back() != ':') {
-        std::string rivalWord, chance;
-        if (!(words >> rivalWord >> chance) || rivalWord != "rival" ||
-            std::sscanf(chance.c_str(), "%d:", &track.rivalWaitChance) != 1 ||
-            chance.back() != ':' || track.rivalWaitChance < 0 || track.rivalWaitChance > 100)
+      // Settings up to the word that ends with the colon.
+      while (head.back() != ':') {
+        std::string key;
+        int value = -1;
+        if (!(words >> key >> head) || std::sscanf(head.c_str(), "%d", &value) != 1 || value < 0 ||
+            value > 100)
+          Refuse(description, line, form);
+        if (key == "rival")
+          track.rivalWaitChance = value;
+        else if (key == "aim")
+          track.rivalAim = value;
+        else
           Refuse(description, line, form);
       }
       levels.push_back(track);
