@@ -40,6 +40,8 @@ struct LevelModel {
   // The level asset's own list, shared rather than copied (assets outlive every run), so a
   // change to it shows here. None on a new model, which reads as an empty track.
   const SegmentPairs* segments = nullptr;
+  std::int32_t rivalWaitChance = 90;  // the level asset's; the rivals' Bot reads them
+  std::int32_t rivalAim = 0;
 
   const SegmentPairs& Segments() const;
 };

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gameplay/Segment.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {
@@ -53,15 +54,25 @@ void PlayerBot::Start() {
   random_.seed(seed);
 }
 
+float PlayerBot::BestPhase() const {
+  const auto& segments = Segment::all();
+  const int road = player_->movement->roadIndex;
+  if (road >= 0 && road < static_cast<int>(segments.size()) && segments[road] &&
+      segments[road]->bestPhase > 0)
+    return segments[road]->bestPhase;
+  return bestPhase;
+}
+
 float PlayerBot::Plan() {
   const Spread spread = SpreadOf(skill);
+  const float best = BestPhase();
   std::uniform_real_distribution<float> unit(0, 1);
   if (spread.randomShare > 0 && unit(random_) < spread.randomShare)
     return std::uniform_real_distribution<float>(0, kPi)(random_);
-  if (spread.seconds <= 0) return bestPhase;
+  if (spread.seconds <= 0) return best;
   const float speed = player_ && player_->movement ? player_->movement->gameplay.speed.x : 1;
   const float error = std::normal_distribution<float>(0, spread.seconds)(random_);
-  return std::clamp(bestPhase + error * speed, 0.0f, kPi);
+  return std::clamp(best + error * speed, 0.0f, kPi);
 }
 
 void PlayerBot::Update() {

@@ -5,6 +5,8 @@
 //   perfect  the best moment every time
 //   good     a spread of 0.12 s around it, and one bounce in twelve tapped at random
 //   poor     a spread of 0.35 s, and one bounce in four tapped at random
+// A segment whose obstacles move the heights that dunk gives its own best moment
+// (`Segment::bestPhase`), which takes the place of `bestPhase` while the racer is on it.
 // The draws come from the bot's own generator (`seed`), so a run is the same on every machine
 // and the engine's random numbers (the rivals' throws) are left as the game draws them.
 // A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
@@ -51,6 +53,8 @@ class PlayerBot : public Component {
 
  private:
   float Plan();
+  // The segment's own advice when it gives one, otherwise `bestPhase`.
+  float BestPhase() const;
 
   Ref<Player> player_;
   std::mt19937 random_;

@@ -31,6 +31,9 @@ class Segment : public Component {
   Ref<ParticleSystem> gemParticle;
   bool isEnd = false;
   std::vector<Ref<Transform>> rankPlaces;  // end segments: podium places, first place first
+  // The moment of a bounce (phase in radians from the touch point) from which a throw dunks
+  // best past this segment's obstacles; 0: no advice, the player bot keeps its own.
+  float bestPhase = 0;
 
   int rankId = 0;                            // next podium place to hand out
   int basketId = 0;                          // basket template of this segment
@@ -62,6 +65,7 @@ class Segment : public Component {
     v("gemParticle", gemParticle);
     v("isEnd", isEnd);
     v("rankPlaces", rankPlaces);
+    v("bestPhase", bestPhase);
   }
 
  protected:

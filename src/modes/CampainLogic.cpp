@@ -35,6 +35,10 @@ void CampainLogic::ResetGame() {
   level.theme = perTheme > 0 ? index / perTheme : 0;
   const LevelConfig* asset = PimFactory::Levels::Get(index);
   level.segments = asset ? &asset->segments : nullptr;
+  if (asset) {
+    level.rivalWaitChance = asset->rivalWaitChance;
+    level.rivalAim = asset->rivalAim;
+  }
   if (!asset) Log::Error("No campaign level asset for level " + std::to_string(index));
   PlayModel::stats().startGems = Profile::Gems();
   PlayModel::players().push_back(

@@ -44,6 +44,10 @@ void ChallengeLogic::ResetGame(int challengeIndex) {
   level.theme = perTheme > 0 ? challengeIndex / perTheme : 0;
   const LevelConfig* asset = PimFactory::Challenges::Get(challengeIndex);
   level.segments = asset ? &asset->segments : nullptr;
+  if (asset) {
+    level.rivalWaitChance = asset->rivalWaitChance;
+    level.rivalAim = asset->rivalAim;
+  }
   winRewardAmount() = asset ? asset->reward : 0;
   if (!asset) Log::Error("No challenge asset for challenge " + std::to_string(challengeIndex));
   PlayModel::stats().startScore = Profile::Score();

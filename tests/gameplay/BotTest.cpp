@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RacerFixture.h"
 #include "gameplay/Ball.h"
 
@@ -44,6 +46,58 @@ TEST_F(BotTest, ARivalTriesAThrowEveryHalfToThreeSecondsOnceTheRunStarts) {
   }
   EXPECT_EQ(racers[0]->State(), Player::StateMode::Ready);
 }
+
+// A level that makes the rival aim: every throw waits for the best moment of its bounce,
+// mid-rise on the test track; without aim the throws fall anywhere in the bounce.
+TEST_F(BotTest, AnAimingRivalThrowsAtTheBestMomentOfItsBounce) {
+  for (int aim : {100, 0}) {
+    auto racers = Build({{0, 0}, {1, 0}}, 2);
+    PlayModel::level().rivalWaitChance = 0;
+    PlayModel::level().rivalAim = aim;
+    racers[1]->Play();
+    std::vector<float> phases;
+    int balls = PlayModel::stats().currentBalls;
+    for (int f = 0; f < 3000; ++f) {
+      RunFrames(1, 0.01f);
+      if (PlayModel::stats().currentBalls < balls) phases.push_back(racers[1]->movement->time);
+      balls = PlayModel::stats().currentBalls;
+    }
+    ASSERT_GE(phases.size(), 5u) << "aim " << aim;
+    const auto atBest = [](float p) {
+      return p >= Bot::kBestPhase && p < Bot::kBestPhase + Bot::kAimWindow + 0.011f;
+    };
+    if (aim == 100)
+      EXPECT_TRUE(std::all_of(phases.begin(), phases.end(), atBest));
+    else
+      EXPECT_FALSE(std::all_of(phases.begin(), phases.end(), atBest));
+  }
+}
+
+// The level sets the rival's patience: one that always waits throws every 3 s at the
+// soonest; one that never waits throws at every bounce, half a second after its landing.
+class BotPatienceTest : public BotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BotPatienceTest, TheLevelsWaitChanceSetsWhenTheRivalThrows) {
+  const int waitChance = GetParam();
+  auto racers = Build({{0, 0}, {1, 0}}, 2);
+  PlayModel::level().rivalWaitChance = waitChance;
+  racers[1]->Play();
+  const auto times = ThrowTimes(30);
+  ASSERT_GE(times.size(), 5u);
+  double shortest = 1e9, longest = 0;
+  for (size_t i = 1; i < times.size(); ++i) {
+    shortest = std::min(shortest, times[i] - times[i - 1]);
+    longest = std::max(longest, times[i] - times[i - 1]);
+  }
+  if (waitChance == 100) {
+    EXPECT_GE(shortest, 3.0 - 0.011);
+  } else {
+    EXPECT_LT(shortest, 3.0);
+    EXPECT_LT(longest, 3.2 + 0.5);  // one bounce: a ball back at every landing
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitChances, BotPatienceTest, ::testing::Values(100, 0));
 
 }  // namespace
 }  // namespace ss::test

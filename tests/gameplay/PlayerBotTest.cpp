@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "RacerFixture.h"
+#include "gameplay/Segment.h"
 
 namespace ss::test {
 namespace {
@@ -46,6 +47,25 @@ TEST_F(PlayerBotTest, APerfectPlayerTapsAtTheBestMomentOfEveryBounce) {
   for (float p : phases) {
     EXPECT_GE(p, 0.5f);
     EXPECT_LT(p, 0.5f + 1.0f / 60 + 1e-4f);  // within the frame that reaches it
+  }
+}
+
+// A segment whose obstacles move the heights that dunk gives its own moment, and the bot
+// follows it while the racer is on that segment.
+TEST_F(PlayerBotTest, ASegmentsOwnBestMomentTakesThePlaceOfTheBots) {
+  Ref<Player> racer = Build({{0, 0}, {0, 0}}, 1)[0];
+  ASSERT_FALSE(Segment::all().empty());
+  Segment::all()[0]->bestPhase = 1.2f;
+  Ref<PlayerBot> bot = racer->gameObject().AddComponent<PlayerBot>();
+  bot->skill = Skill::Perfect;
+  std::vector<float> phases;
+  bot->tap = [&phases, racer] { phases.push_back(racer->movement->time); };
+  PlayAll();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(RunToTouch(racer));
+  ASSERT_GE(phases.size(), 5u);
+  for (float p : phases) {
+    EXPECT_GE(p, 1.2f);
+    EXPECT_LT(p, 1.2f + 1.0f / 60 + 1e-4f);
   }
 }
 

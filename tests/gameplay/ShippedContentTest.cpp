@@ -9,6 +9,7 @@
 #include "TestRuntime.h"
 #include "app/tools/AssetValidator.h"
 #include "gameplay/Hud.h"
+#include "gameplay/Dynamite.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
@@ -151,28 +152,45 @@ struct ThrowOutcome {
 // the same run (balls pass through each other).
 class ShippedThrowTest : public ShippedTrackTest {
  protected:
-  ThrowOutcome Throw(int theme, int segment) {
-    SegmentPairs track = {{segment, 0}};
+  // Builds a track of that one segment and returns where a ball leaves the hand of a racer
+  // standing at the touch point of lane 0.
+  Vector3 Release(int theme, int segment) {
+    track_ = {{segment, 0}};
     PlayModel::Reset();
     PlayModel::level().theme = theme;
-    PlayModel::level().segments = &track;
+    PlayModel::level().segments = &track_;
     PlayModel::players() = {{0, 0, 0, 0}};
     Playground::Instance()->Load();
     RunFrames(1);
     const Vector3 stand = *Segment::GetTrampoline(0, 0);
     auto hand = Make(ResourceEx::LoadAll(PimFactory::kPlayers, false)[0]);
-    const Vector3 spawn = hand->transform().Find("BallSpawn")->localPosition();
+    return stand + hand->transform().Find("BallSpawn")->localPosition();
+  }
+  // A ball thrown at the default velocity from `height` above the release point.
+  static Ref<EnterRecorder> Launch(Vector3 release, float height) {
+    auto ball = PimFactory::Balls::Create(0, nullptr);
+    ball->SetPosition(release + Vector3(0, height, 0));
+    ball->gameObject().AddComponent<SphereCollider>();
+    auto body = ball->gameObject().AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionX);
+    body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+    body->SetVelocity({0, 10, 5});
+    return ball->gameObject().AddComponent<EnterRecorder>();
+  }
+  // One ball from `height` on the track built last, run until it has come down: whether it
+  // entered the basket.
+  bool Dunks(Vector3 release, float height) {
+    auto recorder = Launch(release, height);
+    RunFrames(240);
+    return recorder->triggers.count(LayerMask::NameToLayer("Basket")) > 0;
+  }
+
+  ThrowOutcome Throw(int theme, int segment) {
+    const Vector3 release = Release(theme, segment);
     std::vector<std::pair<float, Ref<EnterRecorder>>> balls;
     for (int i = 0; i <= 30; ++i) {
       const float height = 0.1f * static_cast<float>(i);
-      auto ball = PimFactory::Balls::Create(0, nullptr);
-      ball->SetPosition(stand + Vector3(0, height, 0) + spawn);
-      ball->gameObject().AddComponent<SphereCollider>();
-      auto body = ball->gameObject().AddComponent<Rigidbody>();
-      body->SetConstraints(RigidbodyConstraints::FreezePositionX);
-      body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
-      body->SetVelocity({0, 10, 5});
-      balls.emplace_back(height, ball->gameObject().AddComponent<EnterRecorder>());
+      balls.emplace_back(height, Launch(release, height));
     }
     RunFrames(240);  // 4 s: every ball has come down
     ThrowOutcome out;
@@ -194,6 +212,9 @@ class ShippedThrowTest : public ShippedTrackTest {
     }
     return out;
   }
+
+ private:
+  SegmentPairs track_;
 };
 
 TEST_F(ShippedThrowTest, AThrowFromMidBounceDunksAndNotEveryThrowDoes) {
@@ -206,19 +227,77 @@ TEST_F(ShippedThrowTest, AThrowFromMidBounceDunksAndNotEveryThrowDoes) {
   }
 }
 
-// Obstacles stand above the line of a good throw: none is touched by a throw that dunks on
-// open ground, and each catches some throw from higher up.
-TEST_F(ShippedThrowTest, ObstaclesCatchOnlyThrowsFromTooHigh) {
+std::string Heights(const std::vector<float>& heights) {
+  std::string out;
+  for (float h : heights) out += std::to_string(h).substr(0, 3) + " ";
+  return out;
+}
+
+// Obstacles change which throws dunk: the crates take the lower end of the open-ground band
+// and leave the upper end, the glass takes the upper end and leaves the lower, and the gap's
+// wall takes the whole band (its dynamite sits just above it). Only the gap has a death
+// zone, and missed throws come down in it.
+TEST_F(ShippedThrowTest, ObstaclesNarrowOrShiftTheBandThatDunks) {
   for (int theme = 0; theme < 3; ++theme) {
-    const float good = Throw(theme, 0).dunks.back();
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_GE(open.size(), 4u) << "theme " << theme;
+    const auto inOpenBand = [&](float h) { return h >= open.front() && h <= open.back(); };
     for (int segment : {1, 2, 3}) {
-      ThrowOutcome out = Throw(theme, segment);
-      EXPECT_FALSE(out.dunks.empty()) << "theme " << theme << " segment " << segment;
-      ASSERT_FALSE(out.blocked.empty()) << "theme " << theme << " segment " << segment;
-      EXPECT_GT(out.blocked.front(), good) << "theme " << theme << " segment " << segment;
-      // Only the gap has a death zone, and missed throws come down in it.
-      EXPECT_EQ(out.fallen.empty(), segment != 3) << "theme " << theme << " segment " << segment;
+      const ThrowOutcome out = Throw(theme, segment);
+      const std::string what = "theme " + std::to_string(theme) + " segment " +
+                               std::to_string(segment) + ": open " + Heights(open) + "| scored " +
+                               Heights(out.scored) + "| blocked " + Heights(out.blocked);
+      EXPECT_TRUE(std::any_of(out.blocked.begin(), out.blocked.end(), inOpenBand)) << what;
+      EXPECT_EQ(out.fallen.empty(), segment != 3) << what;
+      if (segment == 3) {
+        EXPECT_TRUE(out.scored.empty()) << what;
+        EXPECT_TRUE(std::all_of(open.begin(), open.end(), [&](float h) {
+          return std::find(out.blocked.begin(), out.blocked.end(), h) != out.blocked.end();
+        })) << what;
+        continue;
+      }
+      ASSERT_FALSE(out.scored.empty()) << what;
+      EXPECT_LT(out.scored.size(), open.size()) << what;
+      if (segment == 1) {
+        EXPECT_GT(out.scored.front(), open.front()) << what;
+      } else {
+        EXPECT_LT(out.scored.back(), open.back()) << what;
+      }
     }
+  }
+}
+
+// The glass takes three hits first: a throw from the top of the open-ground band is stopped
+// three times, then the broken pane lets the same throw through.
+TEST_F(ShippedThrowTest, TheGlassStopsThreeHighThrowsThenLetsThemThrough) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_FALSE(open.empty());
+    const Vector3 release = Release(theme, 2);
+    for (int hit = 1; hit <= 3; ++hit)
+      EXPECT_FALSE(Dunks(release, open.back())) << "theme " << theme << " throw " << hit;
+    EXPECT_TRUE(Dunks(release, open.back())) << "theme " << theme;
+  }
+}
+
+// The gap's basket is walled off until a throw from above the band sets off the dynamite;
+// then a throw from the middle of the band dunks.
+TEST_F(ShippedThrowTest, TheGapsDynamiteClearsTheWallInFrontOfItsBasket) {
+  for (int theme = 0; theme < 3; ++theme) {
+    const std::vector<float> open = Throw(theme, 0).scored;
+    ASSERT_FALSE(open.empty());
+    const float middle = open[open.size() / 2];
+    const Vector3 release = Release(theme, 3);
+    EXPECT_FALSE(Dunks(release, middle)) << "theme " << theme;
+    const auto sticks = [this] { return runtime().scene().FindObjectsOfType<Dynamite>().size(); };
+    ASSERT_EQ(sticks(), 3u) << "theme " << theme;
+    float blast = -1;
+    for (float h = open.back() + 0.1f; h <= 3.0f && blast < 0; h += 0.1f) {
+      EXPECT_FALSE(Dunks(release, h)) << "theme " << theme << " from " << h;
+      if (sticks() < 3) blast = h;
+    }
+    ASSERT_GT(blast, 0) << "theme " << theme << ": no throw above the band sets the dynamite off";
+    EXPECT_TRUE(Dunks(release, middle)) << "theme " << theme << " after the blast from " << blast;
   }
 }
 

@@ -5,8 +5,9 @@
 // A segment template's frame: forward is +z, the lanes lie along x around 0, trampolines sit
 // at z = 2 on the ground (y = 0), baskets 8.5 up at z = 8.5, and the next segment begins at
 // z = 14 (16.5 after a gap). With the default throw (5 forward, 10 up) a ball from a racer's
-// hand dunks when the racer throws from the middle of its bounce; crates, glass and dynamite
-// catch throws from near the top, and a gap catches the misses that come down in it.
+// hand dunks when the racer throws from the middle of its bounce; crates take the low end of
+// that band, glass the high end, the gap's crate wall all of it (dynamite on top clears it),
+// and the gap catches the misses that come down in it.
 #pragma once
 
 #include <algorithm>

@@ -21,6 +21,8 @@ namespace {
 struct Track {
   int number = 0;
   int reward = 0;
+  int rivalWaitChance = 90;
+  int rivalAim = 0;
   json segments = json::array();
 };
 
@@ -44,8 +46,10 @@ void Write(const std::string& folder, const char* suffix, const std::vector<Trac
   for (size_t i = 0; i < tracks.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%02zu_%s", i, suffix);
-    Save(folder + name,
-         Rec<ss::LevelConfig>({{"reward", tracks[i].reward}, {"segments", tracks[i].segments}}));
+    Save(folder + name, Rec<ss::LevelConfig>({{"reward", tracks[i].reward},
+                                              {"segments", tracks[i].segments},
+                                              {"rivalWaitChance", tracks[i].rivalWaitChance},
+                                              {"rivalAim", tracks[i].rivalAim}}));
   }
 }
 
@@ -64,8 +68,25 @@ void WriteLevels(const fs::path& description) {
     Track track;
     std::string head;
     if (kind == "level") {
-      if (!(words >> head) || std::sscanf(head.c_str(), "%d:", &track.number) != 1)
-        Refuse(description, line, "a level line reads \"level N: pairs\"");
+      const char* form =
+          "a level line reads \"level N: pairs\", with \"rival W\" and \"aim A\" (0 to 100) "
+          "before the colon if need be";
+      if (!(words >> head) || std::sscanf(head.c_str(), "%d", &track.number) != 1)
+        Refuse(description, line, form);
+      // Settings up to the word that ends with the colon.
+      while (head.back() != ':') {
+        std::string key;
+        int value = -1;
+        if (!(words >> key >> head) || std::sscanf(head.c_str(), "%d", &value) != 1 || value < 0 ||
+            value > 100)
+          Refuse(description, line, form);
+        if (key == "rival")
+          track.rivalWaitChance = value;
+        else if (key == "aim")
+          track.rivalAim = value;
+        else
+          Refuse(description, line, form);
+      }
       levels.push_back(track);
     } else if (kind == "challenge") {
       std::string rewardWord;

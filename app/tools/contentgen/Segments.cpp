@@ -79,7 +79,7 @@ json Block(const Theme& theme, const std::string& name, json position, double si
 
 // Three crack stages, intact first; the later ones are shown as the pane takes hits.
 json GlassPane(const std::string& name, json position, double width) {
-  json glass = Node(name, std::move(position), nullptr, V3(width, 1.4, 0.15));
+  json glass = Node(name, std::move(position), nullptr, V3(width, 2.4, 0.15));
   glass["layer"] = Layer("Glass");
   BoxCollider(glass);
   Components(glass).push_back(
@@ -121,13 +121,15 @@ json DeathZone(const Theme& theme, double z0, double z1) {
 }
 
 // The parts every ordinary segment has: the lane parents, the end anchor, the Segment.
-json SegmentBase(const std::string& name, double length = kLength) {
+// `bestPhase`: the moment of the bounce that dunks best past the obstacles (0: none).
+json SegmentBase(const std::string& name, double length = kLength, double bestPhase = 0) {
   json s = Node(name);
   Components(s).push_back(Comp<ss::Segment>({{"trampoline", "@Trampolines"},
                                              {"basket", "@Baskets"},
                                              {"next", "@Next"},
                                              {"gemParticle", nullptr},
-                                             {"isEnd", false}}));
+                                             {"isEnd", false},
+                                             {"bestPhase", bestPhase}}));
   Children(s).push_back(Node("Trampolines", V3(0, 0, kTrampolineZ)));
   Children(s).push_back(Node("Baskets", V3(0, kBasketY, kBasketZ)));
   Children(s).push_back(Node("Next", V3(0, 0, length)));
@@ -143,50 +145,60 @@ int ThemeCount() {
 void WriteSegments(int t) {
   const Theme& theme = kThemes[t];
   const std::string folder = "Game/Segments/Theme_" + std::to_string(t) + "/";
-  const double shift = 0.3 * t;  // each theme sets its obstacles a little differently
 
   json open = SegmentBase("0_" + theme.name + "Open");
   Children(open).push_back(Ground(theme, "Ground", 0, kLength));
   Children(open).push_back(Decorations(theme, t));
   Save(folder + "0_" + theme.name + "Open", open);
 
-  // A floating row of crates above the lanes: throws that are too high knock one away.
-  json crates = SegmentBase("1_" + theme.name + "Crates");
+  // A floating row of crates in the way of the lower throws that dunk on open ground: only a
+  // throw from higher in the bounce passes over it, until a low throw knocks its lane's crate
+  // away. The Park's rows, where the crates are first met, hang lower (a wider band) than the
+  // other themes'.
+  const double crateY = t == 0 ? 7.25 : 7.45;
+  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.6 : 0.66);
   Children(crates).push_back(Ground(theme, "Ground", 0, kLength));
   Children(crates).push_back(Decorations(theme, t + 1));
   json row = Node("Crates", V3(0, 0, 0));
   for (int i = 0; i < 5; ++i)
     Children(row).push_back(
-        Block(theme, "Crate" + std::to_string(i), V3(-1.6 + 0.8 * i, 9.7 + shift, 5.6)));
+        Block(theme, "Crate" + std::to_string(i), V3(-1.6 + 0.8 * i, crateY, 5.6)));
   for (int i = 0; i < 3; ++i)
     Children(row).push_back(
         Block(theme, "Stack" + std::to_string(i), V3(-2.8, 0.4 + 0.8 * i, 10.5)));
   Children(crates).push_back(std::move(row));
   Save(folder + "1_" + theme.name + "Crates", crates);
 
-  // A glass pane across the lanes, above the basket's line; three hits break it.
-  json glass = SegmentBase("2_" + theme.name + "Glass");
+  // A tall glass pane across both lanes in the way of the higher throws that dunk on open
+  // ground: only a throw from low in the bounce passes under it, until three hits (anyone's)
+  // break it. Tall, so that no throw grazes its top edge on the way to the basket. The Ice
+  // theme's hangs lower (a narrower band) than the others'.
+  const double paneBottom = t == 2 ? 8.75 : 8.95;
+  json glass = SegmentBase("2_" + theme.name + "Glass", kLength, t == 2 ? 0.38 : 0.42);
   Children(glass).push_back(Ground(theme, "Ground", 0, kLength));
   Children(glass).push_back(Decorations(theme, t + 2));
-  // Not higher than the second theme's: a pane higher still sends some throws from the very top of
-  // the bounce down into the basket.
-  Children(glass).push_back(GlassPane("Glass", V3(0, 10.4 + 0.3 * std::min(t, 1), 6.8), 4.2));
+  Children(glass).push_back(GlassPane("Glass", V3(0, paneBottom + 1.2, 6.8), 4.2));
   Children(glass).push_back(Block(theme, "Pillar", V3(-2.6, 0.5, 11.5), 1.0));
   Save(folder + "2_" + theme.name + "Glass", glass);
 
   // A longer segment whose ground stops where most missed throws come down: in a challenge a
-  // ball that falls into the gap's death zone loses the run. Dynamite among crates above the
-  // lanes clears them when a ball hits it.
+  // ball that falls into the gap's death zone loses the run. Each lane's basket is walled off
+  // by two crates across every throw that would dunk, with a stick of dynamite on top: a
+  // throw from high in the bounce sets it off and clears the wall at once, an ordinary throw
+  // knocks one crate away at a time.
   constexpr double kGapFrom = 13.8, kGapLength = 16.5;
   json gap = SegmentBase("3_" + theme.name + "Gap", kGapLength);
   Children(gap).push_back(Ground(theme, "Ground", 0, kGapFrom));
   Children(gap).push_back(DeathZone(theme, kGapFrom, kGapLength));
   Children(gap).push_back(Decorations(theme, t + 3));
-  json cluster = Node("Cluster", V3(0, 9.4 + shift, 5.4));
-  Children(cluster).push_back(Dynamite("Dynamite", V3(0, 0, 0)));
-  Children(cluster).push_back(Block(theme, "Left", V3(-1.0, 0, 0), 0.7));
-  Children(cluster).push_back(Block(theme, "Right", V3(1.0, 0, 0), 0.7));
-  Children(cluster).push_back(Block(theme, "Top", V3(0, 0.7, 0), 0.7));
+  json cluster = Node("Cluster", V3(0, 7.3, 5.4));
+  // A column on each side's lane and one in the middle for a racer alone.
+  for (int side = -1; side <= 1; ++side) {
+    const std::string column = side < 0 ? "Left" : side > 0 ? "Right" : "Middle";
+    Children(cluster).push_back(Block(theme, column + "Low", V3(side, 0, 0), 0.7));
+    Children(cluster).push_back(Block(theme, column + "High", V3(side, 0.7, 0), 0.7));
+    Children(cluster).push_back(Dynamite(column + "Dynamite", V3(side, 1.5, 0)));
+  }
   Children(gap).push_back(std::move(cluster));
   Save(folder + "3_" + theme.name + "Gap", gap);
 
