@@ -16,7 +16,7 @@ shot() {
   local name=$1
   shift
   rm -rf "$work/run"
-  ./build/springshot --headless --seed 7 --data-dir "$work/run/data" --cache-dir "$work/run/cache" \
+  ./build/springshot --headless --loopback-only --seed 7 --data-dir "$work/run/data" --cache-dir "$work/run/cache" \
     --saved-games-dir "$work/run/saves" --screenshot "$out/$name.png" "$@" >"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; echo "screenshot $name failed" >&2; exit 1; }
   echo "$out/$name.png"

@@ -4,9 +4,10 @@
 # without a file.
 set -euo pipefail
 exe="$1"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-args=(--headless --frames 60 --data-dir "$dir/data" --cache-dir "$dir/cache"
+args=(--headless --loopback-only --frames 60 --data-dir "$dir/data" --cache-dir "$dir/cache"
   --saved-games-dir "$dir/saved" --player tester)
 
 fail() {
