@@ -193,11 +193,17 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
 void PhysicsWorld::Impl::Build(GameObject& go) {
   if (go.destroying() || !go.activeInHierarchy()) return;
   Ref<Rigidbody> body;
-  for (auto& b : go.GetComponents<Rigidbody>())
-    if (b->isActiveAndEnabled() && !body) body = b;
-  std::vector<Ref<Collider>> solid, triggers;
-  for (auto& c : go.GetComponents<Collider>())
-    if (c->isActiveAndEnabled()) (c->isTrigger() ? triggers : solid).push_back(c);
+  go.ForEachComponent<Rigidbody>([&](Rigidbody& b) {
+    if (b.isActiveAndEnabled() && !body) body = Ref<Rigidbody>(&b);
+  });
+  // Kept between builds for their storage: a thrown ball is built every few frames.
+  std::vector<Ref<Collider>>& solid = buildSolid;
+  std::vector<Ref<Collider>>& triggers = buildTriggers;
+  solid.clear();
+  triggers.clear();
+  go.ForEachComponent<Collider>([&](Collider& c) {
+    if (c.isActiveAndEnabled()) (c.isTrigger() ? triggers : solid).emplace_back(&c);
+  });
   if (!body && solid.empty() && triggers.empty()) return;
   Entry& entry = entries[&go];
   listsStale = true;
