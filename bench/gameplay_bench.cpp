@@ -56,17 +56,37 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
   PlayModel::level().segments = &segments;
   PlayModel::players().push_back({0, 0, 0, 0});
   PlayModel::players().push_back({1, 3, 3, 3});
-  Playground::Instance()->Load();
-  game.runtime().RunFrames(2, kFrame);
   std::vector<Ref<Player>> racers;
-  for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
-  Playground::Play();
   int next = 0;
-  TopUp(racers, next);
-  game.runtime().RunFrames(2, kFrame);  // the new bodies enter the world
+  // Builds the level and starts the race, outside the measurement.
+  auto startRace = [&] {
+    Playground::Instance()->Load();
+    game.runtime().RunFrames(2, kFrame);
+    racers.clear();
+    for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
+    Playground::Play();
+    TopUp(racers, next);
+    game.runtime().RunFrames(2, kFrame);  // the new bodies enter the world
+  };
+  auto racing = [&] {
+    for (const Ref<Player>& racer : racers)
+      if (racer && (racer->State() == Player::StateMode::Playing ||
+                    racer->State() == Player::StateMode::Flying))
+        return true;
+    return false;
+  };
+  startRace();
   double seconds = 0;
   std::uint64_t allocations = 0;
+  int races = 1;
   for (auto _ : state) {
+    // Only frames of a race under way are measured: a short track is run to its end long
+    // before the measurement is over, and a finished race is not what is compared. The race
+    // is run again from its start once both racers are through.
+    if (!racing()) {
+      startRace();
+      ++races;
+    }
     TopUp(racers, next);
     const std::uint64_t before = bench::Allocations();
     auto start = std::chrono::steady_clock::now();
@@ -78,6 +98,7 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
   state.counters["budget"] = seconds / n / kFrame;
   state.counters["allocs"] = static_cast<double>(allocations) / n;
   state.counters["balls"] = kBalls;
+  state.counters["races"] = races;
 }
 
 // The argument is the campaign level.

@@ -29,37 +29,66 @@ class Event {
     return id;
   }
   void RemoveListener(int id) {
+    if (id <= 0) return;
+    if (raising_ > 0) {
+      // The list is being walked: mark the entry and take it out once the outermost raise ends.
+      for (Entry& e : listeners_)
+        if (e.id == id) {
+          e.id = 0;
+          removedWhileRaising_ = true;
+        }
+      return;
+    }
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void RemoveAllListeners() {
+    if (raising_ > 0) {
+      for (Entry& e : listeners_) e.id = 0;
+      removedWhileRaising_ = !listeners_.empty();
+      return;
+    }
+    listeners_.clear();
+  }
+  int listenerCount() const {
+    int n = 0;
+    for (const Entry& e : listeners_)
+      if (e.id != 0) ++n;
+    return n;
+  }
 
+  // Walks the list in place, without copying it: ids only grow, so the listeners added during
+  // this raise are the ones with an id above the last one given out before it.
   void Invoke(Args... args) {
-    std::vector<Entry> snapshot = listeners_;
-    for (const Entry& e : snapshot) {
-      if (!Registered(e.id)) continue;
+    const int lastBefore = lastId_;
+    ++raising_;
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+      if (listeners_[i].id == 0) continue;
+      if (listeners_[i].id > lastBefore) break;
+      // Held here so that a listener that removes itself (or clears the event) finishes safely.
+      std::shared_ptr<Listener> fn = listeners_[i].fn;
       try {
-        (*e.fn)(args...);
+        (*fn)(args...);
       } catch (const std::exception& error) {
         Log::Error(std::string("Event listener failed: ") + error.what());
       } catch (...) {
         Log::Error("Event listener failed");
       }
     }
+    if (--raising_ == 0 && removedWhileRaising_) {
+      removedWhileRaising_ = false;
+      std::erase_if(listeners_, [](const Entry& e) { return e.id == 0; });
+    }
   }
 
  private:
   struct Entry {
-    int id;
+    int id;  // 0 once removed while the event was being raised
     std::shared_ptr<Listener> fn;
   };
-  bool Registered(int id) const {
-    for (const Entry& e : listeners_)
-      if (e.id == id) return true;
-    return false;
-  }
   std::vector<Entry> listeners_;
   int lastId_ = 0;
+  int raising_ = 0;
+  bool removedWhileRaising_ = false;
 };
 
 }  // namespace ss

@@ -130,7 +130,15 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
   bool kinematic = b.isKinematic();
   s.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
   if (rb->isInWorld()) world.removeRigidBody(rb);
-  float mass = kinematic ? 0 : std::max(b.mass(), 1e-4f);
+  using C = RigidbodyConstraints;
+  RigidbodyConstraints c = b.constraints();
+  // A body that can move on no axis (a crate waiting to be knocked away) goes into the world
+  // as a fixed one: it meets moving bodies just the same (held on every axis, it never gives
+  // way), but Bullet neither integrates it nor pairs it with the colliders around it, so a
+  // track full of crates costs nothing per step. Changing its constraints makes it a body
+  // again.
+  const bool immovable = !kinematic && c == C::FreezeAll;
+  float mass = kinematic || immovable ? 0 : std::max(b.mass(), 1e-4f);
   btVector3 inertia(0, 0, 0);
   if (mass > 0) {
     s.shape->calculateLocalInertia(mass, inertia);
@@ -143,8 +151,6 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
   rb->setCollisionFlags(flags);
   float dt = Time::fixedDeltaTime();
   rb->setDamping(DampingFor(b.drag(), dt), DampingFor(b.angularDrag(), dt));
-  using C = RigidbodyConstraints;
-  RigidbodyConstraints c = b.constraints();
   rb->setLinearFactor(btVector3(HasFlag(c, C::FreezePositionX) ? 0 : 1,
                                 HasFlag(c, C::FreezePositionY) ? 0 : 1,
                                 HasFlag(c, C::FreezePositionZ) ? 0 : 1));
@@ -171,12 +177,15 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
     rb->setCcdSweptSphereRadius(0);
   }
   int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
-  world.addRigidBody(rb, group, btBroadphaseProxy::AllFilter);
-  rb->setGravity(b.useGravity() && !kinematic ? world.getGravity() : btVector3(0, 0, 0));
-  // A body free on any axis is always awake. One that can move on no axis (a crate waiting to
-  // be knocked away) rests from the start: Bullet neither integrates it nor updates its
-  // bounds until a body touches it; changing its constraints wakes it for good.
-  const bool immovable = !kinematic && c == C::FreezeAll;
+  int mask = btBroadphaseProxy::AllFilter;
+  if (immovable) {
+    group = btBroadphaseProxy::StaticFilter;
+    mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+  }
+  world.addRigidBody(rb, group, mask);
+  rb->setGravity(b.useGravity() && !kinematic && !immovable ? world.getGravity()
+                                                            : btVector3(0, 0, 0));
+  // A body free on any axis is always awake; an immovable one rests until it is freed.
   rb->forceActivationState(immovable ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   s.frozenPos = FromBt(rb->getWorldTransform().getOrigin());
 }
@@ -184,11 +193,17 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
 void PhysicsWorld::Impl::Build(GameObject& go) {
   if (go.destroying() || !go.activeInHierarchy()) return;
   Ref<Rigidbody> body;
-  for (auto& b : go.GetComponents<Rigidbody>())
-    if (b->isActiveAndEnabled() && !body) body = b;
-  std::vector<Ref<Collider>> solid, triggers;
-  for (auto& c : go.GetComponents<Collider>())
-    if (c->isActiveAndEnabled()) (c->isTrigger() ? triggers : solid).push_back(c);
+  go.ForEachComponent<Rigidbody>([&](Rigidbody& b) {
+    if (b.isActiveAndEnabled() && !body) body = Ref<Rigidbody>(&b);
+  });
+  // Kept between builds for their storage: a thrown ball is built every few frames.
+  std::vector<Ref<Collider>>& solid = buildSolid;
+  std::vector<Ref<Collider>>& triggers = buildTriggers;
+  solid.clear();
+  triggers.clear();
+  go.ForEachComponent<Collider>([&](Collider& c) {
+    if (c.isActiveAndEnabled()) (c.isTrigger() ? triggers : solid).emplace_back(&c);
+  });
   if (!body && solid.empty() && triggers.empty()) return;
   Entry& entry = entries[&go];
   listsStale = true;

@@ -65,6 +65,7 @@ struct PhysicsWorld::Impl {
   // Remade after a flush that built or removed anything.
   std::vector<Sim*> moving, statics;
   bool listsStale = false;
+  std::vector<Ref<Collider>> buildSolid, buildTriggers;  // Build's scratch lists
   std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
 
   Impl();

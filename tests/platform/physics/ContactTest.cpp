@@ -168,6 +168,23 @@ TEST_F(ContactTest, ABlockThatCannotMoveIsMetWhereItIsPutByHand) {
   EXPECT_NEAR(block->transform().position().z, 8, 1e-4f) << "still held on every axis";
 }
 
+TEST_F(ContactTest, AFrozenBlockHoldsAgainstABallAndFallsOnceFreed) {
+  auto block = Box("block", {0, 0, 3}, {1, 1, 1}, "Block");
+  auto body = block->AddComponent<Rigidbody>();
+  body->SetConstraints(RigidbodyConstraints::FreezeAll);
+  auto ball = Ball("ball", {0, 0, 0});
+  Body(ball)->SetUseGravity(false);
+  Body(ball)->SetVelocity({0, 0, 5});
+  Seconds(1);
+  EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"block"});
+  EXPECT_LT(ball->transform().position().z, 2.6f) << "the ball does not pass through";
+  EXPECT_NEAR(block->transform().position().z, 3, 1e-4f) << "the block gives no way";
+  EXPECT_NEAR(block->transform().position().y, 0, 1e-4f) << "nor does it fall";
+  body->SetConstraints(RigidbodyConstraints::None);
+  Seconds(1);
+  EXPECT_LT(block->transform().position().y, -2) << "freed, it falls under gravity";
+}
+
 TEST_F(ContactTest, IgnoredLayerPairsPassThroughEachOtherWithoutACallback) {
   // The shipped settings: balls never touch balls.
   auto lower = Ball("lower", {0, 0, 0});
