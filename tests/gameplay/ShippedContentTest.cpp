@@ -8,8 +8,9 @@
 
 #include "TestRuntime.h"
 #include "app/tools/AssetValidator.h"
-#include "gameplay/Hud.h"
+#include "config/PimConfig.h"
 #include "gameplay/Dynamite.h"
+#include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
@@ -150,6 +151,63 @@ struct ThrowOutcome {
 // Balls thrown at the default velocity from the hand of a racer standing on lane 0 of the
 // level's first segment, one per bounce height from 0 to 3 (the bounce at jump.y 3), all in
 // the same run (balls pass through each other).
+// The campaign as the player meets it: level N plays PimFactory::Levels::Get(N), and levels
+// that share N / themes.x share a theme. The design has to hold in that numbering.
+class ShippedCampaignTest : public ShippedTrackTest {
+ protected:
+  int Count() const {
+    return static_cast<int>(ResourceEx::LoadAll(PimFactory::kLevels, false).size());
+  }
+  const LevelConfig& Level(int n) const {
+    const LevelConfig* level = PimFactory::Levels::Get(n);
+    EXPECT_NE(level, nullptr) << "level " << n;
+    static const LevelConfig none;
+    return level ? *level : none;
+  }
+};
+
+TEST_F(ShippedCampaignTest, TheFirstLevelsBringOneIdeaAtATime) {
+  // Segment templates: 0 open ground, 1 crates, 2 glass, 3 walled gap.
+  struct Case {
+    int first, last;
+    std::set<int> segments;
+  };
+  const Case cases[] = {{1, 2, {0}}, {3, 4, {0, 1}}, {5, 9, {0, 3}}, {10, 14, {0, 2}}};
+  for (const Case& c : cases)
+    for (int n = c.first; n <= c.last; ++n)
+      for (const glm::ivec2& pair : Level(n).segments)
+        EXPECT_TRUE(c.segments.count(pair.x)) << "level " << n << " plays segment " << pair.x;
+  for (int n : {1, 2})
+    for (const glm::ivec2& pair : Level(n).segments)
+      EXPECT_EQ(pair.y, 2) << "level " << n << " is on wide baskets";
+}
+
+TEST_F(ShippedCampaignTest, EachThemeBlockClosesWithItsBossAndHoldsABreather) {
+  const int perTheme = PimConfig::Gameplay().themes.x;
+  ASSERT_GT(perTheme, 1);
+  const int count = Count();
+  ASSERT_GE(count, 2 * perTheme);
+  for (int first = 0; first <= count; first += perTheme) {
+    const int from = std::max(first, 1), to = std::min(first + perTheme - 1, count);
+    // The boss is the block's last level and its only one of five segments.
+    for (int n = from; n <= to; ++n)
+      EXPECT_EQ(Level(n).segments.size() == 5, n == to)
+          << "level " << n << " has " << Level(n).segments.size() << " segments";
+    if (to - from + 1 < perTheme) continue;
+    // In a whole block the boss has the quickest, best-aiming rival, and the most patient
+    // rival plays a breather on wide baskets before it.
+    int breather = from;
+    for (int n = from; n < to; ++n) {
+      EXPECT_LE(Level(to).rivalWaitChance, Level(n).rivalWaitChance) << "levels " << n << "-" << to;
+      EXPECT_GE(Level(to).rivalAim, Level(n).rivalAim) << "levels " << n << "-" << to;
+      if (Level(n).rivalWaitChance > Level(breather).rivalWaitChance) breather = n;
+    }
+    EXPECT_LT(breather, to);
+    for (const glm::ivec2& pair : Level(breather).segments)
+      EXPECT_EQ(pair.y, 2) << "the breather, level " << breather << ", is on wide baskets";
+  }
+}
+
 class ShippedThrowTest : public ShippedTrackTest {
  protected:
   // Builds a track of that one segment and returns where a ball leaves the hand of a racer

@@ -42,10 +42,15 @@ json ReadPairs(std::istringstream& in, const fs::path& file, int line) {
   return pairs;
 }
 
-void Write(const std::string& folder, const char* suffix, const std::vector<Track>& tracks) {
+// Track i goes to the asset at index (i + shift) mod the number of tracks. The campaign plays
+// the asset at the profile's level (a new profile is at level 1), so "level N" is asset N and
+// the last level wraps round to asset 0; a challenge is played by its index from 0.
+void Write(const std::string& folder, const char* suffix, const std::vector<Track>& tracks,
+           size_t shift) {
   for (size_t i = 0; i < tracks.size(); ++i) {
+    const size_t index = (i + shift) % tracks.size();
     char name[32];
-    std::snprintf(name, sizeof name, "%02zu_%s", i, suffix);
+    std::snprintf(name, sizeof name, "%02zu_%s", index, suffix);
     Save(folder + name, Rec<ss::LevelConfig>({{"reward", tracks[i].reward},
                                               {"segments", tracks[i].segments},
                                               {"rivalWaitChance", tracks[i].rivalWaitChance},
@@ -106,8 +111,8 @@ void WriteLevels(const fs::path& description) {
   }
   if (levels.empty() || challenges.empty())
     Refuse(description, 0, "the description needs levels and challenges");
-  Write("Game/Levels/", "Level", levels);
-  Write("Game/Challenges/", "Challenge", challenges);
+  Write("Game/Levels/", "Level", levels, 1);
+  Write("Game/Challenges/", "Challenge", challenges, 0);
 }
 
 }  // namespace contentgen
