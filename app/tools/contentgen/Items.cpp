@@ -86,7 +86,7 @@ void WriteTrampolines() {
           {Clip(
               "Bounce", 0.35, ss::WrapMode::Once,
               {Curve("Mat", "localScale.y", {Key(0, 1), Key(0.1, 0.35), Key(0.35, 1)}),
-               Curve("Mat", "localPosition.y", {Key(0, 0.32), Key(0.1, 0.18), Key(0.35, 0.32)})})}},
+               Curve("Mat", "localPosition.y", {Key(0, 0.33), Key(0.1, 0.18), Key(0.35, 0.33)})})}},
          {"playAutomatically", false}}));
     Components(root).push_back(Comp<ss::Trampoline>({{"animator", "@"}}));
     const bool square = k.shape == Frame::Square;
@@ -96,8 +96,9 @@ void WriteTrampolines() {
     else
       parts.push_back(Part("Frame", square ? "Cube" : "Cylinder", k.frame, V3(0, 0.3, 0),
                            V3(k.size, square ? 0.1 : 0.06, k.size)));
+    // The mat's top stands a little above the frame's, so the two never draw into each other.
     const double mat = k.size * 0.82;
-    parts.push_back(Part("Mat", square ? "Cube" : "Cylinder", k.mat, V3(0, 0.32, 0),
+    parts.push_back(Part("Mat", square ? "Cube" : "Cylinder", k.mat, V3(0, 0.33, 0),
                          V3(mat, square ? 0.06 : 0.04, mat)));
     for (int leg = 0; leg < k.legs; ++leg) {
       // Square frames stand on their corners; round ones on legs spread evenly.
