@@ -4,6 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "services/Http.h"
+#include "storage/StaticConfigRead.h"
 
 namespace ss {
 
@@ -36,5 +37,7 @@ void PimCrossAds::OnListDownloaded(const std::optional<std::string>& text) {
   self.data = std::move(*list);
   SaveData(self.data);
 }
+
+SS_STATIC_CONFIG(PimCrossAds);
 
 }  // namespace ss

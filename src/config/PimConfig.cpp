@@ -12,6 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "storage/Core.h"
+#include "storage/StaticConfigRead.h"
 
 namespace ss {
 
@@ -228,5 +229,7 @@ bool PimConfig::ABTest::CanShowLucky() {
 void PimConfig::ABTest::SetProfileLevels(ProfileLevels levels) {
   ConfigState().profile = std::move(levels);
 }
+
+SS_STATIC_CONFIG(PimConfig);
 
 }  // namespace ss

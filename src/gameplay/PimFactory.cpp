@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
+#include "platform/core/ResourcesLoad.h"
+#include "storage/StaticConfigRead.h"
 #include "ui/GameObjectEx.h"
 #include "ui/MonoEx.h"
 
@@ -165,5 +167,7 @@ std::string PimFactory::HUD::GetFlag(int index) {
   const Flag* flag = Resources::Load<Flag>(list[static_cast<size_t>(index) % list.size()].path);
   return flag ? flag->sprite : "";
 }
+
+SS_STATIC_CONFIG(PimFactory);
 
 }  // namespace ss

@@ -16,6 +16,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "services/OnlineTimer.h"
 #include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss {
 

@@ -1,6 +1,7 @@
 #include "rewards/PimReward.h"
 
 #include "platform/core/Log.h"
+#include "storage/StaticConfigRead.h"
 
 namespace ss {
 
@@ -55,5 +56,7 @@ std::vector<std::string> PimReward::Validate() const {
 void PimReward::OnValidate() const {
   for (const auto& line : Validate()) Log::Error(line);
 }
+
+SS_STATIC_CONFIG(PimReward);
 
 }  // namespace ss

@@ -10,6 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::Online {
 

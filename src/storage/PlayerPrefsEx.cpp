@@ -17,12 +17,13 @@
 
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
-#include "platform/core/FolderLock.h"
 #include "platform/core/Codec.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "storage/Core.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss {
 

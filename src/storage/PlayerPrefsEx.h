@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "storage/Bytes.h"
 
 namespace ss {
@@ -51,6 +51,7 @@ class PlayerPrefsEx {
   // very text, or (with a warning) when it is not encrypted text.
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
 
+  // SetObject and GetObject are defined in PlayerPrefsObjects.h.
   template <class T>
   static void SetObject(const std::string& key, const T& value);
   // The stored record of key, or `defaultValue` when there is none or it cannot be read.
@@ -93,24 +94,5 @@ class PlayerPrefsEx {
   static std::optional<nlohmann::json> ReadObjectJson(const std::string& key);
   static void WarnUnreadable(const std::string& key, std::string_view why);
 };
-
-template <class T>
-void PlayerPrefsEx::SetObject(const std::string& key, const T& value) {
-  Wrapper<T> wrapper{&value};
-  SaveObjectText(key, ToJson(wrapper));
-}
-
-template <class T>
-T PlayerPrefsEx::GetObject(const std::string& key, T defaultValue) {
-  auto json = ReadObjectJson(key);
-  if (!json) return defaultValue;
-  T value{};
-  if (!FromJson(*json, value, "Object file " + key)) {
-    WarnUnreadable(key, "it does not hold the expected record");
-    SetAside(key);
-    return defaultValue;
-  }
-  return value;
-}
 
 }  // namespace ss

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "storage/StaticConfigRead.h"
 
 namespace ss {
 
@@ -52,5 +53,7 @@ const ResourceEx::File* ResourceEx::Find(std::string dire, std::int32_t id) {
     if (file.dire == dire && file.HasId() && file.Id() == id) return &file;
   return nullptr;
 }
+
+SS_STATIC_CONFIG(ResourceEx);
 
 }  // namespace ss

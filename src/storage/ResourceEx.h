@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Resources.h"
+#include "platform/core/ResourcesLoad.h"
 #include "storage/StaticConfig.h"
 
 namespace ss {

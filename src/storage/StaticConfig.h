@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
@@ -66,7 +65,8 @@ class StaticConfig : public StaticConfigBase {
   static T& Instance();
 
  protected:
-  // Stores `data` as compact JSON, encrypted, under the asset's data key.
+  // Stores `data` as compact JSON, encrypted, under the asset's data key. SaveData and LoadData
+  // are defined in StaticConfigRead.h.
   template <class D>
   static void SaveData(const D& data);
   // What SaveData stored, or `defauleObj` when nothing is (a text shorter than 6 characters
@@ -76,6 +76,10 @@ class StaticConfig : public StaticConfigBase {
   static D LoadData(D defauleObj);
 
  private:
+  // The asset's text read into `config`; defined in StaticConfigRead.h, which the config's own
+  // .cpp includes and instantiates the class in (SS_STATIC_CONFIG).
+  static bool Read(T& config, std::string_view text, const std::string& path);
+
   struct Slot {
     std::unique_ptr<T> instance;
   };
@@ -90,32 +94,12 @@ T& StaticConfig<T>::Instance() {
     const std::string path = "Configs/" + name;
     made->name_ = name;
     if (auto text = ReadAssetText(path))
-      if (!FromJson(std::string_view(*text), *made, path)) ReportUnreadable(path);
+      if (!Read(*made, *text, path)) ReportUnreadable(path);
     // Stored before OnInitialize, which may itself reach Instance.
     slot.instance = std::move(made);
     slot.instance->OnInitialize();
   }
   return *slot.instance;
-}
-
-template <class T>
-template <class D>
-void StaticConfig<T>::SaveData(const D& data) {
-  PlayerPrefsEx::SetString(Instance().DataKey(), ToJson(data));
-}
-
-template <class T>
-template <class D>
-D StaticConfig<T>::LoadData(D defauleObj) {
-  const std::string key = Instance().DataKey();
-  std::string text = PlayerPrefsEx::GetString(key, "");
-  if (text.size() < 6) return defauleObj;
-  D value{};
-  if (!FromJson(std::string_view(text), value, "Stored " + key)) {
-    Log::Warning("Stored data " + key + " cannot be read; the default is used");
-    return defauleObj;
-  }
-  return value;
 }
 
 }  // namespace ss

@@ -4,6 +4,7 @@
 
 #include "platform/core/FieldIO.h"
 #include "platform/core/Resources.h"
+#include "platform/core/ResourcesLoad.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

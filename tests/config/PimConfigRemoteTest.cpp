@@ -10,6 +10,7 @@
 #include "ConfigFixture.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Time.h"
 #include "platform/net/LocalHttpServer.h"
 #include "services/Http.h"

@@ -10,6 +10,7 @@
 
 #include "ConfigFixture.h"
 #include "platform/core/App.h"
+#include "platform/core/Json.h"
 #include "platform/core/Prefs.h"
 #include "storage/Core.h"
 #include "storage/PlayerPrefsEx.h"

@@ -8,6 +8,7 @@
 #include "platform/core/DeviceClock.h"
 #include "platform/sdk/RecordingAnalytics.h"
 #include "profile/Profile.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 

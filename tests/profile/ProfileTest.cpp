@@ -10,6 +10,7 @@
 #include "platform/core/Prefs.h"
 #include "services/OnlineTimer.h"
 #include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {

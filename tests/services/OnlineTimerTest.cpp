@@ -7,6 +7,7 @@
 #include "platform/core/DeviceClock.h"
 #include "services/OnlineTimer.h"
 #include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {

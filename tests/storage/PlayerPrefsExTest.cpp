@@ -11,6 +11,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Prefs.h"
 #include "storage/CryptoInt.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {

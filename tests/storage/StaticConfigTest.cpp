@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StorageFixture.h"
+#include "storage/StaticConfigRead.h"
 
 namespace ss::test {
 namespace {
@@ -126,3 +127,6 @@ TEST_F(StaticConfigTest, ShortOrUnreadableStoredTextsCountAsNothingStored) {
 
 }  // namespace
 }  // namespace ss::test
+
+SS_STATIC_CONFIG(ss::test::TestTuning);
+SS_STATIC_CONFIG(ss::test::AbsentTuning);

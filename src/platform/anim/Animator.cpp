@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/ResourcesLoad.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -30,6 +30,11 @@ class PrefabReader {
   virtual Object* ResolveId(uint64_t id) = 0;
   // Names the record being read, for log lines.
   virtual std::string Where() const = 0;
+  // A trail whose source is Where(), asked for only when a line is logged.
+  json_io::Trail TrailHere() const {
+    return json_io::Trail(
+        this, [](const void* reader) { return static_cast<const PrefabReader*>(reader)->Where(); });
+  }
 
   template <class J, class T>
   bool ReadRef(const J& in, Ref<T>& ref, json_io::Trail& trail) {
@@ -148,8 +153,7 @@ struct OwnerRefs {
 template <class T>
 struct FieldIO {
   static void Read(Component& component, const nlohmann::json& record, PrefabReader& reader) {
-    std::string where = reader.Where();
-    json_io::Trail trail(where);
+    json_io::Trail trail = reader.TrailHere();
     OwnerRefs<T> refs{&reader, nullptr};
     if (!json_io::ReadRecord(record, static_cast<T&>(component), refs, trail, true))
       json_io::WarnMismatch(trail, record.type_name(), "an object");

@@ -9,7 +9,7 @@
 namespace ss::json_io {
 
 std::string Trail::Describe() const {
-  std::string out(source_);
+  std::string out = describe_ ? describe_(owner_) : std::string(source_);
   if (steps_.empty()) return out;
   out += ": ";
   bool first = true;

@@ -37,6 +37,9 @@ inline constexpr bool IsJson = nlohmann::detail::is_basic_json<std::remove_cvref
 class Trail {
  public:
   explicit Trail(std::string_view source) : source_(source) {}
+  // A source named only when a log line needs it: describe(owner) gives the text.
+  Trail(const void* owner, std::string (*describe)(const void*))
+      : owner_(owner), describe_(describe) {}
   void Push(std::string_view name) { steps_.push_back({name, 0, false}); }
   void Push(size_t index) { steps_.push_back({{}, index, true}); }
   void Pop() { steps_.pop_back(); }
@@ -49,6 +52,8 @@ class Trail {
     bool isIndex;
   };
   std::string_view source_;
+  const void* owner_ = nullptr;
+  std::string (*describe_)(const void*) = nullptr;
   std::vector<Step> steps_;
 };
 

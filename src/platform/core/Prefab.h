@@ -37,6 +37,10 @@
 
 namespace ss {
 
+namespace prefab_tree {
+struct ExpandedPrefab;
+}
+
 class Prefab {
  public:
   // Null (logged) when the text is not JSON or not an object record.
@@ -50,11 +54,21 @@ class Prefab {
   const nlohmann::json& record() const;
 
   Prefab(std::string path, nlohmann::json record);
+  ~Prefab();
+
+  // The record with its nested prefabs expanded, made on the first copy and used by the next
+  // ones until ForgetExpansions.
+  std::shared_ptr<const prefab_tree::ExpandedPrefab> Expanded() const;
+  // Makes every prefab expand again on its next copy; called when resource texts may have
+  // changed.
+  static void ForgetExpansions();
 
  private:
   std::string path_;
   std::string name_;
   std::shared_ptr<const nlohmann::json> record_;  // shared by copies of the Prefab
+  mutable std::shared_ptr<const prefab_tree::ExpandedPrefab> expanded_;
+  mutable uint64_t expandedAt_ = 0;
 };
 
 // Builds a copy of the prefab under `parent` (a scene root when null). With

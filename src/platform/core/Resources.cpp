@@ -61,9 +61,13 @@ Resources::Resources(const RuntimeOptions& options) {
   fs::path assets =
       options.assetsDir.empty() ? fs::path(SPRINGSHOT_ASSETS_DIR) : fs::path(options.assetsDir);
   root_ = assets / "Resources";
+  Prefab::ForgetExpansions();
 }
 
-Resources::~Resources() = default;
+// Prefabs held past the Runtime expand again with the next one's resources.
+Resources::~Resources() {
+  Prefab::ForgetExpansions();
+}
 
 Resources& Resources::Current() {
   return Runtime::Get().resources();
@@ -206,11 +210,16 @@ void Resources::AddText(const std::string& path, std::string text) {
   self.memory_[*key] = std::move(text);
   // Copies made from now on use the new text; configuration records already handed out stay.
   self.prefabs_.erase(*key);
+  Prefab::ForgetExpansions();
 }
 
 void Resources::UnloadUnusedAssets() {
   Resources& self = Current();
-  std::erase_if(self.prefabs_, [](const auto& entry) { return entry.second.use_count() == 1; });
+  // A prefab's expansion holds the prefabs nested in it, so dropping one can leave others
+  // unused: repeat until nothing more goes.
+  while (std::erase_if(self.prefabs_,
+                       [](const auto& entry) { return entry.second.use_count() == 1; }) > 0) {
+  }
 }
 
 }  // namespace ss

@@ -19,7 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -46,7 +45,8 @@ class Resources {
   const std::filesystem::path& root() const { return root_; }
 
   // The configuration asset at path read into a T (see Json.h for how records are read),
-  // the same object on every call. Null, logged, when it is missing or not JSON.
+  // the same object on every call. Null, logged, when it is missing or not JSON. Defined in
+  // ResourcesLoad.h, which the .cpp files that load records include.
   template <class T>
   static const T* Load(const std::string& path);
 
@@ -88,29 +88,5 @@ class Resources {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> configs_;
   std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs_;
 };
-
-template <class T>
-const T* Resources::Load(const std::string& path) {
-  static_assert(!std::is_same_v<T, Prefab>, "prefabs load with Resources::LoadPrefab");
-  Resources& self = Current();
-  const std::string typeName = TypeRegistry::SimpleName(typeid(T));
-  auto key = Normalize(path);
-  if (!key) {
-    Log::Error("Resource path is not valid: \"" + path + "\" (" + typeName + ")");
-    return nullptr;
-  }
-  if (const void* hit = self.FindConfig(typeid(T), *key)) return static_cast<const T*>(hit);
-  auto text = self.ReadAsset(*key);
-  if (!text) {
-    Log::Error("Resource not found: " + *key + " (" + typeName + ")");
-    return nullptr;
-  }
-  auto value = std::make_shared<T>();
-  if (!FromJson(std::string_view(*text), *value, *key)) {
-    Log::Error("Resource could not be read as " + typeName + ": " + *key);
-    return nullptr;
-  }
-  return static_cast<const T*>(self.KeepConfig(typeid(T), *key, std::move(value)));
-}
 
 }  // namespace ss

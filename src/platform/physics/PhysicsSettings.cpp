@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/ResourcesLoad.h"
 #include "platform/core/Runtime.h"
 
 namespace ss {

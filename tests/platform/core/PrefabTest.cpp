@@ -335,6 +335,87 @@ TEST_F(PrefabTest, MalformedPrefabIsNull) {
   EXPECT_TRUE(log_.Contains("Test/NotThere", LogLevel::Error));
 }
 
+// A template is expanded once and its expansion serves the copies after it, until the texts
+// it was made from change.
+TEST_F(PrefabTest, CopiesAfterANestedPrefabChangesUseTheNewText) {
+  Add("Test/Cache/Inner",
+      R"({"name": "Inner", "components": [{"type": "PrefabLink", "value": 1}]})");
+  auto outer = Add("Test/Cache/Outer", R"({"name": "Outer", "children": [
+    {"prefab": "Test/Cache/Inner", "overrides": {"": {"tag": "Kept"}}}]})");
+  ASSERT_TRUE(outer);
+  auto before = Instantiate(*outer);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(At(before, "Inner").GetComponent<PrefabLink>()->value, 1);
+
+  Resources::AddText("Test/Cache/Inner",
+                     R"({"name": "Inner", "components": [{"type": "PrefabLink", "value": 2}],
+                         "children": [{"name": "New"}]})");
+  auto after = Instantiate(*outer);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(At(after, "Inner").GetComponent<PrefabLink>()->value, 2);
+  EXPECT_TRUE(after->transform().Find("Inner/New"));
+  // The copy made before keeps what it was built with.
+  EXPECT_EQ(At(before, "Inner").GetComponent<PrefabLink>()->value, 1);
+  EXPECT_FALSE(before->transform().Find("Inner/New"));
+}
+
+TEST_F(PrefabTest, LaterCopiesAreBuiltFromTheTemplateNotFromEarlierCopies) {
+  auto prefab = Add("Test/Panel", kPanel);
+  auto first = Instantiate(*prefab);
+  ASSERT_TRUE(first);
+  Link(first).value = 41;
+  At(first, "Panel/Start").SetName("Renamed");
+  Destroy(first);
+  RunFrames(1);
+  auto second = Instantiate(*prefab);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Link(second).value, 1);
+  GameObject& start = At(second, "Panel/Start");
+  EXPECT_EQ(Link(second).target.get(), &start);
+  EXPECT_EQ(Link(Ref<GameObject>(start)).peer.get(), &Link(second));
+}
+
+TEST_F(PrefabTest, ATemplateWithFaultsReportsThemOnEveryCopy) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"missing nested", R"({"name": "M", "children": [{"prefab": "Test/Fault/Gone"}]})",
+       "Test/Fault/Gone"},
+      {"untyped component", R"({"name": "U", "components": [{"value": 1}]})", "needs a \"type\""},
+      {"override of nothing", R"({"name": "O", "overrides": {"Nowhere": {"tag": "X"}}})",
+       "Nowhere"},
+      {"unknown type", R"({"name": "K", "components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prefab = Add(std::string("Test/Fault/") + c.name, c.text);
+    ASSERT_TRUE(prefab);
+    LogCapture log;
+    ASSERT_TRUE(Instantiate(*prefab));
+    const int once = log.Count(c.logged);
+    EXPECT_GT(once, 0);
+    ASSERT_TRUE(Instantiate(*prefab));
+    EXPECT_EQ(log.Count(c.logged), 2 * once);
+  }
+}
+
+TEST_F(PrefabTest, UnloadingLetsGoOfNestedPrefabsOnceTheirHolderIsUnused) {
+  Add("Test/Cache/Inner", R"({"name": "Inner"})");
+  std::weak_ptr<const Prefab> inner = Resources::LoadPrefab("Test/Cache/Inner");
+  auto outer = Add("Test/Cache/Outer", R"({"name": "Outer", "children": [
+    {"prefab": "Test/Cache/Inner"}]})");
+  ASSERT_TRUE(Instantiate(*outer));
+  Resources::UnloadUnusedAssets();
+  // The outer prefab's expansion still uses the inner one.
+  EXPECT_FALSE(inner.expired());
+  outer.reset();
+  Resources::UnloadUnusedAssets();
+  EXPECT_TRUE(inner.expired());
+}
+
 class CloneTest : public PrefabTest {
  protected:
   // Root(link -> Child, Child's link, Outside) / Child(link -> Root) / Child/Off (inactive)

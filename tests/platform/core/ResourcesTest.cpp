@@ -6,6 +6,7 @@
 #include "TestRuntime.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
+#include "platform/core/ResourcesLoad.h"
 
 namespace ss::test {
 namespace {
