@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "AllocCounter.h"
+#include "BenchRace.h"
 #include "BenchRuntime.h"
 #include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
@@ -26,21 +26,8 @@ using namespace ss;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
 
-int BallsInFlight() {
-  return static_cast<int>(
-      Playground::Instance()->gameObject().GetComponentsInChildren<Ball>().size());
-}
-
-// Throws new balls from the racers' hands (alternately) until ten fly.
 void TopUp(const std::vector<Ref<Player>>& racers, int& next) {
-  for (int n = BallsInFlight(); n < kBalls; ++n) {
-    const Ref<Player>& racer = racers[static_cast<size_t>(next++ % racers.size())];
-    Ref<Transform> ball =
-        PimFactory::Balls::Create(racer->Model().ballId, racer->ballSpawnPoint.get());
-    if (!ball) return;
-    ball->SetParent(racer->transform().parent(), true);
-    ball->gameObject().AddComponent<Ball>()->Shoot(*racer);
-  }
+  bench::TopUpBalls(racers, next, kBalls);
 }
 
 // `track` gives the segments once the game is made.
@@ -76,8 +63,7 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
     return false;
   };
   startRace();
-  double seconds = 0;
-  std::uint64_t allocations = 0;
+  bench::FrameMeter meter(kFrame);
   int races = 1;
   for (auto _ : state) {
     // Only frames of a race under way are measured: a short track is run to its end long
@@ -88,15 +74,9 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
       ++races;
     }
     TopUp(racers, next);
-    const std::uint64_t before = bench::Allocations();
-    auto start = std::chrono::steady_clock::now();
-    game.runtime().Step(kFrame);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations += bench::Allocations() - before;
+    meter.Step(game.runtime());
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["budget"] = seconds / n / kFrame;
-  state.counters["allocs"] = static_cast<double>(allocations) / n;
+  meter.Report(state);
   state.counters["balls"] = kBalls;
   state.counters["races"] = races;
 }

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "AllocCounter.h"
+#include "BenchRace.h"
 #include "BenchRuntime.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
@@ -24,18 +24,9 @@ void BM_IdleMenuFrame(benchmark::State& state) {
   game.runtime().Boot("Scenes/Start");
   game.runtime().RunFrames(600, kFrame);  // ten seconds: start-up done, the menu shown
   if (!Camera::main()) state.SkipWithError("the start scene has no main camera");
-  double seconds = 0;
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = bench::Allocations();
-    auto start = std::chrono::steady_clock::now();
-    game.runtime().Step(kFrame);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations += bench::Allocations() - before;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["budget"] = seconds / n / kFrame;
-  state.counters["allocs"] = static_cast<double>(allocations) / n;
+  bench::FrameMeter meter(kFrame);
+  for (auto _ : state) meter.Step(game.runtime());
+  meter.Report(state);
 }
 BENCHMARK(BM_IdleMenuFrame)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 

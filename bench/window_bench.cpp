@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "BenchRace.h"
 #include "BenchRuntime.h"
 #include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
@@ -30,20 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
 
-int BallsInFlight() {
-  return static_cast<int>(
-      Playground::Instance()->gameObject().GetComponentsInChildren<Ball>().size());
-}
-
 void TopUp(const std::vector<Ref<Player>>& racers, int& next) {
-  for (int n = BallsInFlight(); n < kBalls; ++n) {
-    const Ref<Player>& racer = racers[static_cast<size_t>(next++ % racers.size())];
-    Ref<Transform> ball =
-        PimFactory::Balls::Create(racer->Model().ballId, racer->ballSpawnPoint.get());
-    if (!ball) return;
-    ball->SetParent(racer->transform().parent(), true);
-    ball->gameObject().AddComponent<Ball>()->Shoot(*racer);
-  }
+  bench::TopUpBalls(racers, next, kBalls);
 }
 
 // The race in a hidden window; null window when no OpenGL 3.3 can be had.
