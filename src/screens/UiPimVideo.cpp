@@ -108,6 +108,9 @@ void UiPimVideo::PlayVideo() {
       App::OpenURL(cross.link + PimCrossAds::Publisher());
     });
   }
+  // Stopped first, so the same video played again (a one-video list) is prepared afresh and
+  // shows its panel again, instead of resuming at its end.
+  videoPlayer->Stop();
   videoPlayer->url = *path;
   Log::Info("[PimCross] Loading cross video from " + currentCross.url + " via " + *path);
   // Preparing a local file finishes within Play: the prepared handler runs from here.

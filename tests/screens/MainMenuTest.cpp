@@ -1,13 +1,22 @@
 // The main menu from its shipped template: the road to the chest, the lucky spin's next
-// level, the social bonus and the quit question.
+// level, the social bonus, the quit question and the cross-promotion view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../platform/video/TestVideo.h"
+#include "advertising/PimCrossAds.h"
+#include "advertising/PimVideoCache.h"
 #include "config/PimConfig.h"
 #include "gameplay/PlayModel.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/App.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoPlayer.h"
+#include "platform/window/FrameBuilder.h"
 #include "profile/Profile.h"
 #include "rewards/Popup_Lucky_Spin.h"
 #include "rewards/Popup_Reward.h"
@@ -15,6 +24,7 @@
 #include "screens/Popup_Challenge.h"
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
+#include "screens/UiPimVideo.h"
 #include "services/OnlineTimer.h"
 #include "shell/PopupConfirm.h"
 
@@ -163,6 +173,72 @@ TEST_F(MainMenuTest, BackAsksWhetherToQuitAndCancelStays) {
   GameManager::Game()->CurrentPopup().As<Popup_Confirm>()->okButton->onClick.Invoke();
   RunFrames(1);
   EXPECT_TRUE(runtime().quitRequested());
+}
+
+bool Overlap(Rect a, Rect b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST_F(MainMenuTest, ThePromotionViewStartsHiddenAndSitsClearOfTheButtons) {
+  RunFrames(60 * 2);  // the buttons have flown in
+  auto view = Menu()->gameObject().GetComponentInChildren<UiPimVideo>();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->videoPlayer && view->targetObject && view->targetMaterial &&
+              view->targetButton && view->targetText && view->progressText);
+  EXPECT_FALSE(view->targetObject->activeSelf());
+  // The player must keep running while the panel is hidden, so it is not on the panel.
+  EXPECT_TRUE(view->videoPlayer->gameObject().activeInHierarchy());
+  for (Transform* t : {&view->targetMaterial->transform(), &view->targetButton->transform(),
+                       &view->targetText->transform(), &view->progressText->transform()})
+    EXPECT_TRUE(t->IsChildOf(&view->targetObject->transform())) << t->gameObject().name();
+
+  Rect promo = view->rectTransform()->screenRect();
+  EXPECT_GT(promo.width, 0);
+  for (const Ref<Button>& button : Menu()->gameObject().GetComponentsInChildren<Button>(true)) {
+    if (button == view->targetButton) continue;
+    Rect r = button->gameObject().GetComponent<RectTransform>()->screenRect();
+    EXPECT_FALSE(Overlap(promo, r)) << button->gameObject().name();
+  }
+}
+
+TEST_F(MainMenuTest, ACachedVideoPlaysInThePanelAndReachesTheWindowsFrame) {
+  const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
+  const std::optional<std::string> cached = PimVideoCache::CachePath(url);
+  ASSERT_TRUE(cached);
+  std::filesystem::create_directories(std::filesystem::path(*cached).parent_path());
+  std::string error;
+  ASSERT_TRUE(WriteTestVideo(*cached, 4, 10, 32, 24, error)) << error;
+  PimCrossAds::CrossAd ad;
+  ad.id = "8";
+  ad.name = "Game Eight";
+  ad.url = url;
+  ad.link = "market://details?id=game8&from=";
+  PimCrossAds::Instance().data.videos = {ad};
+  PimConfig::AdPlaces().crossAds = "8";
+  Profile::SetLevel(10);
+  ReopenMain();
+  RunFrames(2);
+
+  auto view = Menu()->gameObject().GetComponentInChildren<UiPimVideo>();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->targetObject->activeSelf());
+  EXPECT_EQ(view->targetText->text, "Game Eight");
+  const std::string texture = view->videoPlayer->texture();
+  EXPECT_EQ(view->targetMaterial->texture, texture);
+
+  // Once the menu has flown in, the window's frame carries the video's latest picture; the
+  // one-video rotation keeps replaying it.
+  RunFrames(60 * 2);
+  ASSERT_TRUE(view->targetObject->activeSelf());
+  FrameBuilder builder;
+  DrawList frame;
+  builder.Build(frame, 1080, 1920);
+  ASSERT_EQ(frame.videos.size(), 1u);
+  EXPECT_EQ(frame.videos[0].texture, texture);
+  EXPECT_EQ(frame.videos[0].width, 32);
+  EXPECT_EQ(frame.videos[0].height, 24);
+  EXPECT_TRUE(std::any_of(frame.ui.begin(), frame.ui.end(),
+                          [&](const UiBatch& b) { return b.texture == texture; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   meshes    one primitive shape each, with its model matrix, colour and texture
 //   triangles world-space coloured triangles (lines, particles), alpha blended after meshes
 //   ui        screen-space quads in draw order, batched while texture and clip agree
+//   videos    the video textures the interface draws this frame, with their latest pixels
 // The vectors are cleared and refilled every frame, so a steady scene allocates nothing.
 #pragma once
 
@@ -42,6 +43,16 @@ struct UiBatch {
   uint32_t count = 0;        // vertices, six per quad
 };
 
+// A video texture drawn this frame: batches name it by `texture`. The pixels (RGBA, top row
+// first) belong to the video player and stay valid until the game's next frame runs, so a
+// renderer reads them right after the build; `version` grows with every new frame shown.
+struct VideoFrame {
+  std::string texture;
+  int width = 0, height = 0;
+  uint64_t version = 0;
+  const uint8_t* rgba = nullptr;
+};
+
 struct CameraView {
   Matrix4 view{1};
   Matrix4 projection{1};
@@ -65,6 +76,7 @@ struct DrawList {
   std::vector<ColorVertex> triangles;
   std::vector<ColorVertex> uiVertices;  // position.xy in screen pixels, origin lower left
   std::vector<UiBatch> ui;
+  std::vector<VideoFrame> videos;
 
   void Clear() {
     camera.reset();
@@ -72,6 +84,7 @@ struct DrawList {
     triangles.clear();
     uiVertices.clear();
     ui.clear();
+    videos.clear();
   }
   // Draw calls a renderer makes for it: sky, one per mesh, one for the triangles, one per batch.
   int drawCalls() const {

@@ -13,6 +13,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Utf8.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/LocalAdNetwork.h"
@@ -21,7 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/core/Utf8.h"
+#include "platform/video/VideoTexture.h"
 #include "platform/window/TestAdLayout.h"
 
 namespace ss {
@@ -212,10 +213,30 @@ void FrameBuilder::AddInterface(DrawList& out) {
       }
       Quad(out, r, uv, color, texture, item.clip);
     } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+      if (const VideoTexture* video =
+              raw->texture.empty() ? nullptr : VideoTextures::Find(raw->texture)) {
+        // A video shows nothing until its first frame is decoded.
+        if (video->width <= 0 || video->height <= 0 ||
+            video->rgba.size() < static_cast<size_t>(video->width) * video->height * 4)
+          continue;
+        AddVideo(out, raw->texture, *video);
+      }
       Quad(out, screen, raw->uvRect, color, raw->texture.empty() ? kWhiteTexture : raw->texture,
            item.clip);
     }
   }
+}
+
+void FrameBuilder::AddVideo(DrawList& out, const std::string& name, const VideoTexture& video) {
+  for (const VideoFrame& listed : out.videos)
+    if (listed.texture == name) return;
+  VideoFrame frame;
+  frame.texture = name;
+  frame.width = video.width;
+  frame.height = video.height;
+  frame.version = video.frames;
+  frame.rgba = video.rgba.data();
+  out.videos.push_back(std::move(frame));
 }
 
 void FrameBuilder::AddText(DrawList& out, const Text& text, Rect screen, float scale, Color color,

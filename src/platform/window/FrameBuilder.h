@@ -19,6 +19,7 @@ namespace ss {
 
 class Graphic;
 class Text;
+struct VideoTexture;
 
 // Appends triangles (three vertices each, graphic local space) and names their texture.
 using GraphicMeshSource = std::function<void(Graphic& graphic, std::vector<ColorVertex>& triangles,
@@ -40,6 +41,8 @@ class FrameBuilder {
   void AddText(DrawList& out, const Text& text, Rect screen, float scale, Color color,
                const std::optional<Rect>& clip);
   void AddTestAd(DrawList& out);
+  // Lists a video texture drawn this frame, once however many images show it.
+  void AddVideo(DrawList& out, const std::string& name, const VideoTexture& video);
   // Appends a quad (screen pixels; uv rect with v up) to the batch of `texture` and `clip`.
   void Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
             const std::optional<Rect>& clip);

@@ -8,9 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/PngFile.h"
 #include "platform/core/Resources.h"
 #include "platform/window/GlyphAtlas.h"
-#include "platform/core/PngFile.h"
 
 namespace ss {
 
@@ -377,6 +377,7 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [path, id] : textures_)
     if (id != placeholder_) glDeleteTextures(1, &id);
+  for (auto& [name, video] : videos_) glDeleteTextures(1, &video.id);
   unsigned textures[] = {white_, disc_, placeholder_, glyphs_, shadowMap_};
   glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -452,6 +453,7 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(PrimitiveShape shape, float tubeRadi
 unsigned GlRenderer::TextureFor(const std::string& path) {
   if (path.empty() || path == kWhiteTexture) return white_;
   if (path == kGlyphTexture) return glyphs_;
+  if (auto it = videos_.find(path); it != videos_.end()) return it->second.id;
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   std::string file = Resources::ResolveFile(path);
   if (file.empty()) file = Resources::ResolveFile(path + ".png");
@@ -476,10 +478,47 @@ void GlRenderer::UploadGlyphs(const DrawList& frame) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+void GlRenderer::UploadVideos(const DrawList& frame) {
+  // A video no longer drawn gives its texture back; players name each video anew, so the
+  // textures would otherwise pile up as screens come and go.
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    bool listed = std::any_of(frame.videos.begin(), frame.videos.end(),
+                              [&](const VideoFrame& v) { return v.texture == it->first; });
+    if (listed) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = videos_.erase(it);
+  }
+  for (const VideoFrame& video : frame.videos) {
+    if (!video.rgba || video.width <= 0 || video.height <= 0) continue;
+    auto [it, made] = videos_.try_emplace(video.texture);
+    VideoUpload& upload = it->second;
+    if (!made && upload.version == video.version && upload.width == video.width &&
+        upload.height == video.height)
+      continue;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (made || upload.width != video.width || upload.height != video.height) {
+      if (upload.id) glDeleteTextures(1, &upload.id);
+      upload.id = MakeTexture(video.width, video.height, video.rgba, false);
+      upload.width = video.width;
+      upload.height = video.height;
+    } else {
+      glBindTexture(GL_TEXTURE_2D, upload.id);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, video.width, video.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      video.rgba);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    upload.version = video.version;
+  }
+}
+
 void GlRenderer::Render(const DrawList& frame) {
   drawCalls_ = 0;
   int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
   UploadGlyphs(frame);
+  UploadVideos(frame);
   Matrix4 lightViewProj(1);
   if (frame.camera) {
     // The light's box follows the part of the track in front of the camera.

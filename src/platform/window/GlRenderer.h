@@ -54,6 +54,8 @@ class GlRenderer {
   const Mesh& MeshFor(PrimitiveShape shape, float tubeRadius);
   unsigned TextureFor(const std::string& path);
   void UploadGlyphs(const DrawList& frame);
+  // Uploads each listed video texture whose frame changed since it was last uploaded.
+  void UploadVideos(const DrawList& frame);
   void DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj);
   void DrawSky(const DrawList& frame);
   void DrawMeshes(const DrawList& frame, const Matrix4& viewProj, const Matrix4& lightViewProj);
@@ -72,6 +74,12 @@ class GlRenderer {
   uint64_t glyphVersion_ = 0;
   std::map<std::pair<int, float>, Mesh> meshes_;
   std::unordered_map<std::string, unsigned> textures_;
+  struct VideoUpload {
+    unsigned id = 0;
+    int width = 0, height = 0;
+    uint64_t version = 0;
+  };
+  std::unordered_map<std::string, VideoUpload> videos_;
   int drawCalls_ = 0;
   bool drawn_ = false;
 };

@@ -1,6 +1,6 @@
 // What a frame is made of, built headless from a small scene: shapes with their transforms,
 // interface quads in canvas order with group alpha and mask clips, text laid out on the lines
-// the layout measured, and the test ad's panel.
+// the layout measured, video frames for the images that show them, and the test ad's panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoTexture.h"
 #include "platform/window/FrameBuilder.h"
 #include "platform/window/TestAdLayout.h"
 
@@ -192,6 +194,78 @@ TEST_F(FrameBuilderTest, AShowingTestAdIsDrawnOverEverythingWithItsPlaceAndCount
                            return a.position == b.position;
                          });
   EXPECT_FALSE(same);
+}
+
+// A video player publishes its frames under a name; an image naming it is drawn with that
+// texture, and the frame carries the pixels and a version that tells the renderer to upload.
+Ref<RawImage> MakeRawImage(const std::string& name, Transform* parent, const Placement& p,
+                           const std::string& texture) {
+  auto raw = MakeRect(name, parent, p)->gameObject().AddComponent<RawImage>();
+  raw->texture = texture;
+  return raw;
+}
+
+void Publish(const std::string& name, int width, int height, std::uint8_t shade) {
+  VideoTexture& video = VideoTextures::Get(name);
+  video.width = width;
+  video.height = height;
+  video.rgba.assign(static_cast<size_t>(width) * height * 4, shade);
+  ++video.frames;
+}
+
+TEST_F(FrameBuilderTest, AnImageShowingAVideoCarriesItsLatestFrame) {
+  auto canvas = MakeCanvas("Canvas");
+  MakeRawImage("Video", &canvas->transform(), At({800, 400}, {320, 180}), "video:7");
+  // A second image of the same video lists it once.
+  MakeRawImage("Mirror", &canvas->transform(), At({200, 400}, {160, 90}), "video:7");
+  Publish("video:7", 4, 2, 10);
+
+  const DrawList& f = Build();
+  ASSERT_EQ(f.videos.size(), 1u);
+  const VideoFrame& v = f.videos[0];
+  EXPECT_EQ(v.texture, "video:7");
+  EXPECT_EQ(v.width, 4);
+  EXPECT_EQ(v.height, 2);
+  EXPECT_EQ(v.version, 1u);
+  ASSERT_NE(v.rgba, nullptr);
+  EXPECT_EQ(v.rgba[0], 10);
+  EXPECT_EQ(v.rgba[4 * 2 * 4 - 1], 10);
+  ASSERT_EQ(f.ui.size(), 1u);
+  EXPECT_EQ(f.ui[0].texture, "video:7");
+  EXPECT_EQ(f.ui[0].count, 12u);
+
+  // The next frame shown, at a new size, comes with a newer version and its own pixels.
+  Publish("video:7", 8, 4, 200);
+  const DrawList& g = Build();
+  ASSERT_EQ(g.videos.size(), 1u);
+  EXPECT_EQ(g.videos[0].version, 2u);
+  EXPECT_EQ(g.videos[0].width, 8);
+  EXPECT_EQ(g.videos[0].height, 4);
+  EXPECT_EQ(g.videos[0].rgba[8 * 4 * 4 - 1], 200);
+
+  // Once the player lets the name go, the image is an ordinary picture again.
+  VideoTextures::Release("video:7");
+  EXPECT_TRUE(Build().videos.empty());
+}
+
+TEST_F(FrameBuilderTest, AVideoWithoutAFrameYetDrawsNothing) {
+  auto canvas = MakeCanvas("Canvas");
+  MakeRawImage("Video", &canvas->transform(), At({800, 400}, {320, 180}), "video:3");
+  MakeRawImage("Picture", &canvas->transform(), At({200, 400}, {100, 100}), "Flags/Sunland.png");
+  VideoTextures::Get("video:3");  // prepared name, nothing decoded
+
+  const DrawList& f = Build();
+  EXPECT_TRUE(f.videos.empty());
+  ASSERT_EQ(f.ui.size(), 1u);
+  EXPECT_EQ(f.ui[0].texture, "Flags/Sunland.png");
+
+  // A frame whose pixels fall short of its size is not handed to the renderer either.
+  VideoTexture& broken = VideoTextures::Get("video:3");
+  broken.width = 16;
+  broken.height = 16;
+  broken.rgba.assign(10, 0);
+  broken.frames = 1;
+  EXPECT_TRUE(Build().videos.empty());
 }
 
 }  // namespace

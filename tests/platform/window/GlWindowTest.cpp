@@ -16,8 +16,10 @@
 
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoTexture.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
 
@@ -219,6 +221,38 @@ TEST_F(GlWindowTest, AMissingPictureDrawsThePlaceholderAndIsLoggedOnce) {
   EXPECT_TRUE(Close(p.At(270, 480), {240 / 255.0f, 90 / 255.0f, 200 / 255.0f, 1}));
   EXPECT_TRUE(Close(p.At(100, 100), fine->color));
   EXPECT_EQ(log_.Count("Nowhere/Missing.png"), 1);
+}
+
+TEST_F(GlWindowTest, AVideoTextureShowsEachNewFrame) {
+  OPEN_OR_SKIP(backend);
+  Canvas* canvas = MakeCanvas("Canvas").get();
+  canvas->referenceResolution = {540, 960};
+  auto rt = MakeRect("Video", &canvas->transform(), At({270, 480}, {200, 200}));
+  rt->gameObject().AddComponent<RawImage>()->texture = "video:1";
+  auto show = [](int width, int height, Color c) {
+    VideoTexture& video = VideoTextures::Get("video:1");
+    video.width = width;
+    video.height = height;
+    video.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < video.rgba.size(); i += 4) {
+      video.rgba[i] = static_cast<uint8_t>(c.r * 255);
+      video.rgba[i + 1] = static_cast<uint8_t>(c.g * 255);
+      video.rgba[i + 2] = static_cast<uint8_t>(c.b * 255);
+      video.rgba[i + 3] = 255;
+    }
+    ++video.frames;
+  };
+  show(4, 4, {1, 0, 0, 1});
+  RunFrames(2);
+  EXPECT_TRUE(Close(Grab().At(270, 480), {1, 0, 0, 1}));
+  // A new frame of the same size replaces the uploaded one; then one of another size.
+  show(4, 4, {0, 0, 1, 1});
+  RunFrames(1);
+  EXPECT_TRUE(Close(Grab().At(270, 480), {0, 0, 1, 1}));
+  show(8, 2, {0, 1, 0, 1});
+  RunFrames(1);
+  EXPECT_TRUE(Close(Grab().At(270, 480), {0, 1, 0, 1}));
+  EXPECT_EQ(log_.Count("video:1"), 0);
 }
 
 // Xvfb on a display it picks itself; stopped (by its own process id) when the test ends.
