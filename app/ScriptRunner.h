@@ -42,7 +42,7 @@ struct ScriptStep {
   int line = 0;
   Vector2 point{0, 0};
   KeyCode key = KeyCode::None;
-  int count = 0;     // WaitFor: the most frames to wait; AutoThrow: 1 for on, 0 for off
+  int count = 0;  // WaitFor: the most frames to wait; AutoThrow: 1 for on, 0 for off
   // The path, the log text, the popup and its argument; for End: "quit" or empty at the end of
   // the file.
   std::string text;

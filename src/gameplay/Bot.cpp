@@ -1,8 +1,8 @@
 #include "gameplay/Bot.h"
 
-#include "platform/core/FieldIO.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Segment.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 

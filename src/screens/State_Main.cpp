@@ -4,6 +4,7 @@
 #include "config/PimConfig.h"
 #include "modes/CampainLogic.h"
 #include "platform/core/App.h"
+#include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,11 +12,9 @@
 #include "screens/MenuPopups.h"
 #include "screens/Rateus.h"
 #include "screens/StudioLinks.h"
+#include "shell/Game.h"
 #include "shell/GameManager.h"
 #include "shell/PopupConfirm.h"
-#include "platform/core/FieldIO.h"
-#include "platform/core/TypeRegistry.h"
-#include "shell/Game.h"
 #include "ui/UiShowHide.h"
 
 namespace ss {

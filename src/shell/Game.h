@@ -8,7 +8,6 @@
 // the first screen. The profile goes to the cloud whenever the app is paused or quits.
 #pragma once
 
-
 #include "advertising/PimAd.h"
 #include "shell/GameManager.h"
 #include "shell/PimGame.h"

@@ -1,10 +1,10 @@
 // The destruction effects, the racer's label and the factory asset.
 #include "Content.h"
+#include "gameplay/Hud.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "gameplay/Hud.h"
 
 namespace contentgen {
 

@@ -2,9 +2,9 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/PngFile.h"
 #include "platform/core/Prefs.h"
 #include "platform/sdk/LocalAdNetwork.h"
-#include "platform/core/PngFile.h"
 #include "platform/window/TestAdLayout.h"
 
 namespace ss {
