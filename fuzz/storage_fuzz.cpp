@@ -26,6 +26,7 @@
 #include "storage/Core.h"
 #include "storage/CryptoInt.h"
 #include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace {
 
