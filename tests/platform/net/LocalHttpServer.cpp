@@ -41,7 +41,10 @@ LocalHttpServer::LocalHttpServer(
   routes(server_, *this);
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_.listen_after_bind();
+    listening_done_.set_value();
+  });
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -50,7 +53,24 @@ LocalHttpServer::~LocalHttpServer() {
     stopping_ = true;
   }
   changed_.notify_all();
-  server_.stop();
+  // The listener can miss a stop that comes between its check and its accept(); it then waits
+  // for one more connection. Stop again and knock until it has left its loop.
+  std::future<void> done = listening_done_.get_future();
+  for (int knock = 0; knock < 100; ++knock) {
+    server_.stop();
+    if (done.wait_for(std::chrono::milliseconds(knock == 0 ? 200 : 50)) ==
+        std::future_status::ready)
+      break;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0) {
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(port_));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      ::close(fd);
+    }
+  }
   if (thread_.joinable()) thread_.join();
 }
 

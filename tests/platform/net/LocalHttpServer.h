@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +54,7 @@ class LocalHttpServer {
   httplib::Server server_;
   int port_ = -1;
   std::thread thread_;
+  std::promise<void> listening_done_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Received> received_;
