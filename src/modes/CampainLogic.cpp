@@ -1,4 +1,5 @@
 #include "modes/CampainLogic.h"
+#include "modes/LevelSetup.h"
 
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
@@ -30,15 +31,8 @@ void CampainLogic::ResetGame() {
   PlayModel::Reset();
   LevelModel& level = PlayModel::level();
   const int index = Profile::Level();
-  level.index = index;
-  const int perTheme = PimConfig::Gameplay().themes.x;
-  level.theme = perTheme > 0 ? index / perTheme : 0;
   const LevelConfig* asset = PimFactory::Levels::Get(index);
-  level.segments = asset ? &asset->segments : nullptr;
-  if (asset) {
-    level.rivalWaitChance = asset->rivalWaitChance;
-    level.rivalAim = asset->rivalAim;
-  }
+  SetLevelFromAsset(level, index, asset);
   if (!asset) Log::Error("No campaign level asset for level " + std::to_string(index));
   PlayModel::stats().startGems = Profile::Gems();
   PlayModel::players().push_back(

@@ -1,4 +1,5 @@
 #include "modes/ChallengeLogic.h"
+#include "modes/LevelSetup.h"
 
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
@@ -39,15 +40,8 @@ void ChallengeLogic::ResetGame(int challengeIndex) {
   LevelModel& level = PlayModel::level();
   level.isChallenging = true;
   PlayModel::stats().currentBalls = PimConfig::Gameplay().challengeStartingBalls;
-  level.index = challengeIndex;
-  const int perTheme = PimConfig::Gameplay().themes.x;
-  level.theme = perTheme > 0 ? challengeIndex / perTheme : 0;
   const LevelConfig* asset = PimFactory::Challenges::Get(challengeIndex);
-  level.segments = asset ? &asset->segments : nullptr;
-  if (asset) {
-    level.rivalWaitChance = asset->rivalWaitChance;
-    level.rivalAim = asset->rivalAim;
-  }
+  SetLevelFromAsset(level, challengeIndex, asset);
   winRewardAmount() = asset ? asset->reward : 0;
   if (!asset) Log::Error("No challenge asset for challenge " + std::to_string(challengeIndex));
   PlayModel::stats().startScore = Profile::Score();
