@@ -8,8 +8,9 @@ python3 scripts/check_includes.py
 cmake --preset asan
 cmake --build --preset asan
 # The benchmarks and the game build in the optimised tree, so they are checked to compile too.
+# The tests themselves run in the sanitizer tree only, so their optimised copy is not built here.
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default --target springshot springshot_bench
 # One job per core (the preset's own count is for running it by hand on a shared machine).
 ctest --preset asan --parallel "$(nproc)"
 # A short run of the storage fuzz target. libFuzzer needs clang, and the target has a small tree
