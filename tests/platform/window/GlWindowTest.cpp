@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -270,10 +272,18 @@ class Xvfb {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : -1;
+    // Xvfb writes the number and its newline separately; closing the pipe before the newline
+    // kills it, so read up to the newline.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && number.size() < 16) {
+      const ssize_t n = read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') break;
+      number += c;
+    }
     close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~Xvfb() {
     if (pid_ > 0) {
@@ -296,9 +306,8 @@ bool Installed(const char* program) {
 TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   if (!Installed("Xvfb"))
     GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs xvfb)";
-  Xvfb server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-  ScopedEnv display("DISPLAY", server.display().c_str());
+  std::unique_ptr<Xvfb> server;
+  std::optional<ScopedEnv> display;
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   IgnoreDriverLeaks();
   // The window must close before the server stops: Xlib ends the process when its server
@@ -310,7 +319,17 @@ TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   runtime();
   std::string error;
   WindowConfig config;
-  WindowSystem* window = WindowSystem::Open(std::make_unique<SdlWindowBackend>(), config, error);
+  WindowSystem* window = nullptr;
+  // Servers started at the same moment by other tests on this machine can race for one display
+  // number, so a display that cannot be opened is tried again on a fresh server.
+  for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+    display.reset();
+    server = std::make_unique<Xvfb>();
+    if (server->display().empty()) continue;
+    display.emplace("DISPLAY", server->display().c_str());
+    window = WindowSystem::Open(std::make_unique<SdlWindowBackend>(), config, error);
+  }
+  if (!display) GTEST_SKIP() << "Xvfb did not start";
   ASSERT_NE(window, nullptr) << error;
   EXPECT_NE(window->backend().name().find("x11"), std::string::npos) << window->backend().name();
   runtime().Boot("Scenes/Start");
