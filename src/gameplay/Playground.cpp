@@ -8,6 +8,7 @@
 #include "gameplay/Segment.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "ui/TransformEx.h"
 
@@ -48,31 +49,58 @@ void Playground::Awake() {
 
 bool Playground::Load() {
   EffectOnDestroy::SetDisabled(true);
-  auto& racers = players();
-  racers.clear();
+  players().clear();
+  player() = {};
   TransformEx::RemoveChildren(transform(), 0, -1);
   DelayCall(kEffectsOffSeconds, [] { EffectOnDestroy::SetDisabled(false); });
 
   const LevelModel& level = PlayModel::level();
-  for (const glm::ivec2& pair : level.Segments())
-    PimFactory::Segments::Create(&transform(), level.theme, pair.x, pair.y);
-  PimFactory::Segments::CreateEnd(&transform(), level.theme);
+  track_ = level.Segments();
+  theme_ = level.theme;
+  models_ = PlayModel::players();
+  nextSegment_ = 0;
+  building_ = true;
+  loadFrame_ = Time::frameCount();
+  return BuildMore(kSegmentsPerFrame);
+}
 
-  const auto& models = PlayModel::players();
+void Playground::Update() {
+  // The frame of the Load has had its share already.
+  if (building_ && Time::frameCount() != loadFrame_) BuildMore(kSegmentsPerFrame);
+}
+
+void Playground::FinishBuild() {
+  auto& s = State();
+  if (s.instance && !s.instance->IsBuilt()) s.instance->BuildMore(s.instance->track_.size());
+}
+
+bool Playground::BuildMore(size_t count) {
+  for (; count > 0 && nextSegment_ < track_.size(); --count, ++nextSegment_) {
+    const glm::ivec2 pair = track_[nextSegment_];
+    PimFactory::Segments::Create(&transform(), theme_, pair.x, pair.y);
+  }
+  if (nextSegment_ < track_.size()) return true;
+  building_ = false;
+  PimFactory::Segments::CreateEnd(&transform(), theme_);
+  return MakeRacers();
+}
+
+bool Playground::MakeRacers() {
+  auto& racers = players();
   Ref<Racer> human;
-  for (size_t i = 0; i < models.size(); ++i) {
-    auto racer = PimFactory::Players::Create(models[i].characterId, &transform(), i != 0);
+  for (size_t i = 0; i < models_.size(); ++i) {
+    auto racer = PimFactory::Players::Create(models_[i].characterId, &transform(), i != 0);
     if (!racer) {
       if (i != 0) continue;  // a missing rival is logged by the factory; the race goes on
       // Without the human there are no taps and no camera: the level is not played at all.
       Log::Error("Level refused: the player's racer (character " +
-                 std::to_string(models[i].characterId) + ") cannot be built");
+                 std::to_string(models_[i].characterId) + ") cannot be built");
       racers.clear();
       player() = {};
       TransformEx::RemoveChildren(transform(), 0, -1);
       return false;
     }
-    racer->Setup(models[i]);
+    racer->Setup(models_[i]);
     racers.push_back(racer);
     if (i == 0) human = racer;
   }
@@ -86,6 +114,7 @@ bool Playground::Load() {
 }
 
 void Playground::Play() {
+  FinishBuild();
   // A copy: a racer's reaction may change the list.
   auto racers = players();
   for (auto& racer : racers)
