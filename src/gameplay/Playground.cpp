@@ -1,5 +1,8 @@
 #include "gameplay/Playground.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/core/Log.h"
 
 #include "gameplay/EffectOnDestroy.h"
@@ -51,8 +54,12 @@ bool Playground::Load() {
   EffectOnDestroy::SetDisabled(true);
   players().clear();
   player() = {};
-  TransformEx::RemoveChildren(transform(), 0, -1);
-  DelayCall(kEffectsOffSeconds, [] { EffectOnDestroy::SetDisabled(false); });
+  TearDown();
+  effectsDue_ = false;
+  DelayCall(kEffectsOffSeconds, [this] {
+    effectsDue_ = true;
+    RestoreEffects();
+  });
 
   const LevelModel& level = PlayModel::level();
   track_ = level.Segments();
@@ -66,7 +73,39 @@ bool Playground::Load() {
 
 void Playground::Update() {
   // The frame of the Load has had its share already.
-  if (building_ && Time::frameCount() != loadFrame_) BuildMore(kSegmentsPerFrame);
+  if (Time::frameCount() != loadFrame_) {
+    if (!doomed_.empty()) DestroyDoomed();
+    if (building_) BuildMore(kSegmentsPerFrame);
+  }
+  RestoreEffects();
+}
+
+void Playground::TearDown() {
+  // Collected first: detaching changes the indices.
+  const std::vector<Transform*> old = transform().children();
+  for (Transform* child : old) {
+    GameObject& go = child->gameObject();
+    child->SetParent(nullptr, true);
+    go.SetActive(false);
+    doomed_.emplace_back(go);
+  }
+  DestroyDoomed();
+}
+
+void Playground::DestroyDoomed() {
+  const size_t count = std::min(doomed_.size(), kRootsDestroyedPerFrame);
+  for (size_t i = 0; i < count; ++i)
+    if (doomed_[i]) Destroy(doomed_[i]);
+  doomed_.erase(doomed_.begin(), doomed_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (count > 0) lastDestroyFrame_ = Time::frameCount();
+}
+
+void Playground::RestoreEffects() {
+  // Not before the last of the old level is gone (destroyed at the end of the frame that
+  // asked for it), so that it spawns nothing.
+  if (!effectsDue_ || !doomed_.empty() || Time::frameCount() <= lastDestroyFrame_) return;
+  effectsDue_ = false;
+  EffectOnDestroy::SetDisabled(false);
 }
 
 void Playground::FinishBuild() {

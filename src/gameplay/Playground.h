@@ -11,7 +11,11 @@
 // last segment makes the end segment and the racers too, always in that order. A track of at
 // most kSegmentsPerFrame segments (every shipped level) is therefore built whole inside Load.
 // The race never starts on a part-built level: Play (and FinishBuild, which the playing
-// screen calls before it looks at the racers) builds whatever is left at once.
+// screen calls before it looks at the racers) builds whatever is left at once. In the same
+// way a long track is torn down: its objects leave at once (detached and deactivated), but
+// only kRootsDestroyedPerFrame of them are destroyed at the end of each frame, and the
+// destruction effects come back 0.1 s after the Load or once the last of them is gone,
+// whichever is later.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +32,7 @@ class Playground : public Base {
  public:
   static constexpr float kEffectsOffSeconds = 0.1f;
   static constexpr size_t kSegmentsPerFrame = 8;
+  static constexpr size_t kRootsDestroyedPerFrame = 32;
 
   // The scene's playground; made (as "Playground") when there is none.
   static Ref<Playground> Instance();
@@ -56,6 +61,10 @@ class Playground : public Base {
   // segment and the racers. False when the level was refused.
   bool BuildMore(size_t count);
   bool MakeRacers();
+  // Takes every child off the playground at once; destroys them share by share.
+  void TearDown();
+  void DestroyDoomed();
+  void RestoreEffects();
 
   // What the last Load builds, taken from the run model when it was called.
   SegmentPairs track_;
@@ -64,6 +73,9 @@ class Playground : public Base {
   size_t nextSegment_ = 0;
   bool building_ = false;
   uint64_t loadFrame_ = 0;
+  std::vector<Ref<GameObject>> doomed_;  // the level before, still to be destroyed
+  uint64_t lastDestroyFrame_ = 0;
+  bool effectsDue_ = false;  // 0.1 s have passed since the Load
 };
 
 }  // namespace ss

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameplayFixture.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/PimFactory.h"
@@ -355,6 +357,47 @@ TEST_F(PlaygroundTest, ALongTrackWhoseHumanCannotBeBuiltIsRefusedWhenItsRacersAr
   EXPECT_TRUE(Playground::Instance()->IsBuilt());
   EXPECT_FALSE(Playground::player());
   EXPECT_TRUE(Segment::all().empty());
+}
+
+TEST_F(PlaygroundTest, ALongTrackIsDestroyedShareByShareAndSpawnsNoEffects) {
+  AddByPath("Effects/Poof", R"({"name": "Poof"})");
+  AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
+      "components": [{"type": "Segment", "next": "@Next"}],
+      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
+                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
+                    "effectPrefab": "Effects/Poof"}]}]})");
+  WriteIndex();
+  const size_t share = Playground::kRootsDestroyedPerFrame;
+  // Eight shares of segments and the racer: destroyed over the frame of the Load and the
+  // eight after it, past the 0.1 s after which effects would come back.
+  UseLevel(std::vector<glm::ivec2>(8 * share + 4, glm::ivec2(1, 0)), 1, 1);
+  Playground::Instance()->Load();
+  Playground::FinishBuild();
+  RunFrames(1);
+  std::vector<Ref<Segment>> old(Segment::all().begin(), Segment::all().end());
+  ASSERT_EQ(old.size(), 8 * share + 4);  // theme 1 has no end
+
+  UseLevel({{1, 0}}, 1, 1);
+  Playground::Instance()->Load();
+  ASSERT_EQ(Segment::all().size(), 1u);  // the old ones have left at once
+  for (const auto& segment : old) EXPECT_FALSE(segment->gameObject().activeSelf());
+  auto standing = [&] {
+    return std::count_if(old.begin(), old.end(), [](const Ref<Segment>& s) { return bool(s); });
+  };
+  RunFrames(1);  // the Load's share and this frame's
+  EXPECT_EQ(standing(), static_cast<long>(6 * share + 4));
+  RunFrames(6);
+  EXPECT_EQ(standing(), 4);
+  EXPECT_TRUE(EffectOnDestroy::Disabled());
+  RunFrames(1);
+  EXPECT_EQ(standing(), 0);
+  EXPECT_TRUE(EffectOnDestroy::Disabled());
+  RunFrames(1);
+  EXPECT_FALSE(EffectOnDestroy::Disabled());
+  EXPECT_FALSE(GameObject::Find("Poof"));
+  Destroy(Ref<GameObject>(Segment::all()[0]->transform().Find("Crate")->gameObject()));
+  RunFrames(1);
+  EXPECT_TRUE(GameObject::Find("Poof"));
 }
 
 }  // namespace
