@@ -3,11 +3,14 @@
 // the teardown is in it too). The scene has its main camera, as the start scene has, and the
 // loads are 0.2 s of frames apart, as in play, so whatever a load leaves to run later (the
 // destruction effects switched back on after 0.1 s) is done before the next one. Reported as
-// the share of a 60 Hz frame one load takes ("budget"); "withLayout" adds the next frame, in
-// which the segments lay out their trampolines and baskets and the first physics step meets
-// the new colliders, so it is the whole rebuild as the player sees it.
+// shares of a 60 Hz frame: "budget" is the Load call alone; "withLayout" the worst frame of the
+// build as the player sees it: the frame of the Load (with the segments laying out their
+// trampolines and baskets and the first physics step meeting the new colliders), and, for a
+// track built over several frames, every later frame until the last segments have laid out.
+// "frames" counts those frames and "whole" adds them all up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "BenchRuntime.h"
@@ -25,6 +28,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrame = 1.0 / 60;
 
+// Loads the level at its first frame, as the main menu does when it opens, and notes how long
+// the Load call took.
+class LoadAtStart : public Component {
+ public:
+  double seconds = 0;
+
+ protected:
+  void Start() override {
+    auto t0 = Clock::now();
+    Playground::Instance()->Load();
+    seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+};
+
 // The argument is the number of segments.
 void BM_PlaygroundLoad(benchmark::State& state) {
   Log::SetStderr(false);
@@ -41,27 +58,46 @@ void BM_PlaygroundLoad(benchmark::State& state) {
   PimFactory::HUD::Reset();
   auto playground = Playground::Instance();
   playground->Load();
+  Playground::FinishBuild();
   game.runtime().Step(static_cast<float>(kFrame));
+  auto loader = GameObject::Create("Loader");
 
-  double load = 0, whole = 0;
+  double load = 0, worst = 0, whole = 0, frames = 0;
   for (auto _ : state) {
     // 0.2 s of play between loads, outside the timing.
     game.runtime().RunFrames(12, static_cast<float>(kFrame));
+    auto starter = loader->AddComponent<LoadAtStart>();
     auto t0 = Clock::now();
-    playground->Load();
-    auto t1 = Clock::now();
     game.runtime().Step(static_cast<float>(kFrame));
-    auto t2 = Clock::now();
-    const double s = std::chrono::duration<double>(t1 - t0).count();
-    load += s;
-    whole += std::chrono::duration<double>(t2 - t0).count();
-    state.SetIterationTime(s);
+    double frame = std::chrono::duration<double>(Clock::now() - t0).count();
+    double worstHere = frame, build = frame;
+    int count = 1;
+    // A track built over several frames: each frame until the last segments have laid out
+    // (the frame after the one that made them).
+    for (bool pending = !playground->IsBuilt(); pending;) {
+      pending = !playground->IsBuilt();
+      auto f0 = Clock::now();
+      game.runtime().Step(static_cast<float>(kFrame));
+      frame = std::chrono::duration<double>(Clock::now() - f0).count();
+      worstHere = std::max(worstHere, frame);
+      build += frame;
+      ++count;
+    }
+    load += starter->seconds;
+    worst += worstHere;
+    whole += build;
+    frames += count;
+    state.SetIterationTime(worstHere);
+    Destroy(Ref<Component>(starter));
   }
-  if (Segment::all().size() != static_cast<size_t>(segments) + 1)
+  if (Segment::all().size() != static_cast<size_t>(segments) + 1 ||
+      Playground::players().size() != 2)
     state.SkipWithError("the track was not built whole");
   const double n = static_cast<double>(state.iterations());
   state.counters["budget"] = load / n / kFrame;
-  state.counters["withLayout"] = whole / n / kFrame;
+  state.counters["withLayout"] = worst / n / kFrame;
+  state.counters["whole"] = whole / n / kFrame;
+  state.counters["frames"] = frames / n;
 }
 BENCHMARK(BM_PlaygroundLoad)->Arg(30)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 

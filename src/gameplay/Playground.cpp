@@ -1,5 +1,8 @@
 #include "gameplay/Playground.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/core/Log.h"
 
 #include "gameplay/EffectOnDestroy.h"
@@ -8,6 +11,7 @@
 #include "gameplay/Segment.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "ui/TransformEx.h"
 
@@ -48,31 +52,94 @@ void Playground::Awake() {
 
 bool Playground::Load() {
   EffectOnDestroy::SetDisabled(true);
-  auto& racers = players();
-  racers.clear();
-  TransformEx::RemoveChildren(transform(), 0, -1);
-  DelayCall(kEffectsOffSeconds, [] { EffectOnDestroy::SetDisabled(false); });
+  players().clear();
+  player() = {};
+  TearDown();
+  effectsDue_ = false;
+  DelayCall(kEffectsOffSeconds, [this] {
+    effectsDue_ = true;
+    RestoreEffects();
+  });
 
   const LevelModel& level = PlayModel::level();
-  for (const glm::ivec2& pair : level.Segments())
-    PimFactory::Segments::Create(&transform(), level.theme, pair.x, pair.y);
-  PimFactory::Segments::CreateEnd(&transform(), level.theme);
+  track_ = level.Segments();
+  theme_ = level.theme;
+  models_ = PlayModel::players();
+  nextSegment_ = 0;
+  building_ = true;
+  loadFrame_ = Time::frameCount();
+  return BuildMore(kSegmentsPerFrame);
+}
 
-  const auto& models = PlayModel::players();
+void Playground::Update() {
+  // The frame of the Load has had its share already.
+  if (Time::frameCount() != loadFrame_) {
+    if (!doomed_.empty()) DestroyDoomed();
+    if (building_) BuildMore(kSegmentsPerFrame);
+  }
+  RestoreEffects();
+}
+
+void Playground::TearDown() {
+  // Collected first: detaching changes the indices.
+  const std::vector<Transform*> old = transform().children();
+  for (Transform* child : old) {
+    GameObject& go = child->gameObject();
+    child->SetParent(nullptr, true);
+    go.SetActive(false);
+    doomed_.emplace_back(go);
+  }
+  DestroyDoomed();
+}
+
+void Playground::DestroyDoomed() {
+  const size_t count = std::min(doomed_.size(), kRootsDestroyedPerFrame);
+  for (size_t i = 0; i < count; ++i)
+    if (doomed_[i]) Destroy(doomed_[i]);
+  doomed_.erase(doomed_.begin(), doomed_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (count > 0) lastDestroyFrame_ = Time::frameCount();
+}
+
+void Playground::RestoreEffects() {
+  // Not before the last of the old level is gone (destroyed at the end of the frame that
+  // asked for it), so that it spawns nothing.
+  if (!effectsDue_ || !doomed_.empty() || Time::frameCount() <= lastDestroyFrame_) return;
+  effectsDue_ = false;
+  EffectOnDestroy::SetDisabled(false);
+}
+
+void Playground::FinishBuild() {
+  auto& s = State();
+  if (s.instance && !s.instance->IsBuilt()) s.instance->BuildMore(s.instance->track_.size());
+}
+
+bool Playground::BuildMore(size_t count) {
+  for (; count > 0 && nextSegment_ < track_.size(); --count, ++nextSegment_) {
+    const glm::ivec2 pair = track_[nextSegment_];
+    PimFactory::Segments::Create(&transform(), theme_, pair.x, pair.y);
+  }
+  if (nextSegment_ < track_.size()) return true;
+  building_ = false;
+  PimFactory::Segments::CreateEnd(&transform(), theme_);
+  return MakeRacers();
+}
+
+bool Playground::MakeRacers() {
+  auto& racers = players();
   Ref<Racer> human;
-  for (size_t i = 0; i < models.size(); ++i) {
-    auto racer = PimFactory::Players::Create(models[i].characterId, &transform(), i != 0);
+  for (size_t i = 0; i < models_.size(); ++i) {
+    auto racer = PimFactory::Players::Create(models_[i].characterId, &transform(), i != 0);
     if (!racer) {
       if (i != 0) continue;  // a missing rival is logged by the factory; the race goes on
       // Without the human there are no taps and no camera: the level is not played at all.
       Log::Error("Level refused: the player's racer (character " +
-                 std::to_string(models[i].characterId) + ") cannot be built");
+                 std::to_string(models_[i].characterId) + ") cannot be built");
       racers.clear();
       player() = {};
       TransformEx::RemoveChildren(transform(), 0, -1);
       return false;
     }
-    racer->Setup(models[i]);
+    racer->Setup(models_[i]);
     racers.push_back(racer);
     if (i == 0) human = racer;
   }
@@ -86,6 +153,7 @@ bool Playground::Load() {
 }
 
 void Playground::Play() {
+  FinishBuild();
   // A copy: a racer's reaction may change the list.
   auto racers = players();
   for (auto& racer : racers)

@@ -23,6 +23,8 @@ void State_Playing::Start() {
   // A copy brought back by a back step and replaced at once (try again on the lose screen
   // steps back to this state, then the menu opens) must not start the racers again.
   if (GameManager::Game()->CurrentState() != Ref<GameState>(this)) return;
+  // The race waits for the whole level: a long track may still be building.
+  Playground::FinishBuild();
   for (const Ref<Racer>& racer : Playground::players()) {
     Ref<Player> player = racer.As<Player>();
     if (!player) continue;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameplayFixture.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/PimFactory.h"
@@ -260,6 +262,142 @@ TEST_F(PlaygroundTest, AThemeWithoutAnEndBuildsNoEndSegment) {
   Build({{0, 0}}, 1, 1);
   EXPECT_EQ(Segment::all().size(), 1u);
   EXPECT_TRUE(log_.Contains("has no end template", LogLevel::Error));
+}
+
+// A track longer than one frame's share: kSegmentsPerFrame segments in the frame of the Load,
+// as many in each later one, then the end and the racers with the last segments.
+std::vector<glm::ivec2> LongTrack(size_t length) {
+  std::vector<glm::ivec2> pairs;
+  for (size_t i = 0; i < length; ++i) pairs.push_back({static_cast<int>(i % 3), 0});
+  return pairs;
+}
+
+TEST_F(PlaygroundTest, ALongTrackIsBuiltOverFramesInTheSameOrder) {
+  const size_t share = Playground::kSegmentsPerFrame;
+  const size_t length = 2 * share + 3;
+  UseLevel(LongTrack(length), 2);
+  auto playground = Playground::Instance();
+  EXPECT_TRUE(playground->Load());
+  EXPECT_EQ(Segment::all().size(), share);
+  EXPECT_FALSE(playground->IsBuilt());
+  EXPECT_TRUE(Playground::players().empty());
+  EXPECT_FALSE(Playground::player());
+  RunFrames(1);
+  EXPECT_EQ(Segment::all().size(), 2 * share);
+  EXPECT_TRUE(Playground::players().empty());
+  RunFrames(1);
+  ASSERT_EQ(Segment::all().size(), length + 1);
+  EXPECT_TRUE(playground->IsBuilt());
+  ASSERT_EQ(Playground::players().size(), 2u);
+  EXPECT_EQ(Playground::player(), Playground::players()[0]);
+  RunFrames(1);
+
+  // The same track as if built at once: the templates in pair order, each segment on the
+  // anchor of the one before, every lane laid out, the end last and the racers after it.
+  const auto& all = Segment::all();
+  const char* names[] = {"0_Ramp", "1_Bridge", "2_Tower"};
+  for (size_t road = 0; road < length; ++road) {
+    EXPECT_EQ(all[road]->name(), names[road % 3]) << road;
+    ASSERT_EQ(all[road]->trampolines.size(), 2u) << road;
+    EXPECT_EQ(all[road]->basket->childCount(), 2) << road;
+    ExpectNear(all[road + 1]->transform().position(), all[road]->next->position());
+  }
+  EXPECT_TRUE(all[length]->isEnd);
+  EXPECT_EQ(PlayModel::stats().pathLength, all[length]->rankPlaces[0]->position().z);
+  const Transform& root = playground->transform();
+  ASSERT_EQ(root.childCount(), static_cast<int>(length) + 3);
+  EXPECT_EQ(root.GetChild(static_cast<int>(length))->gameObject().name(), "End");
+  EXPECT_EQ(
+      Ref<Racer>(root.GetChild(static_cast<int>(length) + 1)->gameObject().GetComponent<Racer>()),
+      Playground::players()[0]);
+  RunFrames(5);
+  EXPECT_EQ(Segment::all().size(), length + 1);  // nothing more is made
+}
+
+TEST_F(PlaygroundTest, PlayBuildsWhatIsLeftBeforeStartingTheRacers) {
+  UseLevel(LongTrack(3 * Playground::kSegmentsPerFrame), 2);
+  Playground::Instance()->Load();
+  ASSERT_FALSE(Playground::Instance()->IsBuilt());
+  Playground::Play();
+  EXPECT_TRUE(Playground::Instance()->IsBuilt());
+  EXPECT_EQ(Segment::all().size(), level_.size() + 1);
+  ASSERT_EQ(Playground::players().size(), 2u);
+  for (const auto& racer : Playground::players())
+    EXPECT_EQ(dynamic_cast<TestRacer*>(racer.get())->plays, 1);
+  RunFrames(1);
+  for (size_t road = 0; road < level_.size(); ++road)
+    EXPECT_EQ(Segment::all()[road]->trampolines.size(), 2u) << road;
+  RunFrames(3);
+  EXPECT_EQ(Segment::all().size(), level_.size() + 1);
+  EXPECT_EQ(Playground::players().size(), 2u);
+}
+
+TEST_F(PlaygroundTest, ALoadDuringABuildDropsWhatWasLeftOfIt) {
+  UseLevel(LongTrack(3 * Playground::kSegmentsPerFrame), 1);
+  Playground::Instance()->Load();
+  RunFrames(1);
+  UseLevel({{2, 0}, {1, 0}}, 2);
+  EXPECT_TRUE(Playground::Instance()->Load());
+  EXPECT_TRUE(Playground::Instance()->IsBuilt());
+  RunFrames(4);
+  ASSERT_EQ(Segment::all().size(), 3u);
+  EXPECT_EQ(Segment::all()[0]->name(), "2_Tower");
+  EXPECT_EQ(Segment::all()[1]->name(), "1_Bridge");
+  EXPECT_EQ(Playground::players().size(), 2u);
+  EXPECT_EQ(Playground::Instance()->transform().childCount(), 5);
+}
+
+TEST_F(PlaygroundTest, ALongTrackWhoseHumanCannotBeBuiltIsRefusedWhenItsRacersAreMade) {
+  AddByPath("Game/Players/0_Runner", R"({"name": "Runner"})");
+  UseLevel(LongTrack(Playground::kSegmentsPerFrame + 1), 2);
+  EXPECT_TRUE(Playground::Instance()->Load());
+  RunFrames(2);
+  EXPECT_TRUE(log_.Contains("Level refused: the player's racer (character 0) cannot be built",
+                            LogLevel::Error));
+  EXPECT_TRUE(Playground::Instance()->IsBuilt());
+  EXPECT_FALSE(Playground::player());
+  EXPECT_TRUE(Segment::all().empty());
+}
+
+TEST_F(PlaygroundTest, ALongTrackIsDestroyedShareByShareAndSpawnsNoEffects) {
+  AddByPath("Effects/Poof", R"({"name": "Poof"})");
+  AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
+      "components": [{"type": "Segment", "next": "@Next"}],
+      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
+                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
+                    "effectPrefab": "Effects/Poof"}]}]})");
+  WriteIndex();
+  const size_t share = Playground::kRootsDestroyedPerFrame;
+  // Eight shares of segments and the racer: destroyed over the frame of the Load and the
+  // eight after it, past the 0.1 s after which effects would come back.
+  UseLevel(std::vector<glm::ivec2>(8 * share + 4, glm::ivec2(1, 0)), 1, 1);
+  Playground::Instance()->Load();
+  Playground::FinishBuild();
+  RunFrames(1);
+  std::vector<Ref<Segment>> old(Segment::all().begin(), Segment::all().end());
+  ASSERT_EQ(old.size(), 8 * share + 4);  // theme 1 has no end
+
+  UseLevel({{1, 0}}, 1, 1);
+  Playground::Instance()->Load();
+  ASSERT_EQ(Segment::all().size(), 1u);  // the old ones have left at once
+  for (const auto& segment : old) EXPECT_FALSE(segment->gameObject().activeSelf());
+  auto standing = [&] {
+    return std::count_if(old.begin(), old.end(), [](const Ref<Segment>& s) { return bool(s); });
+  };
+  RunFrames(1);  // the Load's share and this frame's
+  EXPECT_EQ(standing(), static_cast<long>(6 * share + 4));
+  RunFrames(6);
+  EXPECT_EQ(standing(), 4);
+  EXPECT_TRUE(EffectOnDestroy::Disabled());
+  RunFrames(1);
+  EXPECT_EQ(standing(), 0);
+  EXPECT_TRUE(EffectOnDestroy::Disabled());
+  RunFrames(1);
+  EXPECT_FALSE(EffectOnDestroy::Disabled());
+  EXPECT_FALSE(GameObject::Find("Poof"));
+  Destroy(Ref<GameObject>(Segment::all()[0]->transform().Find("Crate")->gameObject()));
+  RunFrames(1);
+  EXPECT_TRUE(GameObject::Find("Poof"));
 }
 
 }  // namespace

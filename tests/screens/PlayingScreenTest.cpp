@@ -6,6 +6,7 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
+#include "gameplay/Segment.h"
 #include "modes/CampainLogic.h"
 #include "modes/ChallengeLogic.h"
 #include "modes/LoopFixture.h"
@@ -65,6 +66,22 @@ TEST_F(PlayingScreenTest, ASecondTapOnStartDuringTheMenusHideAnimationStartsNoth
   RunFrames(60);
   EXPECT_EQ(log_.Count("Open state State_Playing"), 1);
   EXPECT_TRUE(Current<State_Playing>());
+}
+
+TEST_F(PlayingScreenTest, ARunStartedOnATrackStillBeingBuiltWaitsForTheWholeTrack) {
+  // Long enough that building it share by share would take far longer than the screen
+  // takes to open.
+  SegmentPairs track(40 * Playground::kSegmentsPerFrame, glm::ivec2(0, 0));
+  PlayModel::level().segments = &track;
+  Playground::Instance()->Load();
+  ASSERT_FALSE(Playground::Instance()->IsBuilt());
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  RunFrames(1);
+  EXPECT_TRUE(Playground::Instance()->IsBuilt());
+  EXPECT_EQ(Segment::all().size(), track.size() + 1);
+  ASSERT_TRUE(Human());
+  EXPECT_NE(Human()->state, Player::StateMode::Ready) << "the human was started";
 }
 
 TEST_F(PlayingScreenTest, TheBallCounterShowsOnlyInChallengesAndFollowsTheStock) {

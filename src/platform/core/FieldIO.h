@@ -8,10 +8,14 @@
 // object of the copy being built; PrefabWriter turns a live target into one of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
@@ -30,6 +34,10 @@ class PrefabReader {
   virtual Object* ResolveId(uint64_t id) = 0;
   // Names the record being read, for log lines.
   virtual std::string Where() const = 0;
+  // A prepared component is about to read, for a copy, a value of its record number `layer`
+  // (in the order the records apply): references are taken from where that record was
+  // written.
+  virtual void BindLayer(size_t /*layer*/) {}
   // A trail whose source is Where(), asked for only when a line is logged.
   json_io::Trail TrailHere() const {
     return json_io::Trail(
@@ -148,6 +156,69 @@ struct OwnerRefs {
   }
 };
 
+// What a template's component records set, read once for every copy of the template: for
+// each field a record names, in declaration order, either its value as the records leave it
+// (converted once, copied into each copy), or, for a value that can hold references (which
+// must point into each copy), the records' JSON, read again for every copy. A field that one
+// record sets with references is read from its JSON for every later record too, so the
+// records still apply in their order. `warned`: preparing logged something.
+struct PreparedRecord {
+  struct Step {
+    size_t field = 0;  // position in Fields(v)
+    size_t layer = 0;  // the record it came from
+    std::shared_ptr<const void> value;
+    const nlohmann::json* json = nullptr;  // set when read for every copy
+  };
+  std::vector<Step> steps;  // by field, then in record order
+  bool warned = false;
+};
+
+namespace field_io_detail {
+
+template <class F>
+bool CanHoldRef();
+
+// Whether a record type has a field that can hold a reference; asked of a default record.
+template <class F>
+bool RecordCanHoldRef() {
+  if constexpr (std::is_default_constructible_v<F>) {
+    F probe{};
+    bool any = false;
+    ForEachField(probe, [&any](std::string_view, auto& field) {
+      any = any || CanHoldRef<std::remove_cvref_t<decltype(field)>>();
+    });
+    return any;
+  } else {
+    return true;  // cannot be looked into: read for every copy
+  }
+}
+
+template <class F>
+bool CanHoldRef() {
+  using namespace reflect;
+  if constexpr (IsRef<F>::value)
+    return true;
+  else if constexpr (IsVector<F>::value || IsStdArray<F>::value || IsOptional<F>::value)
+    return CanHoldRef<typename F::value_type>();
+  else if constexpr (IsStringMap<F>::value)
+    return CanHoldRef<typename F::mapped_type>();
+  else if constexpr (HasFields<F>) {
+    static const bool holds = RecordCanHoldRef<F>();
+    return holds;
+  } else
+    return false;
+}
+
+// The trail of a preparing read: it names the record as the reader does and notes that a
+// line was logged.
+struct NotingWhere {
+  const PrefabReader* reader;
+  mutable bool noted = false;
+  static std::string Describe(const void* self);
+};
+
+}  // namespace field_io_detail
+
 // A component record's members are the type's fields; "type" and "$id" are the record's own,
 // so a field named "type" is written "type_" there (see json_io::MemberName).
 template <class T>
@@ -162,6 +233,75 @@ struct FieldIO {
     OwnerRefs<T> refs{nullptr, &writer};
     json_io::WriteRecord(record, static_cast<const T&>(component), refs, true);
   }
+
+  // The records are read in their order into a fresh T, whose fields then hold what every
+  // copy's fields would hold after the same reads.
+  static void Prepare(const nlohmann::json* const* records, size_t count, PrefabReader& reader,
+                      PreparedRecord& out) {
+    using PreparedStep = PreparedRecord::Step;
+    field_io_detail::NotingWhere where{&reader};
+    json_io::Trail trail(&where, &field_io_detail::NotingWhere::Describe);
+    json_io::NoRefs noRefs;
+    auto proto = std::make_unique<T>();
+    std::vector<std::vector<PreparedStep>> byField;
+    std::vector<bool> perCopy;
+    for (size_t layer = 0; layer < count; ++layer) {
+      const nlohmann::json& record = *records[layer];
+      if (!record.is_object()) {
+        json_io::WarnMismatch(trail, record.type_name(), "an object");
+        continue;
+      }
+      size_t index = 0;
+      ForEachField(*proto, [&](std::string_view name, auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        const size_t i = index++;
+        auto it = record.find(json_io::MemberName(name, true));
+        if (it == record.end()) return;
+        if (byField.size() <= i) {
+          byField.resize(i + 1);
+          perCopy.resize(i + 1, false);
+        }
+        if (perCopy[i] || field_io_detail::CanHoldRef<F>()) {
+          perCopy[i] = true;
+          byField[i].push_back({i, layer, nullptr, &*it});
+          return;
+        }
+        trail.Push(name);
+        json_io::ReadInto(*it, field, noRefs, trail);
+        trail.Pop();
+        // The value so far replaces the ones before: it was read on top of them.
+        byField[i].clear();
+        byField[i].push_back({i, layer, std::make_shared<const F>(field), nullptr});
+      });
+    }
+    out.steps.clear();
+    for (auto& steps : byField)
+      for (auto& step : steps) out.steps.push_back(std::move(step));
+    out.warned = where.noted;
+  }
+
+  static void Apply(Component& component, const PreparedRecord& prepared, PrefabReader& reader) {
+    if (prepared.steps.empty()) return;
+    json_io::Trail trail = reader.TrailHere();
+    OwnerRefs<T> refs{&reader, nullptr};
+    const PreparedRecord::Step* step = prepared.steps.data();
+    const PreparedRecord::Step* end = step + prepared.steps.size();
+    size_t index = 0;
+    ForEachField(static_cast<T&>(component), [&](std::string_view name, auto& field) {
+      using F = std::remove_cvref_t<decltype(field)>;
+      const size_t i = index++;
+      for (; step != end && step->field == i; ++step) {
+        if (step->json) {
+          reader.BindLayer(step->layer);
+          trail.Push(name);
+          json_io::ReadInto(*step->json, field, refs, trail);
+          trail.Pop();
+        } else {
+          field = *static_cast<const F*>(step->value.get());
+        }
+      }
+    });
+  }
 };
 
 template <class T>
@@ -172,6 +312,8 @@ bool RegisterComponent(const char* name) {
   type.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
   type.read = &FieldIO<T>::Read;
   type.write = &FieldIO<T>::Write;
+  type.prepare = &FieldIO<T>::Prepare;
+  type.apply = &FieldIO<T>::Apply;
   return TypeRegistry::Register(std::move(type));
 }
 

@@ -24,6 +24,12 @@ std::string PrefabReader::DescribeTarget(const Object& target) {
   return "an object of type " + TypeRegistry::SimpleName(typeid(target));
 }
 
+std::string field_io_detail::NotingWhere::Describe(const void* self) {
+  const auto* where = static_cast<const NotingWhere*>(self);
+  where->noted = true;
+  return where->reader->Where();
+}
+
 Prefab::Prefab(std::string path, json record)
     : path_(std::move(path)), record_(std::make_shared<const json>(std::move(record))) {
   auto name = record_->is_object() ? record_->find("name") : record_->end();
@@ -44,9 +50,12 @@ std::shared_ptr<const ExpandedPrefab> Prefab::Expanded() const {
   made->root = expander.Expand(*record_, nullptr, path_, name_);
   Number(*made->root, made->objects, made->parts);
   made->nested = expander.TakeNested();
+  // Field values are read here once rather than by every copy; a value that logs while being
+  // read counts as a fault of the template.
+  const bool warned = !expander.faulted() && Prepare(*made->root);
   // A template whose expansion logged is expanded again on every copy, so that every copy
   // reports what it leaves out.
-  if (!expander.faulted()) {
+  if (!expander.faulted() && !warned) {
     expanded_ = made;
     expandedAt_ = gExpansionGeneration;
   }

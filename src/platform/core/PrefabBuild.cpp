@@ -43,19 +43,112 @@ GameObject& Builder::Create(const Node& node, GameObject* parent) {
 
 void Builder::SetFields(const Node& node) {
   GameObject* go = objects_[node.index];
-  for (const Layer& layer : node.transform) {
-    Bind(node, "transform", layer);
-    ReadTransform(go->transform(), *layer.record);
+  Transform& t = go->transform();
+  if (node.placement && typeid(t) == typeid(Transform)) {
+    const PreparedPlacement& p = *node.placement;
+    if (p.hasPosition) t.SetLocalPosition(p.position);
+    if (p.hasRotation) t.SetLocalRotation(p.rotation);
+    if (p.hasScale) t.SetLocalScale(p.scale);
+  } else {
+    for (const Layer& layer : node.transform) {
+      Bind(node, "transform", layer);
+      ReadTransform(t, *layer.record);
+    }
   }
   for (const auto& part : node.components) {
     Component* live = parts_[part.slot];
     if (!live) continue;
+    if (part.prepared && !part.layers.empty()) {
+      Bind(node, part.type, part.layers.front());
+      part_ = &part;
+      part.registered->apply(*live, *part.prepared, *this);
+      part_ = nullptr;
+      continue;
+    }
     for (const Layer& layer : part.layers) {
       Bind(node, part.type, layer);
       part.registered->read(*live, *layer.record, *this);
     }
   }
   for (const auto& child : node.children) SetFields(*child);
+}
+
+void Builder::BindLayer(size_t layer) {
+  if (!part_ || layer >= part_->layers.size()) return;
+  const Node* scope = part_->layers[layer].scope;
+  scopeRoot_ = scope ? objects_[scope->index] : nullptr;
+}
+
+namespace {
+// The reader of records being prepared: they hold no reference that is resolved, and log
+// lines name the record as a copy's reader does.
+class PreparingReader final : public PrefabReader {
+ public:
+  PreparingReader(const Node& node, std::string_view type) : node_(node), type_(type) {}
+  Object* ResolvePath(std::string_view, const json_io::Trail&) override { return nullptr; }
+  Object* ResolveId(uint64_t) override { return nullptr; }
+  std::string Where() const override {
+    return node_.source + " " + node_.name + ":" + std::string(type_);
+  }
+
+ private:
+  const Node& node_;
+  std::string_view type_;
+};
+
+// A plain transform's records read in their order into a loose transform, as a copy's reader
+// reads them (fields, then "euler"). True when that logged something.
+bool PreparePlacement(Node& node) {
+  if (node.rect || node.transform.empty()) return false;
+  PreparingReader reader(node, "transform");
+  field_io_detail::NotingWhere where{&reader};
+  json_io::Trail trail(&where, &field_io_detail::NotingWhere::Describe);
+  json_io::NoRefs noRefs;
+  Transform loose;
+  auto placement = std::make_shared<PreparedPlacement>();
+  for (const Layer& layer : node.transform) {
+    const json& record = *layer.record;
+    json_io::ReadRecord(record, loose, noRefs, trail);
+    placement->hasPosition = placement->hasPosition || record.contains("position");
+    placement->hasRotation = placement->hasRotation || record.contains("rotation");
+    placement->hasScale = placement->hasScale || record.contains("scale");
+    if (auto it = record.find("euler"); it != record.end()) {
+      Vector3 degrees(0);
+      trail.Push("euler");
+      if (json_io::ReadValue(*it, degrees, noRefs, trail)) {
+        loose.SetLocalEulerAngles(degrees);
+        placement->hasRotation = true;
+      } else {
+        json_io::WarnMismatch(trail, it->type_name(), "an object of x, y, z degrees");
+      }
+      trail.Pop();
+    }
+  }
+  placement->position = loose.localPosition();
+  placement->rotation = loose.localRotation();
+  placement->scale = loose.localScale();
+  node.placement = std::move(placement);
+  return where.noted;
+}
+}  // namespace
+
+bool Prepare(Node& root) {
+  bool warned = PreparePlacement(root);
+  for (auto& part : root.components) {
+    const ComponentType* type = part.registered;
+    if (!type || !type->create || !type->prepare || !type->apply || IsTransformType(part.type))
+      continue;
+    std::vector<const json*> records;
+    records.reserve(part.layers.size());
+    for (const Layer& layer : part.layers) records.push_back(layer.record);
+    auto prepared = std::make_shared<PreparedRecord>();
+    PreparingReader reader(root, part.type);
+    type->prepare(records.data(), records.size(), reader, *prepared);
+    warned = warned || prepared->warned;
+    part.prepared = std::move(prepared);
+  }
+  for (auto& child : root.children) warned = Prepare(*child) || warned;
+  return warned;
 }
 
 Object* Builder::Copied(uint64_t id) const {

@@ -37,6 +37,16 @@ struct ComponentSpec {
   uint64_t id = 0;  // the original's, in copies of live objects
   const ComponentType* registered = nullptr;
   size_t slot = 0;  // its place among the tree's components, numbered by Number()
+  // Its records read once, for a template's copies (see Prepare); none: each copy reads them.
+  std::shared_ptr<const PreparedRecord> prepared;
+};
+
+// The placement a plain transform's records leave, read once for a template's copies.
+struct PreparedPlacement {
+  bool hasPosition = false, hasRotation = false, hasScale = false;
+  Vector3 position{0};
+  Quaternion rotation{1, 0, 0, 0};
+  Vector3 scale{1};
 };
 
 // One object of a copy, with every record that applies to it, nested prefabs expanded.
@@ -53,6 +63,8 @@ struct Node {
   std::vector<std::unique_ptr<Node>> children;
   std::string source;  // the document that made it, for log lines
   size_t index = 0;    // its place in the tree in tree order, numbered by Number()
+  // Its transform records read once (see Prepare); none: each copy reads them.
+  std::shared_ptr<const PreparedPlacement> placement;
 };
 
 std::string LastPart(const std::string& path);
@@ -100,6 +112,10 @@ class Expander {
 // `objects` and `parts` count them. A Builder needs a numbered tree.
 void Number(Node& root, size_t& objects, size_t& parts);
 
+// Reads the component records of a numbered tree once, for every copy built from it (see
+// PreparedRecord in FieldIO.h). True when that logged something.
+bool Prepare(Node& root);
+
 // A template expanded once: its tree, numbered, with the documents it points into.
 struct ExpandedPrefab {
   std::unique_ptr<Node> root;
@@ -125,6 +141,7 @@ class Builder final : public PrefabReader {
   Object* ResolvePath(std::string_view path, const json_io::Trail& trail) override;
   Object* ResolveId(uint64_t id) override;
   std::string Where() const override;
+  void BindLayer(size_t layer) override;
 
  private:
   void MakeRect(GameObject& go, const Node& node);
@@ -139,6 +156,7 @@ class Builder final : public PrefabReader {
   // What is being read, named only when a log line asks for it.
   const Node* where_ = nullptr;
   std::string_view whereType_;
+  const ComponentSpec* part_ = nullptr;  // the prepared component being set
 };
 
 // Writes a live tree as an object record; the writer of its references.

@@ -17,6 +17,7 @@ namespace ss {
 class Component;
 class PrefabReader;
 class PrefabWriter;
+struct PreparedRecord;
 
 struct ComponentType {
   std::string name;
@@ -25,6 +26,10 @@ struct ComponentType {
   // Field values from a prefab's component record, and back (through the type's Fields).
   void (*read)(Component&, const nlohmann::json&, PrefabReader&) = nullptr;
   void (*write)(Component&, nlohmann::json&, PrefabWriter&) = nullptr;
+  // The same records read once for a template, and set on each copy (see PreparedRecord in
+  // FieldIO.h): prepare takes a component's records in the order they apply.
+  void (*prepare)(const nlohmann::json* const*, size_t, PrefabReader&, PreparedRecord&) = nullptr;
+  void (*apply)(Component&, const PreparedRecord&, PrefabReader&) = nullptr;
 };
 
 class TypeRegistry {

@@ -375,6 +375,78 @@ TEST_F(PrefabTest, LaterCopiesAreBuiltFromTheTemplateNotFromEarlierCopies) {
   EXPECT_EQ(Link(Ref<GameObject>(start)).peer.get(), &Link(second));
 }
 
+// A template's field values are read once and then given to every copy: each copy gets them
+// as its records set them, in the order the records apply, with references into itself, and
+// owns what it got.
+TEST_F(PrefabTest, EveryCopyGetsTheRecordsValuesInTheirOrderAndOwnsThem) {
+  Add("Test/Order/Inner", R"({"name": "Inner", "components": [
+      {"type": "PrefabLink", "value": 1, "label": "inner", "many": ["@", "@Part"],
+       "target": "@Part"}],
+      "children": [{"name": "Part", "components": [{"type": "PrefabCounter", "count": 3}]}]})");
+  auto outer = Add("Test/Order/Outer", R"({"name": "Outer", "children": [
+      {"prefab": "Test/Order/Inner",
+       "components": [{"type": "PrefabLink", "label": "outer", "peer": "@Inner/Extra:PrefabLink",
+                       "many": ["@Inner"]}],
+       "children": [{"name": "Extra", "components": [{"type": "PrefabLink", "value": 7}]}],
+       "overrides": {"Part:PrefabCounter": {"count": 5, "type_": 2},
+                     ":PrefabLink": {"value": 4}}}]})");
+  ASSERT_TRUE(outer);
+  std::vector<Ref<GameObject>> copies;
+  for (int i = 0; i < 3; ++i) copies.push_back(Instantiate(*outer));
+  for (auto& copy : copies) {
+    ASSERT_TRUE(copy);
+    GameObject& inner = At(copy, "Inner");
+    const auto& link = *inner.GetComponent<PrefabLink>();
+    EXPECT_EQ(link.value, 4);
+    EXPECT_EQ(link.label, "outer");
+    // The outer record's list replaces the inner one; its path starts at the outer root.
+    ASSERT_EQ(link.many.size(), 1u);
+    EXPECT_EQ(link.many[0].get(), &inner);
+    // The inner record's path starts at the inner root.
+    EXPECT_EQ(link.target.get(), &At(copy, "Inner/Part"));
+    ASSERT_TRUE(link.peer);
+    EXPECT_EQ(link.peer->value, 7);
+    EXPECT_EQ(&link.peer->gameObject(), &At(copy, "Inner/Extra"));
+    const auto& counter = *At(copy, "Inner/Part").GetComponent<PrefabCounter>();
+    EXPECT_EQ(counter.count, 5);
+    EXPECT_EQ(counter.type, 2);
+  }
+  auto& first = *At(copies[0], "Inner").GetComponent<PrefabLink>();
+  first.label += " changed";
+  first.many.clear();
+  auto later = Instantiate(*outer);
+  ASSERT_TRUE(later);
+  const auto& fresh = *At(later, "Inner").GetComponent<PrefabLink>();
+  EXPECT_EQ(fresh.label, "outer");
+  EXPECT_EQ(fresh.many.size(), 1u);
+  EXPECT_EQ(At(copies[1], "Inner").GetComponent<PrefabLink>()->label, "outer");
+}
+
+// Placements apply in their order too: a later "rotation" replaces an earlier "euler" and the
+// other way round, and members a record leaves out keep what the records before set.
+TEST_F(PrefabTest, EveryCopyGetsThePlacementTheRecordsLeaveInTheirOrder) {
+  Add("Test/Place/Inner", R"({"name": "Inner", "transform": {"euler": {"x": 0, "y": 90, "z": 0},
+      "scale": {"x": 2, "y": 2, "z": 2}}, "children": [{"name": "Arm",
+      "transform": {"rotation": {"x": 0, "y": 0, "z": 0.7071068, "w": 0.7071068}}}]})");
+  auto outer = Add("Test/Place/Outer", R"({"name": "Outer", "children": [
+      {"prefab": "Test/Place/Inner", "transform": {"position": {"x": 1, "y": 2, "z": 3},
+       "rotation": {"x": 1, "y": 0, "z": 0, "w": 0}},
+       "overrides": {"Arm:Transform": {"euler": {"x": 90, "y": 0, "z": 0}, "scale": {"y": 3}}}}]})");
+  ASSERT_TRUE(outer);
+  for (int i = 0; i < 2; ++i) {
+    auto copy = Instantiate(*outer);
+    ASSERT_TRUE(copy);
+    const Transform& inner = At(copy, "Inner").transform();
+    EXPECT_EQ(inner.localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(inner.localRotation(), Quaternion(0, 1, 0, 0));  // w first: the outer rotation
+    EXPECT_EQ(inner.localScale(), Vector3(2, 2, 2));
+    const Transform& arm = At(copy, "Inner/Arm").transform();
+    EXPECT_NEAR(glm::dot(arm.localRotation(), EulerDegrees({90, 0, 0})), 1, 1e-5f);
+    EXPECT_EQ(arm.localScale(), Vector3(1, 3, 1));
+    EXPECT_EQ(arm.localPosition(), Vector3(0, 0, 0));
+  }
+}
+
 TEST_F(PrefabTest, ATemplateWithFaultsReportsThemOnEveryCopy) {
   struct Case {
     const char* name;
@@ -388,6 +460,11 @@ TEST_F(PrefabTest, ATemplateWithFaultsReportsThemOnEveryCopy) {
       {"override of nothing", R"({"name": "O", "overrides": {"Nowhere": {"tag": "X"}}})",
        "Nowhere"},
       {"unknown type", R"({"name": "K", "components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+      {"field of the wrong kind",
+       R"({"name": "W", "components": [{"type": "PrefabCounter", "count": "many"}]})",
+       "W:PrefabCounter: count holds string"},
+      {"placement of the wrong kind", R"({"name": "P", "transform": {"position": "far"}})",
+       "P:transform: position holds string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
