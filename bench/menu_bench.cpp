@@ -1,7 +1,8 @@
 // What the main menu costs a frame while nobody touches it: the game's own start scene, booted
 // as the executable boots it and left to settle (start-up, the menu's show animation), then
 // timed frame by frame. Reported as the share of a 60 Hz frame a frame takes ("budget") and the
-// heap allocations a frame makes ("allocs", counted by the bench binary); the frames run over
+// heap allocations a frame makes ("allocs", counted by the bench binary; "alloc_frames" the share
+// of frames that allocate at all); the frames run over
 // several seconds, so anything done once a second is in them.
 #include <benchmark/benchmark.h>
 
@@ -25,9 +26,12 @@ void BM_IdleMenuFrame(benchmark::State& state) {
   game.runtime().RunFrames(600, kFrame);  // ten seconds: start-up done, the menu shown
   if (!Camera::main()) state.SkipWithError("the start scene has no main camera");
   bench::FrameMeter meter(kFrame);
-  for (auto _ : state) meter.Step(game.runtime());
+  for (auto _ : state) {
+    meter.Step(game.runtime());
+    state.SetIterationTime(meter.last());
+  }
   meter.Report(state);
 }
-BENCHMARK(BM_IdleMenuFrame)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleMenuFrame)->MinTime(0.5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
