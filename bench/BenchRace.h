@@ -57,10 +57,13 @@ class FrameMeter {
  public:
   explicit FrameMeter(float frame) : frame_(frame) {}
   void Step(Runtime& runtime) {
+    const bool trace = AllocationTraceWanted();
     const std::uint64_t before = Allocations();
+    if (trace) TraceAllocations(true);
     const auto start = std::chrono::steady_clock::now();
     runtime.Step(frame_);
     last_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (trace) TraceAllocations(false);
     seconds_ += last_;
     const std::uint64_t made = Allocations() - before;
     allocations_ += made;
@@ -78,6 +81,7 @@ class FrameMeter {
     state.counters["budget"] = budget(state);
     state.counters["allocs"] = static_cast<double>(allocations_) / n;
     state.counters["alloc_frames"] = static_cast<double>(allocatingFrames_) / n;
+    if (AllocationTraceWanted()) PrintAllocationTrace("timed frames");
   }
 
  private:
