@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "BenchRace.h"
 #include "BenchRuntime.h"
@@ -31,7 +30,7 @@ namespace {
 using namespace ss;
 
 constexpr float kFrame = 1.0f / 60;
-const int kBalls = getenv("HF_BALLS") ? atoi(getenv("HF_BALLS")) : 10;
+constexpr int kBalls = 10;
 constexpr float kRaceSeconds = 10;
 
 // The 3-segment track's budget, for the 30-segment run's ratio (they run in that order).
