@@ -78,7 +78,12 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
       if (!Same(p, s.writtenPos) || !Same(q, s.writtenRot)) {
         rb->setWorldTransform(Pose(p, q));
         rb->setInterpolationWorldTransform(Pose(p, q));
-        if (resting) world.updateSingleAabb(rb);
+        if (resting) {
+          world.updateSingleAabb(rb);
+          // A sleeping body moved by hand wakes where it was put (a fixed one rests on).
+          if (rb->getActivationState() != DISABLE_SIMULATION && rb->getInvMass() > 0)
+            rb->activate(true);
+        }
         s.prevPos = s.currPos = s.writtenPos = s.frozenPos = p;
         s.prevRot = s.currRot = s.writtenRot = q;
       }
