@@ -337,3 +337,34 @@ TEST_F(SleepTest, ASleepingBodyWakesWhenMovedPushedOrGravityChanges) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+using SleepTest = PhysicsTest;
+
+TEST_F(SleepTest, ABodyAsleepOnAColliderWakesWhenTheColliderIsMovedAway) {
+  struct Case {
+    const char* what;
+    bool immovableBody;  // the floor is a body held on every axis (a block), not a collider
+  };
+  for (const Case c : {Case{"static collider", false}, Case{"block held on every axis", true}}) {
+    SCOPED_TRACE(c.what);
+    auto floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4}, "Block");
+    if (c.immovableBody)
+      floor->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+    auto ball = Ball("ball", {0, 0.25f, 0});
+    Seconds(3);
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    floor->transform().SetPosition({0, -0.5f, 10});  // pulled out from under it
+    Seconds(0.5f);
+    EXPECT_FALSE(Body(ball)->IsSleeping());
+    EXPECT_LT(ball->transform().position().y, -0.5f);
+    Destroy(ball);
+    Destroy(floor);
+    Steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace ss::test
