@@ -1,21 +1,67 @@
 #include "AllocCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
 
+// Where allocations come from, while tracing: the distinct call stacks (by their frames) and
+// how often each allocated. Fixed storage, so recording allocates nothing of its own.
+constexpr int kDepth = 14;
+constexpr int kStacks = 256;
+struct Stack {
+  void* frames[kDepth];
+  int depth;
+  std::uint64_t count;
+};
+Stack stacks[kStacks];
+int stackCount = 0;
+bool tracing = false;
+thread_local bool inTrace = false;
+
+void Record() {
+  if (!tracing || inTrace) return;
+  inTrace = true;
+  void* frames[kDepth + 1];
+  // Without the recorder's own frame.
+  int depth = std::min(backtrace(frames, kDepth + 1) - 1, kDepth);
+  if (depth > 0) {
+    int i = 0;
+    for (; i < stackCount; ++i)
+      if (stacks[i].depth == depth &&
+          std::memcmp(stacks[i].frames, frames + 1, sizeof(void*) * depth) == 0)
+        break;
+    if (i < stackCount) {
+      ++stacks[i].count;
+    } else if (stackCount < kStacks) {
+      std::memcpy(stacks[i].frames, frames + 1, sizeof(void*) * depth);
+      stacks[i].depth = depth;
+      stacks[i].count = 1;
+      ++stackCount;
+    }
+  }
+  inTrace = false;
+}
+
 void* Allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  Record();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  Record();
   const std::size_t a = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + a - 1) / a * a;
   if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
@@ -28,6 +74,31 @@ namespace ss::bench {
 
 std::uint64_t Allocations() {
   return allocations.load(std::memory_order_relaxed);
+}
+
+bool AllocationTraceWanted() {
+  static const bool wanted = std::getenv("SPRINGSHOT_BENCH_ALLOC_TRACE") != nullptr;
+  return wanted;
+}
+
+void TraceAllocations(bool on) {
+  if (on && !tracing) {
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder now, not inside an allocation
+  }
+  tracing = on;
+}
+
+void PrintAllocationTrace(const char* title) {
+  const bool was = tracing;
+  tracing = false;
+  std::fprintf(stderr, "allocations by call stack: %s\n", title);
+  for (int i = 0; i < stackCount; ++i) {
+    std::fprintf(stderr, "-- %llu allocations\n", static_cast<unsigned long long>(stacks[i].count));
+    backtrace_symbols_fd(stacks[i].frames, stacks[i].depth, STDERR_FILENO);
+  }
+  stackCount = 0;
+  tracing = was;
 }
 
 }  // namespace ss::bench

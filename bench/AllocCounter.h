@@ -9,4 +9,11 @@ namespace ss::bench {
 // Every operator new (any form) since the program started.
 std::uint64_t Allocations();
 
+// Tracing where allocations come from, asked for with the environment variable
+// SPRINGSHOT_BENCH_ALLOC_TRACE: while on, each allocation's call stack is counted; Print
+// writes the stacks to stderr (symbolise with addr2line or c++filt) and starts over.
+bool AllocationTraceWanted();
+void TraceAllocations(bool on);
+void PrintAllocationTrace(const char* title);
+
 }  // namespace ss::bench

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -17,45 +18,78 @@
 
 namespace ss::bench {
 
-inline int BallsInFlight() {
-  return static_cast<int>(
-      Playground::Instance()->gameObject().GetComponentsInChildren<Ball>().size());
-}
-
-// Throws new balls from the racers' hands (alternately) until `count` fly.
-inline void TopUpBalls(const std::vector<Ref<Player>>& racers, int& next, int count) {
-  for (int n = BallsInFlight(); n < count; ++n) {
-    const Ref<Player>& racer = racers[static_cast<size_t>(next++ % racers.size())];
-    Ref<Transform> ball =
-        PimFactory::Balls::Create(racer->Model().ballId, racer->ballSpawnPoint.get());
-    if (!ball) return;
-    ball->SetParent(racer->transform().parent(), true);
-    ball->gameObject().AddComponent<Ball>()->Shoot(*racer);
+// Keeps `count` balls of its own in flight, thrown from the racers' hands (alternately). A ball
+// stops counting when its Ball component is gone (timed out, scored or hit a block); the
+// racers' own throws come on top. It remembers its balls, so topping up costs nothing next to
+// a frame (no scene search).
+class BallFeeder {
+ public:
+  explicit BallFeeder(int count) : count_(count) { flying_.reserve(static_cast<size_t>(count)); }
+  void TopUp(const std::vector<Ref<Player>>& racers) {
+    std::erase_if(flying_, [](const Ref<Ball>& b) { return !b; });
+    while (static_cast<int>(flying_.size()) < count_ && !racers.empty()) {
+      const Ref<Player>& racer = racers[static_cast<size_t>(next_++ % racers.size())];
+      if (!racer) return;
+      Ref<Transform> ball =
+          PimFactory::Balls::Create(racer->Model().ballId, racer->ballSpawnPoint.get());
+      if (!ball) return;
+      ball->SetParent(racer->transform().parent(), true);
+      Ref<Ball> thrown = ball->gameObject().AddComponent<Ball>();
+      thrown->Shoot(*racer);
+      flying_.push_back(thrown);
+    }
   }
-}
+  // A new level: the balls of the last one are gone with it.
+  void Clear() { flying_.clear(); }
+  int count() const { return count_; }
+
+ private:
+  int count_;
+  int next_ = 0;
+  std::vector<Ref<Ball>> flying_;
+};
 
 // Times frames one by one and counts what they allocate; Report writes "budget" (the share of
-// a frame of `frame` seconds) and "allocs" (heap allocations a frame).
+// a frame of `frame` seconds) and "allocs" (heap allocations a frame), and gives the timed
+// seconds to the benchmark when it runs on manual time (so its time column is the frames'
+// alone, without what the benchmark does between them).
 class FrameMeter {
  public:
   explicit FrameMeter(float frame) : frame_(frame) {}
   void Step(Runtime& runtime) {
+    const bool trace = AllocationTraceWanted();
     const std::uint64_t before = Allocations();
+    if (trace) TraceAllocations(true);
     const auto start = std::chrono::steady_clock::now();
     runtime.Step(frame_);
-    seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations_ += Allocations() - before;
+    last_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (trace) TraceAllocations(false);
+    seconds_ += last_;
+    const std::uint64_t made = Allocations() - before;
+    allocations_ += made;
+    if (made) ++allocatingFrames_;
+  }
+  // The last frame's seconds, for State::SetIterationTime.
+  double last() const { return last_; }
+  double budget(const benchmark::State& state) const {
+    return seconds_ /
+           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / frame_;
   }
   void Report(benchmark::State& state) const {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["budget"] = seconds_ / n / frame_;
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["budget"] = budget(state);
     state.counters["allocs"] = static_cast<double>(allocations_) / n;
+    state.counters["alloc_frames"] = static_cast<double>(allocatingFrames_) / n;
+    if (AllocationTraceWanted()) PrintAllocationTrace("timed frames");
   }
 
  private:
   float frame_;
   double seconds_ = 0;
+  double last_ = 0;
   std::uint64_t allocations_ = 0;
+  std::uint64_t allocatingFrames_ = 0;
 };
 
 }  // namespace ss::bench

@@ -1,10 +1,16 @@
 // What a race costs a frame: the shipped campaign level 2 (the human and one rival bouncing on
 // their trampolines) with ten thrown balls in flight through real physics at all times; a ball
 // that times out or scores is replaced at once. The scene has its main camera, as in play.
-// Reported as the share of a 60 Hz frame the whole frame takes ("budget"; 1.0 would be the
-// entire frame) and the heap allocations a frame makes ("allocs", counted by the bench binary).
+// Only frames of a race under way are timed: each race is timed for its first ten seconds
+// from the start (or until both racers are through, if sooner) and then built and started
+// again, so every argument times the same stretch of a race and nothing of one race is left
+// in the next. Reported as the share of a 60 Hz frame the whole frame takes ("budget"; 1.0
+// would be the entire frame; the time column is the same frames' time), the heap allocations
+// a frame makes ("allocs", counted by the bench binary) and the share of frames that
+// allocate at all ("alloc_frames").
 // The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
-// what stands along the track.
+// what stands along the track: the 30-segment run prints its budget over the 3-segment one's
+// ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,13 +31,13 @@ using namespace ss;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
+constexpr float kRaceSeconds = 10;
 
-void TopUp(const std::vector<Ref<Player>>& racers, int& next) {
-  bench::TopUpBalls(racers, next, kBalls);
-}
+// The 3-segment track's budget, for the 30-segment run's ratio (they run in that order).
+double budgetOnThreeSegments = 0;
 
 // `track` gives the segments once the game is made.
-void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)) {
+double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)) {
   Log::SetStderr(false);
   bench::BenchRuntime game("gameplay");
   const SegmentPairs segments = track(static_cast<int>(state.range(0)));
@@ -44,18 +50,22 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
   PlayModel::players().push_back({0, 0, 0, 0});
   PlayModel::players().push_back({1, 3, 3, 3});
   std::vector<Ref<Player>> racers;
-  int next = 0;
+  bench::BallFeeder balls(kBalls);
+  int raceFrames = 0;
   // Builds the level and starts the race, outside the measurement.
   auto startRace = [&] {
+    balls.Clear();
     Playground::Instance()->Load();
     game.runtime().RunFrames(2, kFrame);
     racers.clear();
     for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
     Playground::Play();
-    TopUp(racers, next);
+    balls.TopUp(racers);
     game.runtime().RunFrames(2, kFrame);  // the new bodies enter the world
+    raceFrames = 0;
   };
   auto racing = [&] {
+    if (static_cast<float>(raceFrames) * kFrame >= kRaceSeconds) return false;
     for (const Ref<Player>& racer : racers)
       if (racer && (racer->State() == Player::StateMode::Playing ||
                     racer->State() == Player::StateMode::Flying))
@@ -66,19 +76,19 @@ void RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)
   bench::FrameMeter meter(kFrame);
   int races = 1;
   for (auto _ : state) {
-    // Only frames of a race under way are measured: a short track is run to its end long
-    // before the measurement is over, and a finished race is not what is compared. The race
-    // is run again from its start once both racers are through.
     if (!racing()) {
       startRace();
       ++races;
     }
-    TopUp(racers, next);
+    balls.TopUp(racers);
     meter.Step(game.runtime());
+    state.SetIterationTime(meter.last());
+    ++raceFrames;
   }
   meter.Report(state);
   state.counters["balls"] = kBalls;
   state.counters["races"] = races;
+  return meter.budget(state);
 }
 
 // The argument is the campaign level.
@@ -86,17 +96,21 @@ void BM_RaceFrameWithTenBallsInFlight(benchmark::State& state) {
   RunRace(state, static_cast<int>(state.range(0)),
           [](int level) { return PimFactory::Levels::Get(level)->segments; });
 }
-BENCHMARK(BM_RaceFrameWithTenBallsInFlight)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameWithTenBallsInFlight)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The argument is the number of segments.
 void BM_RaceFrameOnTrack(benchmark::State& state) {
-  RunRace(state, 2, [](int count) {
+  const int count = static_cast<int>(state.range(0));
+  const double budget = RunRace(state, 2, [](int n) {
     SegmentPairs track;
-    for (int i = 0; i < count; ++i) track.push_back({i % 4, i % 3});
+    for (int i = 0; i < n; ++i) track.push_back({i % 4, i % 3});
     return track;
   });
-  state.counters["segments"] = static_cast<double>(state.range(0));
+  state.counters["segments"] = count;
+  if (count == 3) budgetOnThreeSegments = budget;
+  if (count == 30 && budgetOnThreeSegments > 0)
+    state.counters["vs_3_segments"] = budget / budgetOnThreeSegments;
 }
-BENCHMARK(BM_RaceFrameOnTrack)->Arg(3)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameOnTrack)->Arg(3)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -31,16 +31,12 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
 
-void TopUp(const std::vector<Ref<Player>>& racers, int& next) {
-  bench::TopUpBalls(racers, next, kBalls);
-}
-
 // The race in a hidden window; null window when no OpenGL 3.3 can be had.
 struct DrawnRace {
   bench::BenchRuntime game{"window"};
   SdlWindowBackend* backend = nullptr;
   std::vector<Ref<Player>> racers;
-  int next = 0;
+  bench::BallFeeder balls{kBalls};
 
   DrawnRace() {
     Log::SetStderr(false);
@@ -70,7 +66,7 @@ struct DrawnRace {
     game.runtime().RunFrames(2, kFrame);
     for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
     Playground::Play();
-    TopUp(racers, next);
+    balls.TopUp(racers);
     game.runtime().RunFrames(30, kFrame);
   }
 };
@@ -84,7 +80,7 @@ void BM_DrawnRaceFrame(benchmark::State& state) {
   race.backend->SetShadows(state.range(0) != 0);
   double seconds = 0;
   for (auto _ : state) {
-    TopUp(race.racers, race.next);
+    race.balls.TopUp(race.racers);
     auto start = Clock::now();
     race.game.runtime().Step(kFrame);
     race.backend->Finish();
@@ -107,7 +103,7 @@ void BM_DrawListCpu(benchmark::State& state) {
   double build = 0, submit = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TopUp(race.racers, race.next);
+    race.balls.TopUp(race.racers);
     race.game.runtime().Step(kFrame);
     race.backend->Finish();
     state.ResumeTiming();

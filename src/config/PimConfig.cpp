@@ -126,7 +126,9 @@ Pim::Config::ProfilePreset& PimConfig::ProfilePreset() {
 }
 
 int PimConfig::Group() {
-  return PlayerPrefs::GetInt(kGroupKey, 0);
+  // Read several times a frame in a race (every Gameplay()): the key is made once.
+  static const std::string key = kGroupKey;
+  return PlayerPrefs::GetInt(key, 0);
 }
 
 void PimConfig::SetGroup(int group) {
@@ -134,7 +136,8 @@ void PimConfig::SetGroup(int group) {
 }
 
 bool PimConfig::DebugMode() {
-  return PlayerPrefs::GetInt(kDebugModeKey, 0) > 0;
+  static const std::string key = kDebugModeKey;
+  return PlayerPrefs::GetInt(key, 0) > 0;
 }
 
 void PimConfig::SetDebugMode(bool on) {

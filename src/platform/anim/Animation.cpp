@@ -223,6 +223,9 @@ void Animation::Sample() {
 
 void Animation::Advance(float dt) {
   EnsureStates();
+  // Nothing playing: nothing to advance or write (a track's idle trampolines cost no more).
+  if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled; }))
+    return;
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   for (auto& s : states_) {
     if (!s->enabled) continue;

@@ -127,14 +127,21 @@ void RoutineScheduler::ResumeEndOfFrame() {
 void RoutineScheduler::Sweep() {
   if (depth_ > 0) return;
   // Destroying a frame runs destructors of its locals, which may stop more routines.
-  std::vector<std::unique_ptr<Entry>> dead;
-  auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) {
-    return !(e->state->done || e->state->cancelled);
-  });
-  dead.assign(std::make_move_iterator(it), std::make_move_iterator(entries_.end()));
-  entries_.erase(it, entries_.end());
+  // The ended entries go to a list kept for its storage (a sweep runs several times a frame
+  // and allocates nothing); the live ones close up in their order.
+  std::vector<std::unique_ptr<Entry>> dead = std::move(dead_);
+  dead.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->state->done || entries_[i]->state->cancelled)
+      dead.push_back(std::move(entries_[i]));
+    else
+      entries_[kept++] = std::move(entries_[i]);
+  }
+  entries_.resize(kept);
   for (auto& e : dead) e->state->done = true;
   dead.clear();
+  if (dead_.capacity() < dead.capacity()) dead_ = std::move(dead);
 }
 
 void RoutineScheduler::Clear() {

@@ -234,6 +234,7 @@ class RoutineScheduler {
   void Finish(Entry& e);
   void Sweep();
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Entry>> dead_;  // Sweep's list of ended entries, for its storage
   uint64_t nextId_ = 1;
   int depth_ = 0;
 };

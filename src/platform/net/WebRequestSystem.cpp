@@ -161,20 +161,22 @@ void WebRequestSystem::BeginFrame() {
   curl_multi_perform(multi, &running);
 
   // Messages are read out first: removing a handle invalidates the message it came with.
-  std::vector<std::pair<WebTransfer*, CURLcode>> ended;
+  ended_.clear();
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     char* priv = nullptr;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-    ended.emplace_back(reinterpret_cast<WebTransfer*>(priv), msg->data.result);
+    ended_.emplace_back(reinterpret_cast<WebTransfer*>(priv), static_cast<int>(msg->data.result));
   }
-  for (auto& [t, code] : ended)
+  for (auto& [t, code] : ended_)
     if (t && t->system == this) Finish(*t, code);
+  ended_.clear();
 
+  // A copy: a transfer that times out leaves active_ while the list is walked.
   const double now = runtime_.time().unscaledTime;
-  auto still = active_;
-  for (auto& t : still) {
+  still_.assign(active_.begin(), active_.end());
+  for (auto& t : still_) {
     if (t->system != this) continue;
     curl_off_t length = -1;
     if (curl_easy_getinfo(static_cast<CURL*>(t->easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
@@ -183,6 +185,7 @@ void WebRequestSystem::BeginFrame() {
     if (t->timeout > 0 && now - t->startTime >= t->timeout)
       Fail(*t, WebRequest::Result::ConnectionError, "Request timeout");
   }
+  still_.clear();
 }
 
 void WebRequestSystem::Finish(WebTransfer& t, int curlCode) {

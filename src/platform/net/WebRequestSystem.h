@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -42,6 +43,10 @@ class WebRequestSystem : public EngineSystem {
   Runtime& runtime_;
   void* multi_ = nullptr;  // CURLM*
   std::vector<std::shared_ptr<WebTransfer>> active_;
+  // BeginFrame's scratch lists, kept for their storage so a frame with requests under way
+  // allocates nothing: the transfers that ended, and the ones to check for time-outs.
+  std::vector<std::pair<WebTransfer*, int>> ended_;
+  std::vector<std::shared_ptr<WebTransfer>> still_;
 };
 
 }  // namespace ss

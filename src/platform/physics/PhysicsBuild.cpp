@@ -15,6 +15,10 @@ using namespace physics_detail;
 
 namespace {
 
+// A dynamic body slower than this (metres or radians per second) for Bullet's deactivation
+// time (two seconds) falls asleep.
+constexpr float kSleepSpeed = 0.1f;
+
 // Bullet's damping is a share lost per second, compounded; drag here is lost per step.
 float DampingFor(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
@@ -185,8 +189,19 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
   world.addRigidBody(rb, group, mask);
   rb->setGravity(b.useGravity() && !kinematic && !immovable ? world.getGravity()
                                                             : btVector3(0, 0, 0));
-  // A body free on any axis is always awake; an immovable one rests until it is freed.
-  rb->forceActivationState(immovable ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  // A kinematic body is always awake (it wakes what it touches); a dynamic one falls asleep
+  // once it has come to rest (kSleepSpeed for kSleepSeconds), costs nothing while asleep and
+  // wakes when something hits it, when it is moved or pushed, or when its settings change; an
+  // immovable one rests until it is freed.
+  if (immovable) {
+    rb->forceActivationState(ISLAND_SLEEPING);
+  } else if (kinematic) {
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    rb->forceActivationState(ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+    rb->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
+  }
   s.frozenPos = FromBt(rb->getWorldTransform().getOrigin());
 }
 

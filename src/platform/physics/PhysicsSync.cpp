@@ -31,6 +31,26 @@ void PhysicsWorld::Impl::RestoreSimulatedPoses() {
   }
 }
 
+// A collider that does not move by itself was moved by hand: sleeping bodies around where it
+// was or where it is now wake (one resting on it, one it was moved into), as Bullet does not
+// wake them for a collider that has no motion of its own.
+void PhysicsWorld::Impl::WakeAround(btCollisionObject& moved, btVector3 oldMin, btVector3 oldMax) {
+  btBroadphaseProxy* proxy = moved.getBroadphaseHandle();
+  if (!proxy) return;
+  btVector3 lo = oldMin, hi = oldMax;
+  lo.setMin(proxy->m_aabbMin);
+  hi.setMax(proxy->m_aabbMax);
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* p) override {
+      auto* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(p->m_clientObject));
+      if (rb && rb->getInvMass() > 0 && !rb->isActive()) rb->activate(true);
+      return true;
+    }
+  } waker;
+  broadphase.aabbTest(lo - margin, hi + margin, waker);
+}
+
 // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
 // put where it was moved to. A changed scale or layer makes the object again.
 void PhysicsWorld::Impl::SyncFromTransforms() {
@@ -54,8 +74,12 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
     Vector3 p = t.position();
     Quaternion q = t.rotation();
     if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
+      btBroadphaseProxy* proxy = s.co->getBroadphaseHandle();
+      const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+      const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
       s.co->setWorldTransform(Pose(p, q));
       world.updateSingleAabb(s.co.get());
+      if (!s.trigger) WakeAround(*s.co, oldMin, oldMax);
       s.currPos = p;
       s.currRot = q;
     }
@@ -78,7 +102,18 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
       if (!Same(p, s.writtenPos) || !Same(q, s.writtenRot)) {
         rb->setWorldTransform(Pose(p, q));
         rb->setInterpolationWorldTransform(Pose(p, q));
-        if (resting) world.updateSingleAabb(rb);
+        if (resting) {
+          btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+          const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+          const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
+          world.updateSingleAabb(rb);
+          // A sleeping body moved by hand wakes where it was put; a fixed one rests on, and
+          // wakes what sleeps around it.
+          if (rb->getInvMass() > 0)
+            rb->activate(true);
+          else if (!s.trigger)
+            WakeAround(*rb, oldMin, oldMax);
+        }
         s.prevPos = s.currPos = s.writtenPos = s.frozenPos = p;
         s.prevRot = s.currRot = s.writtenRot = q;
       }

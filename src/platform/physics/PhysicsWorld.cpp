@@ -58,8 +58,12 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
   impl_->world.setGravity(ToBt(gravity));
   for (auto& [go, entry] : impl_->entries)
     for (auto& s : entry.sims)
-      if (s->kind == Kind::Dynamic && s->co && s->body)
-        s->rb()->setGravity(s->body->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+      if (s->kind == Kind::Dynamic && s->co && s->body) {
+        btRigidBody* rb = s->rb();
+        if (rb->getInvMass() <= 0) continue;  // held on every axis: it feels no gravity
+        rb->setGravity(s->body->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+        rb->activate(true);  // a sleeping body feels the new gravity
+      }
 }
 
 int PhysicsWorld::objectCount() const {

@@ -89,6 +89,8 @@ struct PhysicsWorld::Impl {
   // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
   // put where it was moved to. A changed scale or layer makes the object again.
   void SyncFromTransforms();
+  // Wakes the sleeping bodies near a collider moved by hand, where it was and where it is.
+  void WakeAround(btCollisionObject& moved, btVector3 oldMin, btVector3 oldMax);
   void WriteBack();
   void Prepare();
 };

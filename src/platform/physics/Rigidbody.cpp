@@ -107,6 +107,10 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     body_->setLinearVelocity(ToBt(Masked(velocity() + change)));
 }
 
+bool Rigidbody::IsSleeping() const {
+  return body_ && !isKinematic_ && !body_->isActive();
+}
+
 void Rigidbody::OnEnable() {
   PhysicsWorld::Get().MarkDirty(gameObject());
 }

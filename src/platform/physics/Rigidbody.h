@@ -76,6 +76,10 @@ class Rigidbody : public Component {
   void SetAngularVelocity(Vector3 velocity);
   // Force and Acceleration act over the next step; Impulse and VelocityChange at once.
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+  // A dynamic body that has come to rest (slower than 0.1 per second for two seconds) sleeps:
+  // the step leaves it alone until it is hit, moved, pushed or changed. A body held on every
+  // axis rests from the start; a kinematic body never sleeps.
+  bool IsSleeping() const;
 
   template <class V>
   void Fields(V& v) {

@@ -247,3 +247,124 @@ TEST_F(RigidbodyTest, ABodyKeepsItsVelocityWhileDisabled) {
 
 }  // namespace
 }  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+using SleepTest = PhysicsTest;
+
+TEST_F(SleepTest, ABodyAtRestFallsAsleepAndStaysWhereItLies) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto ball = Ball("ball", {0, 1, 0});
+  Seconds(0.5f);
+  EXPECT_FALSE(Body(ball)->IsSleeping());  // still falling or settling
+  Seconds(4);
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  const Vector3 lying = ball->transform().position();
+  EXPECT_NEAR(lying.y, 0.25f, 0.02f);
+  Seconds(2);
+  EXPECT_EQ(ball->transform().position(), lying);
+  EXPECT_EQ(Body(ball)->velocity(), Vector3(0));
+}
+
+TEST_F(SleepTest, ASlowlyRollingBodyKeepsRolling) {
+  Box("ground", {0, -0.5f, 0}, {200, 1, 200});
+  auto ball = Ball("ball", {0, 0.25f, 0});
+  Body(ball)->SetAngularDrag(0);
+  Body(ball)->SetVelocity({0, 0, 0.3f});
+  Seconds(5);
+  EXPECT_FALSE(Body(ball)->IsSleeping());
+  EXPECT_GT(ball->transform().position().z, 1);
+}
+
+TEST_F(SleepTest, ASleepingBodyWakesWhenHitAndIsToldOfTheHit) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  // A knocked-away block come to rest (balls pass through each other).
+  auto sleeper = Ball("sleeper", {0, 0.25f, 0});
+  sleeper->SetLayer(Layer("Block"));
+  Seconds(3);
+  ASSERT_TRUE(Body(sleeper)->IsSleeping());
+  auto thrown = Ball("thrown", {0, 0.25f, -3});
+  Body(thrown)->SetUseGravity(false);
+  Body(thrown)->SetVelocity({0, 0, 8});
+  Seconds(0.6f);
+  EXPECT_FALSE(Body(sleeper)->IsSleeping());
+  EXPECT_GT(sleeper->transform().position().z, 0.3f);
+  EXPECT_EQ(Probe(sleeper)->collisions, (std::vector<std::string>{"ground", "thrown"}));
+}
+
+TEST_F(SleepTest, ASleepingBodyWakesWhenMovedPushedOrGravityChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(Ref<GameObject>&)> wake;
+    float expectedY;  // where it is half a second after waking, roughly
+  };
+  const std::vector<Case> cases = {
+      {"moved by hand",
+       [](Ref<GameObject>& b) {
+         Vector3 p = b->transform().position();
+         b->transform().SetPosition({p.x, 5, p.z});
+       },
+       5 - 0.5f * 9.81f * 0.25f},
+      {"pushed",
+       [](Ref<GameObject>& b) {
+         Body(b)->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+       },
+       0.25f + 5 * 0.5f - 0.5f * 9.81f * 0.25f},
+      {"gravity turned upwards",
+       [](Ref<GameObject>&) {
+         Physics::SetGravity({0, 9.81f, 0});
+       },
+       0.25f + 0.5f * 9.81f * 0.25f},
+  };
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Physics::SetGravity({0, -9.81f, 0});
+    auto ball = Ball("ball", {x, 0.25f, 0});
+    x += 2;
+    Seconds(3);
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    c.wake(ball);
+    Seconds(0.5f);
+    EXPECT_FALSE(Body(ball)->IsSleeping());
+    EXPECT_NEAR(ball->transform().position().y, c.expectedY, 0.1f);
+    Destroy(ball);
+    Steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace ss::test
+
+namespace ss::test {
+namespace {
+
+using SleepTest = PhysicsTest;
+
+TEST_F(SleepTest, ABodyAsleepOnAColliderWakesWhenTheColliderIsMovedAway) {
+  struct Case {
+    const char* what;
+    bool immovableBody;  // the floor is a body held on every axis (a block), not a collider
+  };
+  for (const Case c : {Case{"static collider", false}, Case{"block held on every axis", true}}) {
+    SCOPED_TRACE(c.what);
+    auto floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4}, "Block");
+    if (c.immovableBody)
+      floor->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+    auto ball = Ball("ball", {0, 0.25f, 0});
+    Seconds(3);
+    ASSERT_TRUE(Body(ball)->IsSleeping());
+    floor->transform().SetPosition({0, -0.5f, 10});  // pulled out from under it
+    Seconds(0.5f);
+    EXPECT_FALSE(Body(ball)->IsSleeping());
+    EXPECT_LT(ball->transform().position().y, -0.5f);
+    Destroy(ball);
+    Destroy(floor);
+    Steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace ss::test
