@@ -13,6 +13,8 @@
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -274,6 +276,10 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   return result;
 }
 
+void UseSilentAudio() {
+  AudioSystem::Use(std::make_unique<SilentAudioBackend>());
+}
+
 RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -288,6 +294,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     options.seed = setup.seed;
     options.headless = true;
     Runtime runtime(options);
+    UseSilentAudio();
     // A measuring run talks to no server: the same figures on any machine, and no waiting on
     // the cross-promotion list.
     WebRequest::SetLoopbackOnly(true);
