@@ -15,6 +15,7 @@
 #include "gameplay/Playground.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -287,6 +288,9 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
   const char* made = ::mkdtemp(pattern);
   const fs::path dir = made ? fs::path(made) : fs::temp_directory_path(ec) / "springshot-autoplay";
   RunResult result;
+  // The folder goes with the run: its saves need not outlast a power cut.
+  const bool flush = atomic_file::flushToDisk();
+  atomic_file::SetFlushToDisk(false);
   {
     RuntimeOptions options;
     options.dataDir = (dir / "data").string();
@@ -310,6 +314,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     result = driver.Play(setup);
     runtime.Shutdown();
   }
+  atomic_file::SetFlushToDisk(flush);
   fs::remove_all(dir, ec);
   return result;
 }

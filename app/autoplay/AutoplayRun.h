@@ -72,8 +72,9 @@ class FlowRunDriver : public RunDriver {
 void UseSilentAudio();
 
 // A fresh game of its own around one run with `driver`: temporary folders, the setup's seed,
-// headless and silent, a new profile at the setup's level, nobody signed in to the game services,
-// the start-up scene booted. What --balance runs for every level, skill and seed.
+// headless and silent, saves not flushed to the disk, a new profile at the setup's level, nobody
+// signed in to the game services, the start-up scene booted. What --balance runs for every level,
+// skill and seed.
 RunResult PlayFresh(RunDriver& driver, const RunSetup& setup);
 
 }  // namespace ss

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -125,7 +126,9 @@ bool Prefs::TryOpen(std::string& error, bool& damaged, bool readOnly) {
   std::string step;
   if (!readOnly) {
     if (!Exec(db->db, "PRAGMA journal_mode=WAL", step) ||
-        !Exec(db->db, "PRAGMA synchronous=FULL", step))
+        !Exec(db->db,
+              atomic_file::flushToDisk() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF",
+              step))
       return fail(sqlite3_errcode(db->db), step);
     if (sqlite3_db_readonly(db->db, "main") == 1)
       return fail(SQLITE_READONLY, "the file is read-only");
