@@ -291,6 +291,7 @@ int main(int argc, char** argv) {
     ss::Log::Info(
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
+    if (autoplay > 0) ss::UseSilentAudio();
     const bool demo = !demoRun.empty() || !demoScreen.empty();
     runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
     if (!demoScreen.empty() && !ss::ShowDemoScreen(demoScreen)) return 1;

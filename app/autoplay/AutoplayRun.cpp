@@ -13,6 +13,9 @@
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -274,6 +277,10 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   return result;
 }
 
+void UseSilentAudio() {
+  AudioSystem::Use(std::make_unique<SilentAudioBackend>());
+}
+
 RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -281,6 +288,9 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
   const char* made = ::mkdtemp(pattern);
   const fs::path dir = made ? fs::path(made) : fs::temp_directory_path(ec) / "springshot-autoplay";
   RunResult result;
+  // The folder goes with the run: its saves need not outlast a power cut.
+  const bool flush = atomic_file::flushToDisk();
+  atomic_file::SetFlushToDisk(false);
   {
     RuntimeOptions options;
     options.dataDir = (dir / "data").string();
@@ -288,6 +298,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     options.seed = setup.seed;
     options.headless = true;
     Runtime runtime(options);
+    UseSilentAudio();
     // A measuring run talks to no server: the same figures on any machine, and no waiting on
     // the cross-promotion list.
     WebRequest::SetLoopbackOnly(true);
@@ -303,6 +314,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     result = driver.Play(setup);
     runtime.Shutdown();
   }
+  atomic_file::SetFlushToDisk(flush);
   fs::remove_all(dir, ec);
   return result;
 }

@@ -67,9 +67,14 @@ class FlowRunDriver : public RunDriver {
   RunResult PlayThroughScreens(const RunSetup& setup);
 };
 
+// Autoplayed runs are heard by nobody: the current Runtime's sound goes to a silent backend
+// that still starts, ends and counts every sound as an output would, without a device.
+void UseSilentAudio();
+
 // A fresh game of its own around one run with `driver`: temporary folders, the setup's seed,
-// headless, a new profile at the setup's level, nobody signed in to the game services, the
-// start-up scene booted. What --balance runs for every level, skill and seed.
+// headless and silent, saves not flushed to the disk, a new profile at the setup's level, nobody
+// signed in to the game services, the start-up scene booted. What --balance runs for every level,
+// skill and seed.
 RunResult PlayFresh(RunDriver& driver, const RunSetup& setup);
 
 }  // namespace ss

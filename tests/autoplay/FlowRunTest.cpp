@@ -8,6 +8,8 @@
 
 #include "autoplay/AutoplayRun.h"
 #include "modes/LoopFixture.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioBackend.h"
 #include "platform/ui/Image.h"
 #include "profile/Profile.h"
 #include "screens/State_Main.h"
@@ -128,6 +130,20 @@ TEST_F(FlowRunTest, TheBotThrowsByPressingThePlayingScreen) {
   EXPECT_TRUE(result.lost) << result.Line();
   EXPECT_LE(result.throws, 1);
   EXPECT_EQ(result.rivalPlace, 1);
+}
+
+TEST_F(FlowRunTest, ARunOnTheSilentBackendCountsItsSoundsAndLetsThemEnd) {
+  UseSilentAudio();
+  BootAtLevel(1);
+  auto& silent = dynamic_cast<SilentAudioBackend&>(AudioSystem::Get().backend());
+  RunSetup setup;
+  setup.skill = PlayerBot::Skill::Perfect;
+  const RunResult result = driver.Play(setup);
+  EXPECT_TRUE(result.won) << result.Line();
+  EXPECT_GT(silent.started(), result.dunks) << "jumps, throws and dunks make sounds";
+  // Voices that played to their end are let go: what is left is the music and what the
+  // last frames started.
+  EXPECT_LT(silent.live(), 10);
 }
 
 // With the desktop's own test ad network, whose rewarded ads load in a second and are

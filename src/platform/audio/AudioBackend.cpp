@@ -1,10 +1,23 @@
 #include "platform/audio/AudioBackend.h"
 
+#include <cmath>
+
 #include "platform/audio/OpenAlAudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Log.h"
 
 namespace ss {
+
+bool AdvanceVoice(float& time, float length, const VoiceSettings& settings, float seconds) {
+  time += seconds * std::fabs(settings.pitch);
+  if (time < length) return true;
+  if (settings.loop && length > 0) {
+    time = std::fmod(time, length);
+    return true;
+  }
+  time = 0;
+  return false;
+}
 
 std::unique_ptr<AudioBackend> OpenAudioBackend(const std::vector<AudioBackendOpener>& openers) {
   for (const auto& opener : openers) {

@@ -4,6 +4,7 @@
 // listener volume are worked out above this line, so a backend only mixes. Backends:
 //   OpenAlAudioBackend      OpenAL Soft: the default device, else its loopback device
 //   RecordingAudioBackend   no sound; records what was played, for tests and as the last resort
+//   SilentAudioBackend      no sound; counts what was played, for runs nobody listens to
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,11 @@ class AudioBackend {
   // One frame of real time has passed.
   virtual void Advance(float seconds) = 0;
 };
+
+// Moves a voice without sound on by `seconds` of real time at its pitch: the position in the
+// clip of `length` seconds wraps for a loop; false once a voice that does not loop has ended
+// (its position is then 0).
+bool AdvanceVoice(float& time, float length, const VoiceSettings& settings, float seconds);
 
 // One way to make a backend; null when it cannot be had on this machine.
 struct AudioBackendOpener {

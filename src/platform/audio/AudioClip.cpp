@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -27,6 +31,52 @@ struct ClipCache {
 ClipCache& Cache() {
   return Runtime::Get().State<ClipCache>();
 }
+
+// Clips decoded from files, shared by every Runtime of the process: a game made afresh for
+// each autoplayed run decodes its sounds once. A clip is reused only while its file holds the
+// same bytes, so one written anew is decoded anew.
+class DecodedFiles {
+ public:
+  static DecodedFiles& Get() {
+    static DecodedFiles files;
+    return files;
+  }
+  std::shared_ptr<const AudioClip> Decode(const std::string& file, const std::string& name,
+                                          std::string& error) {
+    std::string bytes;
+    if (!ReadAll(file, bytes)) return AudioClip::Decode(file, name, error);
+    const Key key{file, name};
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = clips_.find(key); it != clips_.end() && it->second.bytes == bytes)
+        return it->second.clip;
+    }
+    auto clip = AudioClip::Decode(file, name, error);
+    std::lock_guard lock(mutex_);
+    if (!clip)
+      clips_.erase(key);
+    else if (clips_.size() < kMaxClips || clips_.count(key))
+      clips_[key] = {std::move(bytes), clip};
+    return clip;
+  }
+
+ private:
+  // More than the game's sounds; a process that reads many more files keeps decoding them.
+  static constexpr size_t kMaxClips = 512;
+  using Key = std::pair<std::string, std::string>;
+  struct Decoded {
+    std::string bytes;
+    std::shared_ptr<const AudioClip> clip;
+  };
+  static bool ReadAll(const std::string& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  }
+  std::mutex mutex_;
+  std::map<Key, Decoded> clips_;
+};
 
 std::string CacheKey(const std::string& path) {
   auto key = Resources::Normalize(path);
@@ -120,7 +170,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
     Log::Error("Audio clip not found: " + path);
   } else {
     std::string error;
-    clip = Decode(file, key, error);
+    clip = DecodedFiles::Get().Decode(file, key, error);
     if (!clip) Log::Error("Audio clip could not be loaded: " + path + " (" + error + ")");
   }
   if (!clip) clip = Silent(key);

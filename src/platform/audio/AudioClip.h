@@ -1,10 +1,11 @@
 // A sound decoded into memory: 16-bit samples, interleaved when stereo.
 //
 // Clips come from the packaged resources by path, with or without the extension
-// ("Sounds/Effects/Jump" finds Sounds/Effects/Jump.ogg or .wav), decoded once per Runtime and
-// shared. A file that is missing or cannot be decoded is logged once and stands in as a short
-// silent clip (loaded() is false), so the caller's sound simply makes no noise. Tests and
-// tools make clips from samples with Create and may put them under a path with Add.
+// ("Sounds/Effects/Jump" finds Sounds/Effects/Jump.ogg or .wav), found once per Runtime and
+// shared; a file is decoded once per process (again when it changes). A file that is missing or
+// cannot be decoded is logged once and stands in as a short silent clip (loaded() is false), so the
+// caller's sound simply makes no noise. Tests and tools make clips from samples with Create and may
+// put them under a path with Add.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
 #include "platform/audio/RecordingAudioBackend.h"
 
-#include <cmath>
-
 #include "platform/audio/AudioClip.h"
 
 namespace ss {
@@ -36,16 +34,7 @@ float RecordingAudioBackend::Time(Voice voice) const {
 void RecordingAudioBackend::Advance(float seconds) {
   for (auto& [id, live] : live_) {
     VoiceState& s = live.state;
-    if (!s.playing) continue;
-    float length = live.clip->length();
-    s.time += seconds * std::fabs(s.settings.pitch);
-    if (s.time < length) continue;
-    if (s.settings.loop && length > 0) {
-      s.time = std::fmod(s.time, length);
-    } else {
-      s.time = 0;
-      s.playing = false;
-    }
+    if (s.playing) s.playing = AdvanceVoice(s.time, live.clip->length(), s.settings, seconds);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -14,11 +15,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::atomic<bool> gFlush{true};
+
 std::string Describe(const char* what, int code, const fs::path& path) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(code);
 }
 
 }  // namespace
+
+void SetFlushToDisk(bool flush) {
+  gFlush.store(flush, std::memory_order_relaxed);
+}
+
+bool flushToDisk() {
+  return gFlush.load(std::memory_order_relaxed);
+}
 
 fs::path AsidePath(const fs::path& file) {
   // The process id keeps two copies of the game from writing the same aside file.
@@ -47,7 +58,7 @@ bool WriteAside(const fs::path& aside, std::span<const std::uint8_t> data, std::
     left -= static_cast<size_t>(n);
   }
   // The content must be on the disk before the rename makes it the file.
-  if (::fsync(fd) != 0) {
+  if (flushToDisk() && ::fsync(fd) != 0) {
     error = Describe("cannot flush", errno, aside);
     ::close(fd);
     return false;
@@ -68,6 +79,7 @@ bool Commit(const fs::path& aside, const fs::path& file, std::string& error) {
   }
   // Makes the rename itself durable; a folder that cannot be opened or flushed still holds the
   // complete file, so that is not a failure of the write.
+  if (!flushToDisk()) return true;
   fs::path folder = file.parent_path();
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

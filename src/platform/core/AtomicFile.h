@@ -23,6 +23,13 @@ bool WriteAside(const std::filesystem::path& aside, std::span<const std::uint8_t
 bool Commit(const std::filesystem::path& aside, const std::filesystem::path& file,
             std::string& error);
 
+// Whether writes are flushed to the disk (the default). A process whose files live in a
+// throw-away folder (an autoplayed run of the balancing report) turns it off: the
+// write-aside-then-rename stays, so a reader still never sees a half-written file; only
+// surviving a power cut is given up. The preference store follows the same switch.
+void SetFlushToDisk(bool flush);
+bool flushToDisk();
+
 // Both steps; on failure the aside file is removed and `file` is as it was.
 bool Write(const std::filesystem::path& file, std::span<const std::uint8_t> data,
            std::string& error);

@@ -1,12 +1,28 @@
 // Template members of GameObject; included by Transform.h once every type they use is complete.
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace ss {
+
+namespace detail {
+// The component as a T, or null. A final T is its exact type, so one type comparison does
+// what a dynamic_cast's walk of the class tree does; the interface looks up per frame the
+// same few final types on every object above an element.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
 
 template <class T>
 Ref<T> GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return Ref<T>(t);
+    if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) return Ref<T>(t);
   return {};
 }
 
@@ -14,14 +30,14 @@ template <class T>
 std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.emplace_back(t);
+    if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) out.emplace_back(t);
   return out;
 }
 
 template <class T, class F>
 void GameObject::ForEachComponent(F&& f) const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) f(*t);
+    if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroying_) f(*t);
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -124,8 +125,12 @@ bool Prefs::TryOpen(std::string& error, bool& damaged, bool readOnly) {
 
   std::string step;
   if (!readOnly) {
-    if (!Exec(db->db, "PRAGMA journal_mode=WAL", step) ||
-        !Exec(db->db, "PRAGMA synchronous=FULL", step))
+    // Without flushes the setting comes first, so that even the switch to the journal skips
+    // its flush.
+    const bool flush = atomic_file::flushToDisk();
+    if ((!flush && !Exec(db->db, "PRAGMA synchronous=OFF", step)) ||
+        !Exec(db->db, "PRAGMA journal_mode=WAL", step) ||
+        (flush && !Exec(db->db, "PRAGMA synchronous=FULL", step)))
       return fail(sqlite3_errcode(db->db), step);
     if (sqlite3_db_readonly(db->db, "main") == 1)
       return fail(SQLITE_READONLY, "the file is read-only");

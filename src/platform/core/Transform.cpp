@@ -134,14 +134,31 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
   Touch();
 }
 
+void Transform::DropWorld() {
+  cached_ = 0;
+  for (Transform* child : children_)
+    if (child->cached_) child->DropWorld();
+}
+
+Matrix4 Transform::LocalMatrix() const {
+  return glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
+         glm::scale(Matrix4(1), localScale_);
+}
+
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
-                  glm::scale(Matrix4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (!(cached_ & kMatrix)) {
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    cached_ |= kMatrix;
+  }
+  return worldMatrix_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  if (!(cached_ & kInverse)) {
+    worldInverse_ = glm::inverse(localToWorldMatrix());
+    cached_ |= kInverse;
+  }
+  return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -156,7 +173,11 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!(cached_ & kRotation)) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kRotation;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -172,7 +193,11 @@ void Transform::SetEulerAngles(Vector3 degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (!(cached_ & kScale)) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    cached_ |= kScale;
+  }
+  return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -1,5 +1,6 @@
 // Placement of a scene object: local position, rotation and scale under a parent, and the
-// ordered list of children. World values are computed from the parent chain on demand.
+// ordered list of children. World values are computed from the parent chain on demand and
+// kept until the transform or one of its ancestors changes (placement or parent).
 #pragma once
 
 #include <atomic>
@@ -113,7 +114,25 @@ class Transform : public Component {
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
 
-  void Touch() { poseStamp_ = poseEpoch_.load(std::memory_order_relaxed); }
+  // Every change of placement or parent comes through here: it stamps the pose and drops the
+  // world values kept for this transform and its subtree.
+  void Touch() {
+    poseStamp_ = poseEpoch_.load(std::memory_order_relaxed);
+    if (cached_) DropWorld();
+  }
+  void DropWorld();
+  Matrix4 LocalMatrix() const;
+
+  // World values, each computed from the parent's same value (the inverse from the matrix),
+  // so one is kept only while the parent keeps its own: a transform that keeps nothing has
+  // a subtree that keeps nothing, and dropping stops there.
+  enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
+  mutable std::uint8_t cached_ = 0;
+  mutable Matrix4 worldMatrix_;
+  mutable Matrix4 worldInverse_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_;
+
   inline static std::atomic<std::uint64_t> poseEpoch_{1};
   std::uint64_t poseStamp_ = poseEpoch_.load(std::memory_order_relaxed);
 };

@@ -124,13 +124,15 @@ struct Collector {
     }
     bool hidesOwnGraphic = false;
     std::optional<Rect> ownClip = ctx.clip;
-    for (auto& mask : go.GetComponents<Mask>())
-      if (mask->enabled()) {
-        ownClip = Intersect(ownClip, mask->rectTransform().screenRect());
-        hidesOwnGraphic = hidesOwnGraphic || !mask->showMaskGraphic;
-      }
-    for (auto& mask : go.GetComponents<RectMask2D>())
-      if (mask->enabled()) ownClip = Intersect(ownClip, mask->rectTransform().screenRect());
+    // Every object of the scene passes here: the masks are looked at in place, not listed.
+    go.ForEachComponent<Mask>([&](Mask& mask) {
+      if (!mask.enabled()) return;
+      ownClip = Intersect(ownClip, mask.rectTransform().screenRect());
+      hidesOwnGraphic = hidesOwnGraphic || !mask.showMaskGraphic;
+    });
+    go.ForEachComponent<RectMask2D>([&](RectMask2D& mask) {
+      if (mask.enabled()) ownClip = Intersect(ownClip, mask.rectTransform().screenRect());
+    });
     if (ctx.canvas) {
       for (auto& graphic : go.GetComponents<Graphic>()) {
         if (!graphic->isActiveAndEnabled()) continue;

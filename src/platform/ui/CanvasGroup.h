@@ -14,7 +14,7 @@ struct CanvasGroupState {
   bool blocksRaycasts = true;
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1;
   bool interactable = true;

@@ -9,7 +9,7 @@ namespace ss {
 
 class RectTransform;
 
-class Mask : public Component {
+class Mask final : public Component {
  public:
   bool showMaskGraphic = true;
 
@@ -27,7 +27,7 @@ class Mask : public Component {
 };
 
 // Clips by its rectangle without needing a graphic of its own.
-class RectMask2D : public Component {
+class RectMask2D final : public Component {
  public:
   bool IsBehaviour() const override { return false; }
   RectTransform& rectTransform() const;

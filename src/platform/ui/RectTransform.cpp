@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <typeinfo>
 
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
@@ -17,13 +17,17 @@ namespace {
 Vector2 XY(Vector3 v) {
   return {v.x, v.y};
 }
+// The class is final: the exact type is the whole check.
 const RectTransform* AsRect(const Transform* t) {
-  return dynamic_cast<const RectTransform*>(t);
+  return t && typeid(*t) == typeid(RectTransform) ? static_cast<const RectTransform*>(t) : nullptr;
+}
+RectTransform* AsRect(Transform* t) {
+  return const_cast<RectTransform*>(AsRect(static_cast<const Transform*>(t)));
 }
 }  // namespace
 
 RectTransform& RectTransform::Require(GameObject& object) {
-  if (auto* rt = dynamic_cast<RectTransform*>(&object.transform())) return *rt;
+  if (auto* rt = AsRect(&object.transform())) return *rt;
   return *object.ReplaceTransform<RectTransform>();
 }
 
@@ -33,13 +37,15 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  Rect pr = parentRect();
+  return RectIn(parentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& pr) const {
   Vector2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::ReferencePoint() const {
-  Rect pr = parentRect();
+Vector2 RectTransform::ReferencePointIn(const Rect& pr) const {
   Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
   return {pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};
 }
@@ -54,10 +60,14 @@ void RectTransform::Absorb() {
   localIsTruth_ = false;
 }
 
-void RectTransform::SyncSelf() {
-  Absorb();
+void RectTransform::SyncSelfIn(const Rect& parentRect) {
+  const Vector2 reference = ReferencePointIn(parentRect);
+  if (localIsTruth_) {  // Absorb, with the reference point at hand
+    anchored_ = XY(localPosition()) - reference;
+    localIsTruth_ = false;
+  }
   Vector3 local = localPosition();
-  Vector2 want = ReferencePoint() + anchored_;
+  Vector2 want = reference + anchored_;
   if (XY(local) == want) return;
   writingLocal_ = true;
   SetLocalPosition({want.x, want.y, local.z});
@@ -71,16 +81,36 @@ void RectTransform::OnLocalPositionChanged() {
 }
 
 void RectTransform::SyncTree() {
-  SyncSelf();
+  SyncTreeIn(parentRect());
+}
+
+void RectTransform::SyncTreeIn(const Rect& parentRect) {
+  SyncSelfIn(parentRect);
+  // Syncing moves elements but never changes a rectangle, so this one holds for every child.
+  const Rect mine = RectIn(parentRect);
   for (Transform* child : children())
-    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->SyncTree();
+    if (auto* rt = AsRect(child)) rt->SyncTreeIn(mine);
 }
 
 void RectTransform::SyncUp() const {
-  std::vector<RectTransform*> chain;
-  for (const Transform* t = this; t; t = t->parent())
-    if (auto* rt = const_cast<RectTransform*>(AsRect(t))) chain.push_back(rt);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+  const_cast<RectTransform*>(this)->SyncUpRect();
+}
+
+Rect RectTransform::SyncUpRect() {
+  // Every rectangle above is synced, the topmost first; only the parent's rectangle counts
+  // for this one (one above a plain transform still moves it).
+  Rect pr{};
+  if (RectTransform* p = AsRect(parent())) {
+    pr = p->SyncUpRect();
+  } else {
+    for (Transform* t = parent(); t; t = t->parent())
+      if (RectTransform* above = AsRect(t)) {
+        above->SyncUpRect();
+        break;
+      }
+  }
+  SyncSelfIn(pr);
+  return RectIn(pr);
 }
 
 void RectTransform::Changed() {

@@ -22,7 +22,8 @@ namespace ss {
 
 class Camera;
 
-class RectTransform : public Transform {
+// Final, so that a type check of a transform is one comparison (layout runs it per element).
+class RectTransform final : public Transform {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
@@ -92,10 +93,17 @@ class RectTransform : public Transform {
   void OnLocalPositionChanged() override;
 
  private:
-  Vector2 ReferencePoint() const;
+  // The same values inside a parent rectangle already worked out (`parentRect()`).
+  Rect RectIn(const Rect& parentRect) const;
+  Vector2 ReferencePointIn(const Rect& parentRect) const;
+  Vector2 ReferencePoint() const { return ReferencePointIn(parentRect()); }
   // Syncs the ancestors and then this element, so that world matrices are current.
   void SyncUp() const;
-  void SyncSelf();
+  // SyncUp, giving this element's rectangle.
+  Rect SyncUpRect();
+  void SyncSelfIn(const Rect& parentRect);
+  // SyncTree with each rectangle worked out once and handed down.
+  void SyncTreeIn(const Rect& parentRect);
   // Takes a place that came from a replaced plain transform into the anchored position.
   void Absorb();
   // Called after a value of this element changed: it and its subtree move.

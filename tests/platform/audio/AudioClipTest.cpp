@@ -143,5 +143,24 @@ TEST_F(AudioClipTest, CachesBelongToTheirRuntime) {
   EXPECT_EQ(first->data(), (std::vector<int16_t>{1, 2, 3}));
 }
 
+TEST_F(AudioClipTest, AFileIsDecodedOncePerProcessWhileItHoldsTheSameBytes) {
+  WriteAsset("Sounds/Tone.wav", Wav({1, 2, 3}, 1, 8000));
+  auto first = AudioClip::Load("Sounds/Tone");
+  RuntimeOptions o = runtime().options();
+  Start(o);
+  auto again = AudioClip::Load("Sounds/Tone");
+  EXPECT_EQ(again, first) << "a fresh Runtime shares the decoded clip";
+  // The same size written anew: decoded anew, whatever the file's time stamp says.
+  WriteAsset("Sounds/Tone.wav", Wav({7, 8, 9}, 1, 8000));
+  Start(o);
+  auto changed = AudioClip::Load("Sounds/Tone");
+  EXPECT_EQ(changed->data(), (std::vector<int16_t>{7, 8, 9}));
+  EXPECT_EQ(first->data(), (std::vector<int16_t>{1, 2, 3}));
+  // Under another name the same file is a clip of that name.
+  Start(o);
+  EXPECT_EQ(AudioClip::Load("Sounds/Tone.wav")->name(), "Sounds/Tone.wav");
+  EXPECT_EQ(AudioClip::Load("Sounds/Tone")->name(), "Sounds/Tone");
+}
+
 }  // namespace
 }  // namespace ss::test

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "TestRuntime.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Runtime.h"
 
 namespace ss::test {
@@ -78,6 +79,32 @@ TEST_F(PrefsTest, EachSetIsOnDiskBeforeTheCallReturns) {
   Prefs reader(dataDir().string());
   EXPECT_EQ(reader.GetInt("Vibration.Enabled"), 1);
   EXPECT_EQ(reader.GetString("AgeRestriction.Accept"), "yes");
+}
+
+// A throw-away folder's writes skip the flush to the disk; they are still whole and still
+// there for the next Runtime, and an atomic write still leaves no file aside.
+TEST_F(PrefsTest, WithoutFlushingToTheDiskValuesAndFilesStillSurviveARelaunch) {
+  struct Restore {
+    ~Restore() { atomic_file::SetFlushToDisk(true); }
+  } restore;
+  atomic_file::SetFlushToDisk(false);
+  runtime();
+  PlayerPrefs::SetInt("Rateing.Level", 7);
+  PlayerPrefs::SetString("text", "kept");
+  Prefs reader(dataDir().string());
+  EXPECT_EQ(reader.GetInt("Rateing.Level"), 7) << "committed before the call returns";
+  const fs::path file = dataDir() / "record.json";
+  const std::string bytes = "{\"level\":3}";
+  std::string error;
+  ASSERT_TRUE(atomic_file::Write(
+      file, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error))
+      << error;
+  EXPECT_FALSE(fs::exists(atomic_file::AsidePath(file)));
+
+  Relaunch();
+  EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 7);
+  EXPECT_EQ(PlayerPrefs::GetString("text"), "kept");
+  EXPECT_EQ(ReadFile(file), bytes);
 }
 
 TEST_F(PrefsTest, ShutdownFoldsTheJournalIntoTheDatabaseFile) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include <atomic>
+#include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "TestRuntime.h"
 #include "platform/core/Transform.h"
@@ -85,6 +90,119 @@ TEST_F(TransformTest, MovingUnderAnInactiveParentDeactivatesTheObject) {
   EXPECT_FALSE(child->activeInHierarchy());
   child->transform().SetParent(nullptr);
   EXPECT_TRUE(child->activeInHierarchy());
+}
+
+// World values as they follow from the local ones, worked out afresh every time: what a
+// transform keeps between changes must always equal this, to the bit.
+Matrix4 FreshMatrix(const Transform& t) {
+  Matrix4 local = glm::translate(Matrix4(1), t.localPosition()) * glm::toMat4(t.localRotation()) *
+                  glm::scale(Matrix4(1), t.localScale());
+  return t.parent() ? FreshMatrix(*t.parent()) * local : local;
+}
+Quaternion FreshRotation(const Transform& t) {
+  return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+Vector3 FreshScale(const Transform& t) {
+  return t.parent() ? FreshScale(*t.parent()) * t.localScale() : t.localScale();
+}
+
+// A small forest changed in every way a transform can change, in a seeded random order;
+// after each change every transform's world values are checked against the fresh ones.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeOfTheTransformOrItsAncestors) {
+  std::vector<Ref<GameObject>> objects;
+  for (int i = 0; i < 7; ++i) objects.push_back(GameObject::Create("t" + std::to_string(i)));
+  auto at = [&](int i) -> Transform& { return objects[static_cast<size_t>(i)]->transform(); };
+  // A chain 0-1-2-3 and a chain 4-5, with 6 alone.
+  for (int i = 1; i < 4; ++i) at(i).SetParent(&at(i - 1), false);
+  at(5).SetParent(&at(4), false);
+
+  std::mt19937 random(7);
+  auto pick = [&] { return static_cast<int>(random() % objects.size()); };
+  auto number = [&] { return static_cast<float>(static_cast<int>(random() % 200) - 100) * 0.05f; };
+  auto vec = [&] { return Vector3(number(), number(), number()); };
+  auto check = [&](int step, const std::string& change) {
+    for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
+      // Asked in a varying order, so values kept by an ancestor are used and reused.
+      const Transform& t = at((i + step) % static_cast<int>(objects.size()));
+      SCOPED_TRACE("step " + std::to_string(step) + " (" + change + "), " + t.name());
+      ASSERT_EQ(t.localToWorldMatrix(), FreshMatrix(t));
+      ASSERT_EQ(t.worldToLocalMatrix(), glm::inverse(FreshMatrix(t)));
+      ASSERT_EQ(t.rotation(), FreshRotation(t));
+      ASSERT_EQ(t.lossyScale(), FreshScale(t));
+      ASSERT_EQ(t.position(),
+                t.parent() ? Vector3(FreshMatrix(*t.parent()) * Vector4(t.localPosition(), 1))
+                           : t.localPosition());
+    }
+  };
+  check(0, "start");
+  for (int step = 1; step <= 400; ++step) {
+    Transform& t = at(pick());
+    std::string change;
+    switch (random() % 10) {
+      case 0:
+        t.SetLocalPosition(vec()), change = "local position";
+        break;
+      case 1:
+        t.SetLocalRotation(EulerDegrees(vec() * 30.0f)), change = "local rotation";
+        break;
+      case 2:
+        t.SetLocalScale(vec() + Vector3(6)), change = "local scale";
+        break;
+      case 3:
+        t.SetPosition(vec()), change = "position";
+        break;
+      case 4:
+        t.SetRotation(EulerDegrees(vec() * 30.0f)), change = "rotation";
+        break;
+      case 5:
+        t.SetLocalEulerAngles(vec() * 30.0f), change = "local angles";
+        break;
+      case 6:
+        t.LookAt(vec()), change = "look at";
+        break;
+      case 7:
+        t.CopyFrom(at(pick())), change = "copy";
+        break;
+      case 8: {
+        const int to = pick();
+        // Re-parenting under any other transform (a cycle is refused) or to the top.
+        t.SetParent(random() % 4 == 0 ? nullptr : &at(to), random() % 2 == 0);
+        change = "parent";
+        break;
+      }
+      default:
+        t.Translate(vec()), change = "translate";
+        break;
+    }
+    check(step, change);
+  }
+}
+
+TEST_F(TransformTest, AChildFollowsItsParentsMoveAndItsNewParentAfterReparenting) {
+  auto a = GameObject::Create("a");
+  auto b = GameObject::Create("b");
+  auto child = GameObject::Create("child");
+  a->transform().SetLocalPosition({10, 0, 0});
+  b->transform().SetLocalPosition({0, 20, 0});
+  child->transform().SetParent(&a->transform(), false);
+  child->transform().SetLocalPosition({1, 1, 1});
+  EXPECT_EQ(child->transform().position(), Vector3(11, 1, 1));
+  a->transform().SetLocalPosition({30, 0, 0});
+  EXPECT_EQ(child->transform().position(), Vector3(31, 1, 1));
+  EXPECT_EQ(child->transform().TransformPoint({1, 0, 0}), Vector3(32, 1, 1));
+  child->transform().SetParent(&b->transform(), false);
+  EXPECT_EQ(child->transform().position(), Vector3(1, 21, 1));
+  a->transform().SetLocalPosition({50, 0, 0});  // the old parent no longer moves it
+  EXPECT_EQ(child->transform().position(), Vector3(1, 21, 1));
+  b->transform().SetLocalScale({2, 2, 2});
+  EXPECT_EQ(child->transform().position(), Vector3(2, 22, 2));
+  EXPECT_EQ(child->transform().lossyScale(), Vector3(2));
+  EXPECT_EQ(child->transform().InverseTransformPoint({2, 22, 2}), Vector3(0));
+  // Re-parented keeping its place, it then moves with the new parent.
+  child->transform().SetParent(&a->transform(), true);
+  EXPECT_EQ(child->transform().position(), Vector3(2, 22, 2));
+  a->transform().Translate({1, 0, 0});
+  EXPECT_EQ(child->transform().position(), Vector3(3, 22, 2));
 }
 
 TEST(LogTest, HandlersMayComeAndGoWhileOtherThreadsWrite) {

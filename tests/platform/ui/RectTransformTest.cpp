@@ -70,6 +70,38 @@ TEST_F(RectTransformTest, NestedRectanglesFollowTheirParentsSize) {
   EXPECT_EQ(badge->anchoredPosition(), Vector2(-5, -5));
 }
 
+TEST_F(RectTransformTest, ADeepChainOfStretchedRectanglesFollowsTheRootsSize) {
+  auto parent = Parent();
+  std::vector<Ref<RectTransform>> chain{parent};
+  for (int i = 0; i < 6; ++i)
+    chain.push_back(MakeRect("Level" + std::to_string(i), chain.back().get(),
+                             {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {-20, -10}}));
+  // Each level is 20 narrower and 10 lower than its parent, its lower-left corner in place.
+  EXPECT_TRUE(Near(chain.back()->screenRect(), {-200, -100, 280, 140}))
+      << Str(chain.back()->screenRect());
+  parent->SetSizeDelta({800, 400});
+  EXPECT_TRUE(Near(chain.back()->screenRect(), {-400, -200, 680, 340}))
+      << Str(chain.back()->screenRect());
+  EXPECT_FLOAT_EQ(chain[3]->rect().width, 740);
+}
+
+// A rectangle under a plain transform has no parent rectangle, but the rectangle above the
+// plain transform still places it in the world.
+TEST_F(RectTransformTest, ARectangleUnderAPlainTransformMovesWithTheRectangleAbove) {
+  auto parent = Parent();
+  auto panel = MakeRect("Panel", parent.get(), {{1, 1}, {1, 1}, {.5f, .5f}, {0, 0}, {50, 50}});
+  auto holder = GameObject::Create("Holder");
+  holder->transform().SetParent(panel.get(), false);
+  holder->transform().SetLocalPosition({5, 0, 0});
+  auto item = MakeRect("Item", &holder->transform(), At({0, 0}, {10, 10}));
+  EXPECT_EQ(item->parentRect().width, 0.0f);
+  EXPECT_TRUE(Near(item->screenRect(), {200, 95, 10, 10})) << Str(item->screenRect());
+  panel->SetAnchoredPosition({-100, -50});
+  EXPECT_TRUE(Near(item->screenRect(), {100, 45, 10, 10})) << Str(item->screenRect());
+  parent->SetSizeDelta({600, 200});  // the panel keeps to the upper-right corner
+  EXPECT_TRUE(Near(item->screenRect(), {200, 45, 10, 10})) << Str(item->screenRect());
+}
+
 TEST_F(RectTransformTest, ChangingThePivotMovesTheRectangleAroundTheSamePoint) {
   auto parent = Parent();
   auto child =
