@@ -10,8 +10,9 @@
 // A segment whose obstacles move the heights that dunk gives its own moments
 // (`Segment::bestPhase`, `Segment::earliestPhase`), which take the place of the bot's while
 // the racer is on it. A perfect player also throws on each flight to the next segment, on the
-// way down (`flightPhase`, radians into the flight), from where a ball can reach the next
-// basket before the racer lands.
+// way down (`flightPhase`, radians into the flight: early among the moments, about 1.9 to
+// 2.8, from which a ball reaches the next basket before the racer lands, with a little to
+// spare).
 // Where crates wall off the racer's basket under a stick of dynamite, the best throw sets the
 // stick off (`Dynamite::hitPhase`): one throw clears the wall that ordinary throws knock down
 // a crate at a time.
@@ -47,7 +48,7 @@ class PlayerBot : public Component {
   std::uint32_t seed = 1;
   float bestPhase = 0.5f;
   float earliestPhase = 0.34f;
-  float flightPhase = 2.0f;   // 0: no throws in flight
+  float flightPhase = 2.1f;   // 0: no throws in flight
   std::function<void()> tap;  // empty: the racer's ShootBall
   int taps = 0;               // taps made so far
 

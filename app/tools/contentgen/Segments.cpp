@@ -159,8 +159,9 @@ void WriteSegments(int t) {
   // throw from higher in the bounce passes over it, until a low throw knocks its lane's crate
   // away. The Park's rows, where the crates are first met, hang lower (a wider band) than the
   // other themes'.
-  const double crateY = t == 0 ? 7.25 : 7.45;
-  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.6 : 0.66);
+  const double crateY = t == 0 ? 7.05 : 7.3;
+  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.62 : 0.67,
+                            t == 0 ? 0.58 : 0.66);
   Children(crates).push_back(Ground(theme, "Ground", 0, kLength));
   Children(crates).push_back(Decorations(theme, t + 1));
   json row = Node("Crates", V3(0, 0, 0));
