@@ -1,5 +1,8 @@
 // A dynamite stick: a ball that hits it blows up every block within Gameplay.dynamite of it,
-// and the stick itself. Anything else that touches it is ignored.
+// and the stick itself. Anything else that touches it is ignored. `hitPhase` is the moment of
+// a bounce (phase in radians from the touch point) from which a racer's throw in the lane
+// below hits the stick (0: not given); the player bot aims there while the stick's wall
+// stands.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -9,11 +12,14 @@ namespace ss {
 
 class Dynamite : public Component, public ICollisionEnterHandler {
  public:
+  float hitPhase = 0;
+
   void OnCollisionEnter(const Collision& collision) override;
 
   template <class V>
   void Fields(V& v) {
     Component::Fields(v);
+    v("hitPhase", hitPhase);
   }
 };
 

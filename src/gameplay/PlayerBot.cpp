@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include "gameplay/Dynamite.h"
+#include "gameplay/PhysicsLayer.h"
 #include "gameplay/Segment.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Physics.h"
 
 namespace ss {
 
@@ -12,6 +15,12 @@ SS_COMPONENT(PlayerBot);
 
 namespace {
 constexpr float kPi = 3.1415927f;
+// A stick stands over the racer's lane when it is within half a lane of the lane's middle;
+// its wall is the crates that reach into a ball of kWallRadius kWallBelow under it (its own
+// column, not the neighbours' a lane away).
+constexpr float kLaneHalfWidth = 0.5f;
+constexpr float kWallBelow = 1.0f;
+constexpr float kWallRadius = 0.5f;
 
 struct Spread {
   float seconds;      // standard deviation of the timing error
@@ -54,13 +63,36 @@ void PlayerBot::Start() {
   random_.seed(seed);
 }
 
+float PlayerBot::BlastPhase(const Segment& segment) const {
+  const Transform& frame = segment.transform();
+  const float laneX = frame.InverseTransformPoint(player_->movement->nextposition).x;
+  for (const Ref<Dynamite>& stick : segment.gameObject().GetComponentsInChildren<Dynamite>()) {
+    if (!stick || stick->hitPhase <= 0 || stick->gameObject().destroying()) continue;
+    const Vector3 at = stick->transform().position();
+    if (std::abs(frame.InverseTransformPoint(at).x - laneX) > kLaneHalfWidth) continue;
+    // The wall: crates right under the stick, in its own column only.
+    if (!Physics::OverlapSphere(at - stick->transform().up() * kWallBelow, kWallRadius,
+                                PhysicsLayer::Mask(PhysicsLayer::Block()))
+             .empty())
+      return stick->hitPhase;
+  }
+  return 0;
+}
+
 float PlayerBot::BestPhase() const {
   const auto& segments = Segment::all();
   const int road = player_->movement->roadIndex;
-  if (road >= 0 && road < static_cast<int>(segments.size()) && segments[road] &&
-      segments[road]->bestPhase > 0)
-    return segments[road]->bestPhase;
-  return bestPhase;
+  if (road < 0 || road >= static_cast<int>(segments.size()) || !segments[road])
+    return skill == Skill::Perfect ? earliestPhase : bestPhase;
+  const Segment& segment = *segments[road];
+  if (const float blast = BlastPhase(segment); blast > 0) return blast;
+  if (skill == Skill::Perfect) {
+    if (segment.earliestPhase > 0) return segment.earliestPhase;
+    // A segment that moves the band without saying where it starts: its middle.
+    if (segment.bestPhase > 0) return segment.bestPhase;
+    return earliestPhase;
+  }
+  return segment.bestPhase > 0 ? segment.bestPhase : bestPhase;
 }
 
 float PlayerBot::Plan() {
@@ -78,6 +110,15 @@ float PlayerBot::Plan() {
 void PlayerBot::Update() {
   if (!player_ || !player_->movement) return;
   const PlayerMovement& motion = *player_->movement;
+  if (motion.state == PlayerMovement::StateMode::Flying) {
+    // A perfect player also throws once on the way down to the next trampoline, at the
+    // moment from which the ball can reach the next basket.
+    if (skill == Skill::Perfect && flightPhase > 0 && motion.time >= flightPhase &&
+        lastPhase_ < flightPhase)
+      Throw();
+    lastPhase_ = motion.time;
+    return;
+  }
   if (motion.state != PlayerMovement::StateMode::Jumping) {
     lastPhase_ = 1e9f;
     return;
@@ -91,7 +132,11 @@ void PlayerBot::Update() {
   if (target_ < 0 || motion.time < target_) return;
   // The moment has come: tap if there is a throw to make, otherwise wait for the next bounce.
   target_ = -1;
-  if (player_->State() != Player::StateMode::Playing || !player_->ball) return;
+  if (player_->State() == Player::StateMode::Playing) Throw();
+}
+
+void PlayerBot::Throw() {
+  if (!player_->ball) return;
   ++taps;
   if (tap)
     tap();

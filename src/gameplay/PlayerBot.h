@@ -1,12 +1,21 @@
 // Plays for the human: taps once per bounce at a moment chosen by skill, so the game can be
 // played through hundreds of times to tune it. The best moment is a phase of the bounce
-// (`bestPhase`, radians from the touch point); the skills miss it by a timing error in
-// seconds, converted to phase with the racer's own bounce speed:
-//   perfect  the best moment every time
-//   good     a spread of 0.12 s around it, and one bounce in twelve tapped at random
-//   poor     a spread of 0.35 s, and one bounce in four tapped at random
-// A segment whose obstacles move the heights that dunk gives its own best moment
-// (`Segment::bestPhase`), which takes the place of `bestPhase` while the racer is on it.
+// (radians from the touch point); the skills miss it by a timing error in seconds, converted
+// to phase with the racer's own bounce speed:
+//   perfect  the best moment every time: the earliest that dunks with a little to spare
+//            (`earliestPhase`), since a throw made sooner dunks sooner
+//   good     a spread of 0.12 s around the middle of the heights that dunk (`bestPhase`),
+//            and one bounce in twelve tapped at random
+//   poor     a spread of 0.35 s around it, and one bounce in four tapped at random
+// A segment whose obstacles move the heights that dunk gives its own moments
+// (`Segment::bestPhase`, `Segment::earliestPhase`), which take the place of the bot's while
+// the racer is on it. A perfect player also throws on each flight to the next segment, on the
+// way down (`flightPhase`, radians into the flight: early among the moments, about 1.9 to
+// 2.8, from which a ball reaches the next basket before the racer lands, with a little to
+// spare).
+// Where crates wall off the racer's basket under a stick of dynamite, the best throw sets the
+// stick off (`Dynamite::hitPhase`): one throw clears the wall that ordinary throws knock down
+// a crate at a time.
 // The draws come from the bot's own generator (`seed`), so a run is the same on every machine
 // and the engine's random numbers (the rivals' throws) are left as the game draws them.
 // A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
@@ -26,6 +35,8 @@
 
 namespace ss {
 
+class Segment;
+
 class PlayerBot : public Component {
  public:
   enum class Skill { Perfect = 0, Good = 1, Poor = 2 };
@@ -36,6 +47,8 @@ class PlayerBot : public Component {
   Skill skill = Skill::Good;
   std::uint32_t seed = 1;
   float bestPhase = 0.5f;
+  float earliestPhase = 0.34f;
+  float flightPhase = 2.1f;   // 0: no throws in flight
   std::function<void()> tap;  // empty: the racer's ShootBall
   int taps = 0;               // taps made so far
 
@@ -45,6 +58,8 @@ class PlayerBot : public Component {
     v("skill", skill);
     v("seed", seed);
     v("bestPhase", bestPhase);
+    v("earliestPhase", earliestPhase);
+    v("flightPhase", flightPhase);
   }
 
  protected:
@@ -53,8 +68,13 @@ class PlayerBot : public Component {
 
  private:
   float Plan();
-  // The segment's own advice when it gives one, otherwise `bestPhase`.
+  // Throws the held ball through `tap`, if there is one.
+  void Throw();
+  // The dynamite's moment while a wall stands under the stick in the racer's lane, else the
+  // segment's own advice for the skill when it gives one, otherwise the bot's own.
   float BestPhase() const;
+  // The moment that hits the stick over a standing wall in the racer's lane; 0: none.
+  float BlastPhase(const Segment& segment) const;
 
   Ref<Player> player_;
   std::mt19937 random_;

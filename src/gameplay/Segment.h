@@ -34,6 +34,9 @@ class Segment : public Component {
   // The moment of a bounce (phase in radians from the touch point) from which a throw dunks
   // best past this segment's obstacles; 0: no advice, the player bot keeps its own.
   float bestPhase = 0;
+  // The earliest moment from which a throw still dunks with a little to spare, where a
+  // perfect player throws to be first; 0: no advice (bestPhase, or the bot's own).
+  float earliestPhase = 0;
 
   int rankId = 0;                            // next podium place to hand out
   int basketId = 0;                          // basket template of this segment
@@ -66,6 +69,7 @@ class Segment : public Component {
     v("isEnd", isEnd);
     v("rankPlaces", rankPlaces);
     v("bestPhase", bestPhase);
+    v("earliestPhase", earliestPhase);
   }
 
  protected:

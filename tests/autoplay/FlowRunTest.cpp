@@ -56,10 +56,11 @@ TEST_F(FlowRunTest, AWonRunGoesThroughTheScreensAndTheClaimMovesTheProfileOn) {
   EXPECT_FALSE(result.lost);
   EXPECT_TRUE(result.backAtMenu);
   EXPECT_EQ(result.rivalPlace, 0) << "level 1 is a lone run";
-  // The bot's presses threw balls beyond the automatic first one, and most of them dunked.
+  // The bot's presses threw balls beyond the automatic first one, and at least half of them
+  // dunked (a perfect player's throws in flight may miss).
   EXPECT_GT(result.throws, 2);
   EXPECT_GE(result.throws, result.dunks);
-  EXPECT_GT(result.dunks, result.throws / 2);
+  EXPECT_GE(result.dunks * 2, result.throws);
   EXPECT_GT(result.seconds, 5.0);
   EXPECT_LT(result.seconds, setup.timeLimit);
 

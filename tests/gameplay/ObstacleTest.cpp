@@ -73,7 +73,7 @@ TEST_F(ObstacleTest, GlassCracksAStagePerHitAndBreaksAfterTheLast) {
 }
 
 TEST_F(ObstacleTest, DynamiteHitByABallRemovesOnlyTheBlocksWithinItsRadius) {
-  ASSERT_FLOAT_EQ(PimConfig::Gameplay().dynamite, 2);
+  PimConfig::Gameplay().dynamite = 2;
   auto stick = Box("Dynamite", PhysicsLayer::Dynamite(), {0, 0, 0});
   stick->AddComponent<Dynamite>();
   // Boxes of size 1 at these distances: the query finds a collider that reaches the sphere.

@@ -8,6 +8,8 @@
 #include <numeric>
 
 #include "RacerFixture.h"
+#include "gameplay/Dynamite.h"
+#include "gameplay/PhysicsLayer.h"
 #include "gameplay/Segment.h"
 
 namespace ss::test {
@@ -40,33 +42,85 @@ class PlayerBotTest : public RacerTest {
   }
 };
 
-TEST_F(PlayerBotTest, APerfectPlayerTapsAtTheBestMomentOfEveryBounce) {
+// A perfect player throws as early in the bounce as a throw still dunks, so that it dunks
+// first; the other skills aim at the middle of the band.
+TEST_F(PlayerBotTest, APerfectPlayerTapsAtTheEarliestSureMomentOfEveryBounce) {
   const std::vector<float> phases = TapPhases(Skill::Perfect, 1, 12);
+  const float earliest = PlayerBot().earliestPhase;
+  ASSERT_LT(earliest, PlayerBot().bestPhase);
   // The first bounce may start past the moment (its phase starts at random up to 0.5).
   ASSERT_GE(phases.size(), 11u);
   for (float p : phases) {
-    EXPECT_GE(p, 0.5f);
-    EXPECT_LT(p, 0.5f + 1.0f / 60 + 1e-4f);  // within the frame that reaches it
+    EXPECT_GE(p, earliest);
+    EXPECT_LT(p, earliest + 1.0f / 60 + 1e-4f);  // within the frame that reaches it
   }
 }
 
-// A segment whose obstacles move the heights that dunk gives its own moment, and the bot
-// follows it while the racer is on that segment.
-TEST_F(PlayerBotTest, ASegmentsOwnBestMomentTakesThePlaceOfTheBots) {
+// A segment whose obstacles move the heights that dunk gives its own moments, and the bot
+// follows them while the racer is on that segment: the perfect player the earliest one when
+// the segment gives it, else the segment's best.
+TEST_F(PlayerBotTest, ASegmentsOwnMomentsTakeThePlaceOfTheBots) {
+  struct Case {
+    Skill skill;
+    float best, earliest, expected;
+  };
+  const Case cases[] = {{Skill::Perfect, 1.2f, 0, 1.2f},
+                        {Skill::Perfect, 1.2f, 0.9f, 0.9f},
+                        {Skill::Good, 1.2f, 0.9f, 1.2f}};
+  for (const Case& c : cases) {
+    Ref<Player> racer = Build({{0, 0}, {0, 0}}, 1)[0];
+    ASSERT_FALSE(Segment::all().empty());
+    Segment::all()[0]->bestPhase = c.best;
+    Segment::all()[0]->earliestPhase = c.earliest;
+    Ref<PlayerBot> bot = racer->gameObject().AddComponent<PlayerBot>();
+    bot->skill = c.skill;
+    std::vector<float> phases;
+    bot->tap = [&phases, racer] { phases.push_back(racer->movement->time); };
+    PlayAll();
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(RunToTouch(racer));
+    ASSERT_GE(phases.size(), 5u);
+    float sum = 0;
+    for (float p : phases) sum += p;
+    const float mean = sum / static_cast<float>(phases.size());
+    // Good taps spread around its moment; the perfect player hits it within a frame.
+    EXPECT_NEAR(mean, c.expected, c.skill == Skill::Perfect ? 1.0f / 60 + 1e-4f : 0.15f)
+        << PlayerBot::Name(c.skill) << " best " << c.best << " earliest " << c.earliest;
+  }
+}
+
+// Where crates wall off the racer's basket under a stick of dynamite, every skill aims at the
+// stick (the perfect player exactly); once the wall is gone, back to the segment's moment.
+TEST_F(PlayerBotTest, AWallUnderDynamiteInTheLaneIsBlownFirst) {
   Ref<Player> racer = Build({{0, 0}, {0, 0}}, 1)[0];
   ASSERT_FALSE(Segment::all().empty());
-  Segment::all()[0]->bestPhase = 1.2f;
+  Transform& segment = Segment::all()[0]->transform();
+  const Vector3 lane = racer->movement->nextposition;
+  // A stick a lane aside over its own crate (met first), and one over this lane's crate.
+  auto aside = Box("Aside", PhysicsLayer::Dynamite(), lane + Vector3(2, 8, 5), {0.3f, 0.5f, 0.3f});
+  aside->AddComponent<Dynamite>()->hitPhase = 1.4f;
+  aside->transform().SetParent(&segment);
+  Box("AsideCrate", PhysicsLayer::Block(), lane + Vector3(2, 7.2f, 5), {0.7f, 0.7f, 0.7f});
+  auto stick = Box("Stick", PhysicsLayer::Dynamite(), lane + Vector3(0, 8, 5), {0.3f, 0.5f, 0.3f});
+  stick->AddComponent<Dynamite>()->hitPhase = 1.1f;
+  stick->transform().SetParent(&segment);
+  auto crate = Box("Crate", PhysicsLayer::Block(), lane + Vector3(0, 7.2f, 5), {0.7f, 0.7f, 0.7f});
+  RunFrames(1);
   Ref<PlayerBot> bot = racer->gameObject().AddComponent<PlayerBot>();
   bot->skill = Skill::Perfect;
   std::vector<float> phases;
   bot->tap = [&phases, racer] { phases.push_back(racer->movement->time); };
   PlayAll();
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(RunToTouch(racer));
-  ASSERT_GE(phases.size(), 5u);
-  for (float p : phases) {
-    EXPECT_GE(p, 1.2f);
-    EXPECT_LT(p, 1.2f + 1.0f / 60 + 1e-4f);
-  }
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(RunToTouch(racer));
+  ASSERT_GE(phases.size(), 3u);
+  for (float p : phases) EXPECT_NEAR(p, 1.1f, 1.0f / 60 + 1e-4f);
+  // The wall goes (as a blast would take it): the open-ground moment again.
+  // A bounce already planned keeps its moment.
+  Destroy(crate);
+  ASSERT_TRUE(RunToTouch(racer));
+  phases.clear();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(RunToTouch(racer));
+  ASSERT_GE(phases.size(), 3u);
+  for (float p : phases) EXPECT_NEAR(p, bot->earliestPhase, 1.0f / 60 + 1e-4f);
 }
 
 TEST_F(PlayerBotTest, TheSpreadOfTheTapsGrowsFromGoodToPoor) {
@@ -96,19 +150,34 @@ TEST_F(PlayerBotTest, TheSameSeedTapsAtTheSameMoments) {
   EXPECT_FALSE(same(first, other, 1.0f / 60 + 1e-3f));
 }
 
-TEST_F(PlayerBotTest, NoTapBeforeTheRunStartsOrWhileFlying) {
-  Ref<Player> racer = Build({{0, 0}, {0, 0}, {0, 0}}, 1)[0];
-  Ref<PlayerBot> bot = racer->gameObject().AddComponent<PlayerBot>();
-  bot->skill = Skill::Perfect;
-  RunFrames(400);  // Ready: bouncing, holding the ball, not started
-  EXPECT_EQ(bot->taps, 0);
-  PlayAll();
-  ASSERT_TRUE(RunToTouch(racer));
-  racer->Dunk();  // flying to the next segment
-  ASSERT_EQ(racer->movement->state, PlayerMovement::StateMode::Flying);
-  const int before = bot->taps;
-  ASSERT_TRUE(RunToTouch(racer));
-  EXPECT_EQ(bot->taps, before);
+// No tap before the run starts; in flight only the perfect player throws, once, on the way
+// down at its flight moment.
+TEST_F(PlayerBotTest, NoTapBeforeTheRunStartsAndInFlightOnlyThePerfectPlayers) {
+  for (Skill skill : {Skill::Perfect, Skill::Good, Skill::Poor}) {
+    Ref<Player> racer = Build({{0, 0}, {0, 0}, {0, 0}}, 1)[0];
+    Ref<PlayerBot> bot = racer->gameObject().AddComponent<PlayerBot>();
+    bot->skill = skill;
+    std::vector<float> flightPhases;
+    bot->tap = [&flightPhases, racer] {
+      if (racer->movement->state == PlayerMovement::StateMode::Flying)
+        flightPhases.push_back(racer->movement->time);
+      racer->ShootBall();
+    };
+    RunFrames(400);  // Ready: bouncing, holding the ball, not started
+    EXPECT_EQ(bot->taps, 0) << PlayerBot::Name(skill);
+    PlayAll();
+    ASSERT_TRUE(RunToTouch(racer));
+    racer->Dunk();  // flying to the next segment, with a new ball
+    ASSERT_EQ(racer->movement->state, PlayerMovement::StateMode::Flying);
+    ASSERT_TRUE(racer->ball) << PlayerBot::Name(skill);
+    ASSERT_TRUE(RunToTouch(racer));
+    if (skill == Skill::Perfect) {
+      ASSERT_EQ(flightPhases.size(), 1u);
+      EXPECT_NEAR(flightPhases[0], bot->flightPhase, 1.0f / 60 + 1e-4f);
+    } else {
+      EXPECT_TRUE(flightPhases.empty()) << PlayerBot::Name(skill);
+    }
+  }
 }
 
 TEST(PlayerBotSkill, NamesReadBackAndUnknownNamesAreRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "gameplay/Dynamite.h"
 #include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/PlayerBot.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
@@ -356,6 +358,38 @@ TEST_F(ShippedThrowTest, TheGapsDynamiteClearsTheWallInFrontOfItsBasket) {
     }
     ASSERT_GT(blast, 0) << "theme " << theme << ": no throw above the band sets the dynamite off";
     EXPECT_TRUE(Dunks(release, middle)) << "theme " << theme << " after the blast from " << blast;
+  }
+}
+
+// The moments the player bot takes from the content are right on every theme: a throw from
+// each segment's best and earliest moment (the bot's own on open ground) dunks, and a throw
+// from the gap's dynamite moment sets the stick in front of the basket off.
+TEST_F(ShippedThrowTest, TheBotsMomentsFromTheContentDunkOrBlow) {
+  const float jump = PimConfig::Gameplay().jump.y;
+  const auto height = [jump](float phase) { return jump * std::sin(phase); };
+  const PlayerBot bot;
+  for (int theme = 0; theme < 3; ++theme) {
+    for (int segment : {0, 1, 2}) {
+      Release(theme, segment);
+      const Segment& built = *Segment::all()[0];
+      const float best = built.bestPhase > 0 ? built.bestPhase : bot.bestPhase;
+      const float earliest = built.earliestPhase > 0 ? built.earliestPhase
+                             : built.bestPhase > 0   ? built.bestPhase
+                                                     : bot.earliestPhase;
+      EXPECT_LE(earliest, best) << "theme " << theme << " segment " << segment;
+      for (float phase : {best, earliest})
+        EXPECT_TRUE(Dunks(Release(theme, segment), height(phase)))
+            << "theme " << theme << " segment " << segment << " from phase " << phase;
+    }
+    const Vector3 release = Release(theme, 3);
+    const auto sticks = runtime().scene().FindObjectsOfType<Dynamite>();
+    ASSERT_EQ(sticks.size(), 3u) << "theme " << theme;
+    const float blast = sticks[0]->hitPhase;
+    for (const auto& stick : sticks) EXPECT_FLOAT_EQ(stick->hitPhase, blast);
+    ASSERT_GT(blast, 0) << "theme " << theme;
+    EXPECT_FALSE(Dunks(release, height(blast))) << "theme " << theme;
+    EXPECT_LT(runtime().scene().FindObjectsOfType<Dynamite>().size(), 3u)
+        << "theme " << theme << ": a throw from phase " << blast << " leaves the sticks standing";
   }
 }
 

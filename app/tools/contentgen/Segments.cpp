@@ -104,7 +104,8 @@ json Dynamite(const std::string& name, json position) {
   BoxCollider(d);
   Components(d).push_back(
       Comp<ss::EffectOnDestroy>({{"effectPrefab", "Effects/Blast"}, {"destroyDelay", 3}}));
-  Components(d).push_back(Comp<ss::Dynamite>());
+  // Throws from 2.3 to 2.9 above the touch point (of a bounce 3 high) hit the stick.
+  Components(d).push_back(Comp<ss::Dynamite>({{"hitPhase", 1.05}}));
   Children(d).push_back(
       Part("Fuse", "Cylinder", {0.95, 0.9, 0.7}, V3(0, 0.7, 0), V3(0.15, 0.4, 0.15)));
   return d;
@@ -121,15 +122,18 @@ json DeathZone(const Theme& theme, double z0, double z1) {
 }
 
 // The parts every ordinary segment has: the lane parents, the end anchor, the Segment.
-// `bestPhase`: the moment of the bounce that dunks best past the obstacles (0: none).
-json SegmentBase(const std::string& name, double length = kLength, double bestPhase = 0) {
+// `bestPhase`: the moment of the bounce that dunks best past the obstacles, `earliestPhase`
+// the earliest that still dunks with a little to spare (0: none).
+json SegmentBase(const std::string& name, double length = kLength, double bestPhase = 0,
+                 double earliestPhase = 0) {
   json s = Node(name);
   Components(s).push_back(Comp<ss::Segment>({{"trampoline", "@Trampolines"},
                                              {"basket", "@Baskets"},
                                              {"next", "@Next"},
                                              {"gemParticle", nullptr},
                                              {"isEnd", false},
-                                             {"bestPhase", bestPhase}}));
+                                             {"bestPhase", bestPhase},
+                                             {"earliestPhase", earliestPhase}}));
   Children(s).push_back(Node("Trampolines", V3(0, 0, kTrampolineZ)));
   Children(s).push_back(Node("Baskets", V3(0, kBasketY, kBasketZ)));
   Children(s).push_back(Node("Next", V3(0, 0, length)));
@@ -155,8 +159,9 @@ void WriteSegments(int t) {
   // throw from higher in the bounce passes over it, until a low throw knocks its lane's crate
   // away. The Park's rows, where the crates are first met, hang lower (a wider band) than the
   // other themes'.
-  const double crateY = t == 0 ? 7.25 : 7.45;
-  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.6 : 0.66);
+  const double crateY = t == 0 ? 7.05 : 7.3;
+  json crates = SegmentBase("1_" + theme.name + "Crates", kLength, t == 0 ? 0.62 : 0.67,
+                            t == 0 ? 0.58 : 0.66);
   Children(crates).push_back(Ground(theme, "Ground", 0, kLength));
   Children(crates).push_back(Decorations(theme, t + 1));
   json row = Node("Crates", V3(0, 0, 0));
@@ -174,7 +179,7 @@ void WriteSegments(int t) {
   // break it. Tall, so that no throw grazes its top edge on the way to the basket. The Ice
   // theme's hangs lower (a narrower band) than the others'.
   const double paneBottom = t == 2 ? 8.75 : 8.95;
-  json glass = SegmentBase("2_" + theme.name + "Glass", kLength, t == 2 ? 0.38 : 0.42);
+  json glass = SegmentBase("2_" + theme.name + "Glass", kLength, t == 2 ? 0.38 : 0.42, 0.34);
   Children(glass).push_back(Ground(theme, "Ground", 0, kLength));
   Children(glass).push_back(Decorations(theme, t + 2));
   Children(glass).push_back(GlassPane("Glass", V3(0, paneBottom + 1.2, 6.8), 4.2));
