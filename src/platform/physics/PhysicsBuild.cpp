@@ -250,13 +250,18 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
 
 void PhysicsWorld::Impl::Flush() {
   while (!dirty.empty()) {
-    auto pending = std::move(dirty);
-    dirty.clear();
+    // The two maps trade places, so both keep their buckets (a flush every few frames
+    // allocates no table); what is marked while building goes into the emptied one.
+    std::unordered_map<GameObject*, Ref<GameObject>> pending;
+    pending.swap(flushing);
+    pending.swap(dirty);
     for (auto& [address, ref] : pending) {
       // A destroyed object's address may already serve a new one: only the Ref is trusted.
       RemoveObject(address);
       if (ref) Build(*ref);
     }
+    pending.clear();
+    if (flushing.bucket_count() < pending.bucket_count()) flushing.swap(pending);
   }
   if (listsStale) RemakeLists();
 }

@@ -60,6 +60,7 @@ struct PhysicsWorld::Impl {
   };
   std::unordered_map<GameObject*, Entry> entries;
   std::unordered_map<GameObject*, Ref<GameObject>> dirty;
+  std::unordered_map<GameObject*, Ref<GameObject>> flushing;  // Flush's spare table
   // The sims of `entries` split by what they need each step: bodies and what rides on them,
   // and colliders without a body, which are looked at only when their transforms change.
   // Remade after a flush that built or removed anything.
