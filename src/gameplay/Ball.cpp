@@ -112,6 +112,11 @@ void Ball::OnCollisionEnter(const Collision& collision) {
     Destroy(collision.gameObject, kBlockLifetime);
     Remove();
   }
+  // A ball that sets the dynamite off is spent too: its bounce off the stick never dunks.
+  if (layer == PhysicsLayer::Dynamite()) {
+    PreDestory();
+    Remove();
+  }
   if (ThrownByHuman()) GameSound::Play(PimFactory::Sounds().ballHit, GameSound::RandomPitch());
 }
 

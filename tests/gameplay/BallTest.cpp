@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RacerFixture.h"
+#include "gameplay/Dynamite.h"
 #include "gameplay/PhysicsLayer.h"
 #include "gameplay/Playground.h"
 #include "platform/physics/Collider.h"
@@ -136,6 +137,27 @@ TEST_F(BallTest, ABlockIsKnockedAwayAtTenTimesTheBallsSpeedAndGoneASecondLater) 
   RunFrames(62);
   EXPECT_FALSE(block);
   EXPECT_TRUE(object);  // the ball itself flies on
+}
+
+// A ball that sets a stick of dynamite off is out of play: whatever its bounce off the stick
+// meets afterwards, a basket included, scores nothing.
+TEST_F(BallTest, ABallThatSetsTheDynamiteOffNeverDunks) {
+  auto racers = Build({{0, 0}, {1, 0}}, 1);
+  racers[0]->Play();
+  Ref<Ball> ball = Throw(racers[0]);
+  ASSERT_TRUE(ball);
+  const Vector3 at = ball->transform().position();
+  Ref<GameObject> stick = Wall(ball, "Stick", PhysicsLayer::Dynamite(), 1);
+  stick->AddComponent<Dynamite>();
+  // A basket below everything the ball can reach after the stick: it falls into it.
+  Ref<GameObject> basket =
+      Box("Basket", PhysicsLayer::Basket(), {at.x, at.y - 4, at.z}, {20, 0.5f, 20}, true);
+  ASSERT_TRUE(RunUntil([&] { return !stick; }));
+  RunFrames(300);
+  EXPECT_TRUE(basket);
+  EXPECT_EQ(racers[0]->movement->roadIndex, 0);
+  EXPECT_EQ(PlayModel::stats().midAirBalls, 0);
+  EXPECT_FALSE(ball);
 }
 
 TEST_F(BallTest, ABlockWithoutABodyIsStillTakenAwayAndSaysWhatItLacks) {
