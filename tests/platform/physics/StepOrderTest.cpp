@@ -24,8 +24,9 @@ void PrintTo(const Padding& padding, std::ostream* os) {
 
 class StepOrderTest : public PhysicsTest, public ::testing::WithParamInterface<Padding> {
  protected:
-  // A stack of blocks in a pit falls onto a few balls; half-way some blocks are destroyed and
-  // new ones dropped. Returns where every body ends, in the order they were made.
+  // A stack of blocks in a pit falls onto a few balls while paddles sweep through it; then some
+  // blocks are destroyed and new ones dropped. Returns where every body ends, in the order they
+  // were made.
   std::vector<Vector3> Simulate(size_t (*padding)(int)) {
     Start(DefaultOptions());
     std::vector<std::unique_ptr<char[]>> held;
@@ -58,7 +59,18 @@ class StepOrderTest : public PhysicsTest, public ::testing::WithParamInterface<P
         bodies.push_back(block({-1.2f + 0.8f * column + 0.07f * level, 0.9f + 0.52f * level,
                                 0.15f * (column - 1.5f) + 0.05f * level},
                                0.5f));
-    Seconds(1);
+    // Colliders without a body, moved by hand through the falling stack.
+    std::vector<Ref<GameObject>> paddles;
+    for (int i = 0; i < 4; ++i) {
+      pad();
+      paddles.push_back(Box("paddle", {0, 0.4f + 0.5f * i, 0}, {0.3f, 0.3f, 4}, "Obstacle"));
+    }
+    for (int step = 0; step < 50; ++step) {
+      for (size_t i = 0; i < paddles.size(); ++i)
+        paddles[i]->transform().SetPosition(
+            {2.4f - 0.1f * step * (i % 2 ? 1.0f : 0.7f), 0.4f + 0.5f * i, 0.02f * step});
+      Steps(1);
+    }
     for (size_t i = 6; i < bodies.size(); i += 3) Destroy(bodies[i]);
     for (int i = 0; i < 8; ++i)
       bodies.push_back(block({-1.4f + 0.4f * i, 4 + 0.3f * i, 0.2f * (i % 3) - 0.2f}, 0.4f));
