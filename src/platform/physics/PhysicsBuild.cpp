@@ -223,6 +223,7 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
   Entry& entry = entries[&go];
   listsStale = true;
   entry.ref = Ref<GameObject>(go);
+  entry.id = go.InstanceId();
   if (!body) {
     for (auto* list : {&solid, &triggers})
       for (auto& c : *list) {
@@ -255,8 +256,24 @@ void PhysicsWorld::Impl::Flush() {
     std::unordered_map<GameObject*, Ref<GameObject>> pending;
     pending.swap(flushing);
     pending.swap(dirty);
+    // Objects leave and enter the world in the order they were made, never in the table's
+    // order, which follows their addresses: Bullet's lists, and so the order its solver takes
+    // contacts in, follow the order of adding and removing, and a seeded run must play the
+    // same in every process. A destroyed object is ordered by the id its entry kept.
+    flushOrder.clear();
     for (auto& [address, ref] : pending) {
+      uint64_t id = 0;  // destroyed and never built: nothing to do, in any order
+      if (ref) {
+        id = ref->InstanceId();
+      } else if (auto it = entries.find(address); it != entries.end()) {
+        id = it->second.id;
+      }
+      flushOrder.emplace_back(id, address);
+    }
+    std::sort(flushOrder.begin(), flushOrder.end());
+    for (const auto& [id, address] : flushOrder) {
       // A destroyed object's address may already serve a new one: only the Ref is trusted.
+      const Ref<GameObject>& ref = pending.find(address)->second;
       RemoveObject(address);
       if (ref) Build(*ref);
     }
@@ -269,8 +286,14 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::RemakeLists() {
   moving.clear();
   statics.clear();
-  for (auto& [go, entry] : entries)
-    for (auto& sim : entry.sims)
+  // In the order the objects were made, as the steps' updates of Bullet's bounds follow these
+  // lists (see Flush).
+  listOrder.clear();
+  for (auto& [go, entry] : entries) listOrder.emplace_back(entry.id, &entry);
+  std::sort(listOrder.begin(), listOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, entry] : listOrder)
+    for (auto& sim : entry->sims)
       (sim->kind == Kind::Static ? statics : moving).push_back(sim.get());
   listsStale = false;
 }

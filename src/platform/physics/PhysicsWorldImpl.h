@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -57,6 +59,7 @@ struct PhysicsWorld::Impl {
   struct Entry {
     Ref<GameObject> ref;
     std::vector<std::unique_ptr<Sim>> sims;
+    uint64_t id = 0;  // the object's instance id, which orders it even after it is gone
   };
   std::unordered_map<GameObject*, Entry> entries;
   std::unordered_map<GameObject*, Ref<GameObject>> dirty;
@@ -67,6 +70,9 @@ struct PhysicsWorld::Impl {
   std::vector<Sim*> moving, statics;
   bool listsStale = false;
   std::vector<Ref<Collider>> buildSolid, buildTriggers;  // Build's scratch lists
+  // Flush's and RemakeLists' scratch lists: objects in the order they were made.
+  std::vector<std::pair<uint64_t, GameObject*>> flushOrder;
+  std::vector<std::pair<uint64_t, Entry*>> listOrder;
   std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
 
   Impl();
