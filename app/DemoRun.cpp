@@ -27,10 +27,6 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
 ]})";
 
-// Sky colours of the three themes: meadow, desert, frost.
-constexpr Color kSkies[] = {
-    {0.33f, 0.67f, 0.98f, 1}, {0.98f, 0.62f, 0.35f, 1}, {0.45f, 0.5f, 0.88f, 1}};
-
 }  // namespace
 
 const char* DemoRunScene() {
@@ -44,7 +40,6 @@ bool StartDemoRun(int level, int theme) {
     Log::Error("No campaign level " + std::to_string(level) + " to watch");
     return false;
   }
-  if (Ref<Camera> camera = Camera::main()) camera->backgroundColor = kSkies[((theme % 3) + 3) % 3];
   PlayModel::Reset();
   PlayModel::level().index = level;
   PlayModel::level().theme = theme;

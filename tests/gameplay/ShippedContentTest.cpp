@@ -17,6 +17,7 @@
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Prefab.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEvents.h"
@@ -126,6 +127,37 @@ TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
     EXPECT_TRUE(Segment::IsEnd(static_cast<int>(track.size())));
     EXPECT_GT(PlayModel::stats().pathLength, 14.0f * track.size());
   }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The sky behind a level is its theme's own: set when the theme's finish is built, for the
+// menu in front of the level as for its race.
+TEST_F(ShippedTrackTest, EachThemeBringsItsOwnSky) {
+  auto cameraObject = GameObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  Ref<Camera> camera = cameraObject->AddComponent<Camera>();
+  const Color unset = camera->backgroundColor;
+  std::vector<Color> skies;
+  for (int theme : {0, 1, 2, 0}) {
+    SegmentPairs track = {{0, 0}, {1, 1}};
+    PlayModel::Reset();
+    PimFactory::HUD::Reset();
+    PlayModel::level().theme = theme;
+    PlayModel::level().segments = &track;
+    PlayModel::players() = {{0, 0, 0, 0}, {1, 3, 3, 3}};
+    Playground::Instance()->Load();
+    RunFrames(1);
+    skies.push_back(camera->backgroundColor);
+  }
+  auto same = [](const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  for (int theme = 0; theme < 3; ++theme) {
+    EXPECT_FALSE(same(skies[theme], unset)) << "theme " << theme;
+    for (int other = theme + 1; other < 3; ++other)
+      EXPECT_FALSE(same(skies[theme], skies[other])) << "themes " << theme << " and " << other;
+  }
+  EXPECT_TRUE(same(skies[3], skies[0])) << "back to the first theme, back to its sky";
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

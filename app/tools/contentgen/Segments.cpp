@@ -7,6 +7,7 @@
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/Glass.h"
 #include "gameplay/Segment.h"
+#include "gameplay/ThemeSky.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -18,18 +19,19 @@ struct Theme {
   std::string name;
   Rgb ground, groundEdge, accent, block, decoration, decorationTop, pit;
   std::string decorationMesh;
+  Rgb sky;  // the camera's background while a level of the theme stands
 };
 
 // clang-format off
 const std::vector<Theme> kThemes = {
     //        ground              edge                accent              block
-    //        decoration          decoration top      pit
+    //        decoration          decoration top      pit                 mesh       sky
     {"Park",   {0.36, 0.7, 0.32},  {0.45, 0.32, 0.2},  {0.95, 0.8, 0.25},  {0.72, 0.5, 0.28},
-               {0.45, 0.3, 0.18},  {0.2, 0.55, 0.25},  {0.15, 0.3, 0.6},   "Sphere"},
+               {0.45, 0.3, 0.18},  {0.2, 0.55, 0.25},  {0.15, 0.3, 0.6},   "Sphere",  {0.33, 0.67, 0.98}},
     {"Desert", {0.9, 0.78, 0.52},  {0.75, 0.55, 0.35}, {0.85, 0.35, 0.2},  {0.6, 0.42, 0.25},
-               {0.3, 0.6, 0.3},    {0.35, 0.68, 0.35}, {0.85, 0.3, 0.1},   "Capsule"},
+               {0.3, 0.6, 0.3},    {0.35, 0.68, 0.35}, {0.85, 0.3, 0.1},   "Capsule", {0.98, 0.62, 0.35}},
     {"Ice",    {0.85, 0.93, 1.0},  {0.55, 0.7, 0.85},  {0.3, 0.55, 0.95},  {0.6, 0.8, 0.95},
-               {0.75, 0.88, 0.98}, {0.95, 0.98, 1.0},  {0.05, 0.15, 0.35}, "Cube"},
+               {0.75, 0.88, 0.98}, {0.95, 0.98, 1.0},  {0.05, 0.15, 0.35}, "Cube",    {0.45, 0.5, 0.88}},
 };
 // clang-format on
 
@@ -219,6 +221,7 @@ void WriteSegments(int t) {
                                                {"rankPlaces",
                                                 {"@Podium/First/Place", "@Podium/Second/Place",
                                                  "@Podium/Third/Place", "@Podium/Fourth/Place"}}}));
+  Components(end).push_back(Comp<ss::ThemeSky>({{"color", Col(theme.sky)}}));
   Children(end).push_back(Ground(theme, "Ground", 0, kLength));
   Children(end).push_back(Decorations(theme, t));
   json podium = Node("Podium", V3(0, 0, 7));
