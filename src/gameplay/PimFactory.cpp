@@ -18,9 +18,53 @@ namespace ss {
 
 namespace {
 
+// A template folder's entries in index order, listed once, with the templates loaded from
+// them; made again when resource texts change (Prefab::Generation). A ball is made from it on
+// every throw, so the listing and the template's load cost nothing after the first.
+struct FolderListing {
+  std::string folder;
+  std::uint64_t generation = 0;
+  std::vector<ResourceEx::File> entries;
+  std::vector<std::weak_ptr<const Prefab>> prefabs;  // a template unloaded meanwhile loads again
+};
+
 struct FactoryState {
   std::vector<ResourceEx::File> flags;
+  std::vector<FolderListing> listings;
 };
+
+FolderListing& ListingOf(const std::string& folder) {
+  auto& listings = Runtime::Get().State<FactoryState>().listings;
+  const std::uint64_t generation = Prefab::Generation();
+  FolderListing* listing = nullptr;
+  for (FolderListing& known : listings)
+    if (known.folder == folder) listing = &known;
+  if (!listing) {
+    listing = &listings.emplace_back();
+    listing->folder = folder;
+  }
+  if (listing->generation != generation) {
+    listing->generation = generation;
+    listing->entries = ResourceEx::LoadAll(folder, false);
+    listing->prefabs.assign(listing->entries.size(), {});
+  }
+  return *listing;
+}
+
+// The position of the folder's entry for `index`, or -1 (logged).
+int SelectPosition(const FolderListing& listing, int index) {
+  if (listing.entries.empty()) {
+    Log::Error("Template folder " + listing.folder + " is empty; nothing is made for index " +
+               std::to_string(index));
+    return -1;
+  }
+  if (index < 0) {
+    Log::Error("Template index " + std::to_string(index) + " for " + listing.folder +
+               " is negative; nothing is made");
+    return -1;
+  }
+  return static_cast<int>(static_cast<size_t>(index) % listing.entries.size());
+}
 
 // The component T of a fresh copy; without one the copy is removed again (logged).
 template <class T>
@@ -36,25 +80,23 @@ Ref<T> Expect(const Ref<GameObject>& made, const std::string& what) {
 }  // namespace
 
 std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, int index) {
-  auto entries = ResourceEx::LoadAll(folder, false);
-  if (entries.empty()) {
-    Log::Error("Template folder " + folder + " is empty; nothing is made for index " +
-               std::to_string(index));
-    return std::nullopt;
-  }
-  if (index < 0) {
-    Log::Error("Template index " + std::to_string(index) + " for " + folder +
-               " is negative; nothing is made");
-    return std::nullopt;
-  }
-  return entries[static_cast<size_t>(index) % entries.size()];
+  const FolderListing& listing = ListingOf(folder);
+  const int position = SelectPosition(listing, index);
+  if (position < 0) return std::nullopt;
+  return listing.entries[static_cast<size_t>(position)];
 }
 
 Ref<GameObject> PimFactory::CreateFrom(const std::string& folder, int index, Transform* parent) {
-  auto file = Select(folder, index);
-  if (!file) return {};
-  auto prefab = ResourceEx::Load<Prefab>(file->path);
-  if (!prefab) return {};
+  FolderListing& listing = ListingOf(folder);
+  const int position = SelectPosition(listing, index);
+  if (position < 0) return {};
+  std::weak_ptr<const Prefab>& cached = listing.prefabs[static_cast<size_t>(position)];
+  std::shared_ptr<const Prefab> prefab = cached.lock();
+  if (!prefab) {
+    prefab = ResourceEx::Load<Prefab>(listing.entries[static_cast<size_t>(position)].path);
+    if (!prefab) return {};
+    cached = prefab;
+  }
   return Instantiate(*prefab, parent, false);
 }
 

@@ -37,6 +37,26 @@ TEST_F(EffectOnDestroyTest, SpawnsAtTheOffsetWithTheTemplatesRotationForAWhile) 
   EXPECT_FALSE(poof);
 }
 
+TEST_F(EffectOnDestroyTest, EachDestructionUsesTheTemplatesCurrentText) {
+  auto probe = GameObject::Create("Probe");
+  Destroy(crate_);
+  RunFrames(1);
+  EXPECT_TRUE(GameObject::Find("Poof"));
+  // The template is kept between destructions; a changed text is read for the next one.
+  Resources::AddText("Effects/Poof", R"({"name": "Puff"})");
+  for (int i = 0; i < 2; ++i) {
+    auto crate = GameObject::Create("Crate");
+    crate->AddComponent<EffectOnDestroy>()->effectPrefab = "Effects/Poof";
+    Destroy(crate);
+    RunFrames(1);
+    if (i == 0) Resources::UnloadUnusedAssets();
+  }
+  int puffs = 0;
+  for (Transform* root : probe->scene().roots())
+    if (root->gameObject().name() == "Puff") ++puffs;
+  EXPECT_EQ(puffs, 2);
+}
+
 TEST_F(EffectOnDestroyTest, NothingSpawnsWhileDisabledAfterQuitOrWhenTheSceneUnloads) {
   EffectOnDestroy::SetDisabled(true);
   Destroy(crate_);

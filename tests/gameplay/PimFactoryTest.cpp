@@ -108,6 +108,25 @@ TEST_F(PimFactoryTest, CopiesKeepTheTemplatesLocalPlacement) {
   EXPECT_EQ(ball->gameObject().name(), "Ball");
 }
 
+TEST_F(PimFactoryTest, CopiesFollowATemplateChangedOrUnloadedBetweenThem) {
+  auto hand = GameObject::Create("Hand");
+  auto first = PimFactory::Balls::Create(0, &hand->transform());
+  ASSERT_TRUE(first);
+  // The folder's listing and template are kept between copies, but a changed text is read.
+  AddByPath("Game/Balls/0_Ball",
+            R"({"name": "NewBall", "transform": {"position": {"x": 0, "y": 3, "z": 0}}})");
+  auto second = PimFactory::Balls::Create(0, &hand->transform());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->gameObject().name(), "NewBall");
+  EXPECT_EQ(second->localPosition(), Vector3(0, 3, 0));
+  // A template dropped as unused loads again for the next copy.
+  Resources::UnloadUnusedAssets();
+  auto third = PimFactory::Balls::Create(0, &hand->transform());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->gameObject().name(), "NewBall");
+  EXPECT_EQ(first->gameObject().name(), "Ball");
+}
+
 TEST_F(PimFactoryTest, ATemplateWithoutItsComponentIsLeftOut) {
   // Trampolines 0, 1 and 5: index 2 is the one without a Trampoline.
   auto parent = GameObject::Create("Lanes");

@@ -71,13 +71,16 @@ void GameObject::PropagateActive(bool nowActive) {
       scene_->routines_.StopAll(c);
     }
   }
-  std::vector<Ref<GameObject>> children;
+  // The scene outlives the walk: the callbacks may destroy this object, never its scene.
+  Scene& scene = *scene_;
+  std::vector<Ref<GameObject>> children = scene.spareChildren_.Take();
   for (Transform* child : transform_->children()) children.emplace_back(child->gameObject());
   for (auto& child : children) {
     if (!child || !child->activeSelf_) continue;
     if (nowActive != child->activeInHierarchy()) continue;
     child->PropagateActive(nowActive);
   }
+  scene.spareChildren_.Give(std::move(children));
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

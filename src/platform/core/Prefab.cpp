@@ -66,6 +66,10 @@ void Prefab::ForgetExpansions() {
   ++gExpansionGeneration;
 }
 
+std::uint64_t Prefab::Generation() {
+  return gExpansionGeneration;
+}
+
 std::shared_ptr<const Prefab> Prefab::Parse(std::string path, std::string_view text) {
   json record;
   if (!json_io::Parse(text, record, path)) return nullptr;

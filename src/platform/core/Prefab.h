@@ -28,6 +28,7 @@
 // registered is logged and left out; the rest of the copy still loads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -62,6 +63,9 @@ class Prefab {
   // Makes every prefab expand again on its next copy; called when resource texts may have
   // changed.
   static void ForgetExpansions();
+  // Goes up with every ForgetExpansions: a cache of what resources held (a folder listing, a
+  // loaded template) is stale once it differs from the value the cache was made at.
+  static std::uint64_t Generation();
 
  private:
   std::string path_;

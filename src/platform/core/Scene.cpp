@@ -181,13 +181,13 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
   currentRealTime_ = realTime;
   // Destruction callbacks may destroy more; those due now go in the same pass.
   for (int guard = 0; guard < 64; ++guard) {
-    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> due = spareDue_.Take();
     auto it =
         std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
                               [&](const PendingDestroy& p) { return p.due > realTime + 1e-9; });
     due.assign(std::make_move_iterator(it), std::make_move_iterator(pendingDestroys_.end()));
     pendingDestroys_.erase(it, pendingDestroys_.end());
-    if (due.empty()) break;
+    const bool none = due.empty();
     for (auto& p : due) {
       Object* target = p.target.get();
       if (!target) continue;
@@ -196,6 +196,8 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
       else
         DestroyComponentNow(*static_cast<Component*>(target));
     }
+    spareDue_.Give(std::move(due));
+    if (none) break;
   }
   if (endOfFrame) {
     graveyard_.clear();
@@ -209,14 +211,16 @@ void Scene::DestroyObjectNow(GameObject& object) {
     // OnDisable down the tree first, as on deactivation.
     object.PropagateActive(false);
   }
-  std::vector<GameObject*> tree;
-  std::vector<Transform*> stack{object.transform_};
+  std::vector<GameObject*> tree = spareTrees_.Take();
+  std::vector<Transform*> stack = spareStacks_.Take();
+  stack.push_back(object.transform_);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
     tree.push_back(&t->gameObject());
     for (Transform* child : t->children()) stack.push_back(child);
   }
+  spareStacks_.Give(std::move(stack));
   for (GameObject* go : tree) go->destroying_ = true;
   for (GameObject* go : tree) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -237,6 +241,7 @@ void Scene::DestroyObjectNow(GameObject& object) {
   t->parent_ = nullptr;
   t->Touch();
   for (GameObject* go : tree) ReleaseTree(*go);
+  spareTrees_.Give(std::move(tree));
 }
 
 void Scene::ReleaseTree(GameObject& go) {

@@ -88,6 +88,24 @@ class Scene {
   std::unique_ptr<GameObject> TakeOwnership(GameObject& object);
   void CompactObjects();
 
+  // Spare working lists for the destruction and activation walks, which may nest (a callback
+  // destroys or deactivates more): each walk takes one and gives it back emptied, so the walks
+  // keep their storage from one to the next instead of allocating every time.
+  template <class T>
+  struct SpareLists {
+    std::vector<std::vector<T>> spare;
+    std::vector<T> Take() {
+      if (spare.empty()) return {};
+      std::vector<T> list = std::move(spare.back());
+      spare.pop_back();
+      return list;
+    }
+    void Give(std::vector<T>&& list) {
+      list.clear();
+      spare.push_back(std::move(list));
+    }
+  };
+
   RoutineScheduler& routines_;
   // In creation order. A destroyed object leaves an empty slot, so taking it out costs no
   // search; the list is compacted once half of it is empty.
@@ -103,6 +121,10 @@ class Scene {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  SpareLists<PendingDestroy> spareDue_;
+  SpareLists<GameObject*> spareTrees_;
+  SpareLists<Transform*> spareStacks_;
+  SpareLists<Ref<GameObject>> spareChildren_;
   uint64_t enableSeq_ = 0;
   double currentRealTime_ = 0;
   bool unloading_ = false;

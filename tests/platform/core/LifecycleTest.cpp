@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestRuntime.h"
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
@@ -144,6 +146,63 @@ TEST_F(LifecycleTest, DestroyingAParentTakesTheChildren) {
   EXPECT_FALSE(child);
   EXPECT_NE(std::find(events.begin(), events.end(), "c.OnDestroy"), events.end());
   EXPECT_TRUE(runtime().scene().roots().empty());
+}
+
+// Takes another tree down from inside its own object's destruction or deactivation.
+class TakesAnotherDown : public Component {
+ public:
+  Ref<GameObject> destroyNow;  // destroyed at once from OnDestroy
+  Ref<GameObject> deactivate;  // deactivated from OnDisable
+
+ protected:
+  void OnDisable() override {
+    if (deactivate) deactivate->SetActive(false);
+  }
+  void OnDestroy() override {
+    if (destroyNow) destroyNow->scene().DestroyImmediate(*destroyNow);
+  }
+};
+
+TEST_F(LifecycleTest, WalksStartedFromInsideOtherWalksReachEveryObjectOfBothTrees) {
+  runtime();
+  // Twice, so the second round runs on the working lists the first one left behind.
+  for (int round = 0; round < 2; ++round) {
+    events.clear();
+    auto MakeTree = [](const std::string& name) {
+      auto root = GameObject::Create(name);
+      for (const char* part : {"a", "b"}) {
+        auto child = GameObject::Create(name + part);
+        child->transform().SetParent(&root->transform());
+        child->AddComponent<Probe>(name + part);
+        auto grandchild = GameObject::Create(name + part + "x");
+        grandchild->transform().SetParent(&child->transform());
+        grandchild->AddComponent<Probe>(name + part + "x");
+      }
+      return root;
+    };
+    auto first = MakeTree("p");
+    auto second = MakeTree("q");
+    auto third = MakeTree("r");
+    auto trigger = first->transform().GetChild(0)->gameObject().AddComponent<TakesAnotherDown>();
+    trigger->destroyNow = second;
+    trigger->deactivate = third;
+    Destroy(first);
+    RunFrames(1);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->transform().GetChild(1)->gameObject().activeInHierarchy());
+    for (const std::string tree : {"p", "q", "r"})
+      for (const char* part : {"a", "ax", "b", "bx"}) {
+        const std::string label = tree + part;
+        EXPECT_EQ(std::count(events.begin(), events.end(), label + ".OnDisable"), 1) << label;
+        EXPECT_EQ(std::count(events.begin(), events.end(), label + ".OnDestroy"),
+                  tree == "r" ? 0 : 1)
+            << label;
+      }
+    Destroy(third);
+    RunFrames(1);
+  }
 }
 
 class SpawnsInUpdate : public Component {
