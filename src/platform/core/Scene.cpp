@@ -246,7 +246,9 @@ void Scene::DestroyObjectNow(GameObject& object) {
 
 void Scene::ReleaseTree(GameObject& go) {
   for (auto& c : go.components_) {
-    std::erase(pendingStart_, c.get());
+    // Only a component that has not started can wait for its Start; a torn-down level's
+    // components have all started, so the list of new ones is not searched for each of them.
+    if (!c->started_) std::erase(pendingStart_, c.get());
     static_cast<Object*>(c.get())->MarkDead();
   }
   static_cast<Object&>(go).MarkDead();

@@ -205,6 +205,46 @@ TEST_F(LifecycleTest, WalksStartedFromInsideOtherWalksReachEveryObjectOfBothTree
   }
 }
 
+// In its first Update: makes two objects, then destroys one of them (not started yet) and an
+// object that has long started, as a level torn down while the next one is built.
+class SwapsInUpdate : public Component {
+ public:
+  Ref<GameObject> old;
+
+ protected:
+  void Update() override {
+    if (done) return;
+    done = true;
+    GameObject::Create("kept")->AddComponent<Probe>("k");
+    auto gone = GameObject::Create("gone");
+    gone->AddComponent<Probe>("g");
+    Destroy(gone);
+    Destroy(old);
+  }
+  bool done = false;
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedBeforeItsStartNeverStartsWhileTheOthersDo) {
+  runtime();
+  auto old = GameObject::Create("old");
+  old->AddComponent<Probe>("o");
+  RunFrames(1);
+  auto swapper = GameObject::Create("swapper")->AddComponent<SwapsInUpdate>();
+  swapper->old = old;
+  events.clear();
+  RunFrames(2);
+  EXPECT_FALSE(old);
+  auto has = [&](const char* e) {
+    return std::find(events.begin(), events.end(), e) != events.end();
+  };
+  EXPECT_TRUE(has("o.OnDestroy"));
+  EXPECT_TRUE(has("g.OnDestroy"));
+  EXPECT_FALSE(has("g.Start"));
+  EXPECT_FALSE(has("g.Update"));
+  EXPECT_TRUE(has("k.Start"));
+  EXPECT_TRUE(has("k.Update"));
+}
+
 class SpawnsInUpdate : public Component {
  protected:
   void Update() override {
