@@ -56,6 +56,9 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
   auto startRace = [&] {
     balls.Clear();
     Playground::Instance()->Load();
+    // A long track is built over several frames; the race starts on the whole of it, as the
+    // playing screen does.
+    Playground::Instance()->FinishBuild();
     game.runtime().RunFrames(2, kFrame);
     racers.clear();
     for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
@@ -73,6 +76,7 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
     return false;
   };
   startRace();
+  if (racers.empty()) state.SkipWithError("the race has no racers");
   bench::FrameMeter meter(kFrame);
   int races = 1;
   for (auto _ : state) {

@@ -26,6 +26,16 @@ class PlaygroundTest : public GameplayTest {
     Playground::Instance()->Load();
     RunFrames(1);
   }
+  // Theme 1's only segment: a crate that spawns "Effects/Poof" when destroyed (no end).
+  void AddCrateSegmentWithEffect() {
+    AddByPath("Effects/Poof", R"({"name": "Poof"})");
+    AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
+      "components": [{"type": "Segment", "next": "@Next"}],
+      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
+                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
+                    "effectPrefab": "Effects/Poof"}]}]})");
+    WriteIndex();
+  }
   static Vector3 World(const Ref<Trampoline>& t) { return t->transform().position(); }
   static Vector3 Local(const Ref<Trampoline>& t) { return t->transform().localPosition(); }
 };
@@ -229,13 +239,7 @@ TEST_F(PlaygroundTest, ARivalThatCannotBeBuiltIsLeftOut) {
 }
 
 TEST_F(PlaygroundTest, ReloadingLeavesNoOldSegmentAndNoDestructionEffects) {
-  AddByPath("Effects/Poof", R"({"name": "Poof"})");
-  AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
-      "components": [{"type": "Segment", "next": "@Next"}],
-      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
-                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
-                    "effectPrefab": "Effects/Poof"}]}]})");
-  WriteIndex();
+  AddCrateSegmentWithEffect();
   Build({{1, 0}, {1, 0}}, 1, 1);
   ASSERT_EQ(Segment::all().size(), 2u);  // theme 1 has no end
   const Ref<Segment> old = Segment::all()[0];
@@ -360,13 +364,7 @@ TEST_F(PlaygroundTest, ALongTrackWhoseHumanCannotBeBuiltIsRefusedWhenItsRacersAr
 }
 
 TEST_F(PlaygroundTest, ALongTrackIsDestroyedShareByShareAndSpawnsNoEffects) {
-  AddByPath("Effects/Poof", R"({"name": "Poof"})");
-  AddAsset("Game/Segments/Theme_1/1_Crates", R"({"name": "1_Crates",
-      "components": [{"type": "Segment", "next": "@Next"}],
-      "children": [{"name": "Next", "transform": {"position": {"x": 0, "y": 0, "z": 10}}},
-                   {"name": "Crate", "components": [{"type": "EffectOnDestroy",
-                    "effectPrefab": "Effects/Poof"}]}]})");
-  WriteIndex();
+  AddCrateSegmentWithEffect();
   const size_t share = Playground::kRootsDestroyedPerFrame;
   // Eight shares of segments and the racer: destroyed over the frame of the Load and the
   // eight after it, past the 0.1 s after which effects would come back.

@@ -46,6 +46,16 @@ class ShippedTrackTest : public RuntimeTest {
       if (level == LogLevel::Error) out.push_back(line);
     return out;
   }
+  // Builds the shipped track of a theme for the human and one rival and runs its first frame.
+  void LoadTrack(int theme, SegmentPairs& track) {
+    PlayModel::Reset();
+    PimFactory::HUD::Reset();
+    PlayModel::level().theme = theme;
+    PlayModel::level().segments = &track;
+    PlayModel::players() = {{0, 0, 0, 0}, {1, 3, 3, 3}};
+    Playground::Instance()->Load();
+    RunFrames(1);
+  }
   Ref<GameObject> Make(const ResourceEx::File& file) {
     auto prefab = Resources::LoadPrefab(file.path);
     return prefab ? Instantiate(*prefab) : Ref<GameObject>();
@@ -109,13 +119,8 @@ TEST_F(ShippedTrackTest, ARivalsLabelShowsANameAndAFlagPicture) {
 TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
   for (int theme = 0; theme < 3; ++theme) {
     SegmentPairs track = {{0, 0}, {1, 1}, {2, 2}, {3, 0}};
-    PlayModel::Reset();
-    PimFactory::HUD::Reset();
-    PlayModel::level().theme = theme;
-    PlayModel::level().segments = &track;
-    PlayModel::players() = {{0, 0, 0, 0}, {1, 3, 3, 3}};
-    Playground::Instance()->Load();
-    RunFrames(2);
+    LoadTrack(theme, track);
+    RunFrames(1);
     const auto& all = Segment::all();
     ASSERT_EQ(all.size(), track.size() + 1) << "theme " << theme;
     for (size_t road = 0; road < track.size(); ++road) {
@@ -140,13 +145,7 @@ TEST_F(ShippedTrackTest, EachThemeBringsItsOwnSky) {
   std::vector<Color> skies;
   for (int theme : {0, 1, 2, 0}) {
     SegmentPairs track = {{0, 0}, {1, 1}};
-    PlayModel::Reset();
-    PimFactory::HUD::Reset();
-    PlayModel::level().theme = theme;
-    PlayModel::level().segments = &track;
-    PlayModel::players() = {{0, 0, 0, 0}, {1, 3, 3, 3}};
-    Playground::Instance()->Load();
-    RunFrames(1);
+    LoadTrack(theme, track);
     skies.push_back(camera->backgroundColor);
   }
   auto same = [](const Color& a, const Color& b) {
