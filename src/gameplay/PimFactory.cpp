@@ -18,14 +18,13 @@ namespace ss {
 
 namespace {
 
-// A template folder's entries in index order, listed once, with the templates loaded from
-// them; made again when resource texts change (Prefab::Generation). A ball is made from it on
-// every throw, so the listing and the template's load cost nothing after the first.
+// A template folder's entries in index order, listed once and made again when resource texts
+// change (Prefab::Generation). A ball is made from it on every throw, so the listing costs
+// nothing after the first.
 struct FolderListing {
   std::string folder;
   std::uint64_t generation = 0;
   std::vector<ResourceEx::File> entries;
-  std::vector<std::weak_ptr<const Prefab>> prefabs;  // a template unloaded meanwhile loads again
 };
 
 struct FactoryState {
@@ -46,7 +45,6 @@ FolderListing& ListingOf(const std::string& folder) {
   if (listing->generation != generation) {
     listing->generation = generation;
     listing->entries = ResourceEx::LoadAll(folder, false);
-    listing->prefabs.assign(listing->entries.size(), {});
   }
   return *listing;
 }
@@ -87,16 +85,10 @@ std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, in
 }
 
 Ref<GameObject> PimFactory::CreateFrom(const std::string& folder, int index, Transform* parent) {
-  FolderListing& listing = ListingOf(folder);
-  const int position = SelectPosition(listing, index);
-  if (position < 0) return {};
-  std::weak_ptr<const Prefab>& cached = listing.prefabs[static_cast<size_t>(position)];
-  std::shared_ptr<const Prefab> prefab = cached.lock();
-  if (!prefab) {
-    prefab = ResourceEx::Load<Prefab>(listing.entries[static_cast<size_t>(position)].path);
-    if (!prefab) return {};
-    cached = prefab;
-  }
+  auto file = Select(folder, index);
+  if (!file) return {};
+  auto prefab = ResourceEx::Load<Prefab>(file->path);
+  if (!prefab) return {};
   return Instantiate(*prefab, parent, false);
 }
 

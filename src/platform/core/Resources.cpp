@@ -100,6 +100,10 @@ const void* Resources::KeepConfig(std::type_index type, const std::string& key,
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   Resources& self = Current();
+  // A path already in its normal form (as the game passes them) is found without building
+  // its key: templates are loaded on every throw and every destruction.
+  if (!EndsWith(path, kJson))
+    if (auto it = self.prefabs_.find(path); it != self.prefabs_.end()) return it->second;
   auto key = Normalize(path);
   if (!key) {
     Log::Error("Prefab path is not valid: \"" + path + "\"");
