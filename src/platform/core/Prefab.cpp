@@ -1,5 +1,7 @@
 #include "platform/core/Prefab.h"
 
+#include <atomic>
+
 #include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrefabTree.h"
@@ -13,8 +15,8 @@ using namespace prefab_tree;
 
 namespace {
 // Raised whenever a prefab's text may have changed, so that expansions made before are not
-// used again.
-uint64_t gExpansionGeneration = 1;
+// used again. Runtimes on other threads raise it too.
+std::atomic<uint64_t> gExpansionGeneration{1};
 }  // namespace
 
 std::string PrefabReader::DescribeTarget(const Object& target) {
@@ -43,8 +45,16 @@ const json& Prefab::record() const {
 }
 
 std::shared_ptr<const ExpandedPrefab> Prefab::Expanded() const {
-  if (expanded_ && expandedAt_ == gExpansionGeneration) return expanded_;
-  expanded_.reset();
+  // Nested prefabs come from the running Runtime's resources: an expansion made for another
+  // one (on another thread) is not used.
+  Runtime* runtime = Runtime::Current();
+  const void* owner = runtime ? &runtime->resources() : nullptr;
+  const uint64_t generation = gExpansionGeneration.load();
+  {
+    std::lock_guard lock(expandedMutex_);
+    if (expanded_ && expandedAt_ == generation && expandedFor_ == owner) return expanded_;
+    expanded_.reset();
+  }
   auto made = std::make_shared<ExpandedPrefab>();
   Expander expander(path_);
   made->root = expander.Expand(*record_, nullptr, path_, name_);
@@ -56,10 +66,17 @@ std::shared_ptr<const ExpandedPrefab> Prefab::Expanded() const {
   // A template whose expansion logged is expanded again on every copy, so that every copy
   // reports what it leaves out.
   if (!expander.faulted() && !warned) {
+    std::lock_guard lock(expandedMutex_);
     expanded_ = made;
-    expandedAt_ = gExpansionGeneration;
+    expandedAt_ = generation;
+    expandedFor_ = owner;
   }
   return made;
+}
+
+void Prefab::ReleaseExpansion(const void* owner) const {
+  std::lock_guard lock(expandedMutex_);
+  if (expandedFor_ == owner) expanded_.reset();
 }
 
 void Prefab::ForgetExpansions() {

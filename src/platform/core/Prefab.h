@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
@@ -58,11 +59,15 @@ class Prefab {
   ~Prefab();
 
   // The record with its nested prefabs expanded, made on the first copy and used by the next
-  // ones until ForgetExpansions.
+  // ones of the same Runtime until ForgetExpansions. A prefab read from a file is shared by
+  // every Runtime of the process (see Resources::LoadPrefab), on any thread.
   std::shared_ptr<const prefab_tree::ExpandedPrefab> Expanded() const;
   // Makes every prefab expand again on its next copy; called when resource texts may have
   // changed.
   static void ForgetExpansions();
+  // Drops the expansion made for these resources (a Runtime's, as it ends), so that a prefab
+  // that outlives them holds nothing of theirs.
+  void ReleaseExpansion(const void* owner) const;
   // Goes up with every ForgetExpansions: a cache of what resources held (a folder listing, a
   // loaded template) is stale once it differs from the value the cache was made at.
   static std::uint64_t Generation();
@@ -71,8 +76,10 @@ class Prefab {
   std::string path_;
   std::string name_;
   std::shared_ptr<const nlohmann::json> record_;  // shared by copies of the Prefab
+  mutable std::mutex expandedMutex_;
   mutable std::shared_ptr<const prefab_tree::ExpandedPrefab> expanded_;
   mutable uint64_t expandedAt_ = 0;
+  mutable const void* expandedFor_ = nullptr;  // the Resources its nested prefabs came from
 };
 
 // Builds a copy of the prefab under `parent` (a scene root when null). With

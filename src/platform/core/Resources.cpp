@@ -1,7 +1,10 @@
 #include "platform/core/Resources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -55,6 +58,52 @@ std::optional<std::string> Clean(std::string_view path) {
   return out;
 }
 
+// Which version of a file a parsed template was read from.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;  // ns
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+std::optional<FileStamp> StampOf(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Templates read from files, shared by every Runtime of the process (each fresh game of
+// --autoplay and --balance would parse the same files again). A parsed Prefab is immutable
+// apart from its expansion, which is made per Runtime; a file changed on disk is read again.
+class SharedTemplates {
+ public:
+  static SharedTemplates& Get() {
+    static SharedTemplates* shared = new SharedTemplates;  // outlives every Runtime
+    return *shared;
+  }
+
+  std::shared_ptr<const Prefab> Find(const std::string& file, const FileStamp& stamp) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(file);
+    return it != entries_.end() && it->second.stamp == stamp ? it->second.prefab : nullptr;
+  }
+
+  void Keep(const std::string& file, const FileStamp& stamp, std::shared_ptr<const Prefab> p) {
+    std::lock_guard lock(mutex_);
+    entries_[file] = {stamp, std::move(p)};
+  }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const Prefab> prefab;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
 }  // namespace
 
 Resources::Resources(const RuntimeOptions& options) {
@@ -66,6 +115,7 @@ Resources::Resources(const RuntimeOptions& options) {
 
 // Prefabs held past the Runtime expand again with the next one's resources.
 Resources::~Resources() {
+  for (const auto& [key, entry] : prefabs_) entry.prefab->ReleaseExpansion(this);
   Prefab::ForgetExpansions();
 }
 
@@ -103,13 +153,26 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   // A path already in its normal form (as the game passes them) is found without building
   // its key: templates are loaded on every throw and every destruction.
   if (!EndsWith(path, kJson))
-    if (auto it = self.prefabs_.find(path); it != self.prefabs_.end()) return it->second;
+    if (auto it = self.prefabs_.find(path); it != self.prefabs_.end()) return it->second.prefab;
   auto key = Normalize(path);
   if (!key) {
     Log::Error("Prefab path is not valid: \"" + path + "\"");
     return nullptr;
   }
-  if (auto it = self.prefabs_.find(*key); it != self.prefabs_.end()) return it->second;
+  if (auto it = self.prefabs_.find(*key); it != self.prefabs_.end()) return it->second.prefab;
+  // A file's template parsed by an earlier Runtime of the process, while the file is as it was.
+  // An in-memory text wins over the file, as ReadAsset has it.
+  std::optional<FileStamp> stamp;
+  std::string file;
+  if (!self.memory_.count(*key)) {
+    file = (self.root_ / (*key + std::string(kJson))).string();
+    stamp = StampOf(file);
+    if (stamp)
+      if (auto shared = SharedTemplates::Get().Find(file, *stamp)) {
+        self.prefabs_[*key] = {shared, true};
+        return shared;
+      }
+  }
   auto text = self.ReadAsset(*key);
   if (!text) {
     Log::Error("Prefab not found: " + *key);
@@ -120,7 +183,9 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
     Log::Error("Prefab could not be read: " + *key);
     return nullptr;
   }
-  self.prefabs_[*key] = prefab;
+  // The stamp was taken before the read: a file written meanwhile is read again next time.
+  if (stamp) SharedTemplates::Get().Keep(file, *stamp, prefab);
+  self.prefabs_[*key] = {prefab, stamp.has_value()};
   return prefab;
 }
 
@@ -221,8 +286,10 @@ void Resources::UnloadUnusedAssets() {
   Resources& self = Current();
   // A prefab's expansion holds the prefabs nested in it, so dropping one can leave others
   // unused: repeat until nothing more goes.
-  while (std::erase_if(self.prefabs_,
-                       [](const auto& entry) { return entry.second.use_count() == 1; }) > 0) {
+  // The process-wide cache's hold on a file's template does not count.
+  while (std::erase_if(self.prefabs_, [](const auto& entry) {
+           return entry.second.prefab.use_count() == (entry.second.shared ? 2 : 1);
+         }) > 0) {
   }
 }
 

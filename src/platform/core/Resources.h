@@ -4,9 +4,10 @@
 //
 // Configuration assets are JSON records read into their type once and kept for the life of
 // the Runtime. Prefabs are parsed once and shared; UnloadUnusedAssets forgets the ones no
-// one holds any more. Other files (pictures, sounds) are found by path with their extension.
-// A path is relative to the resources folder, with or without a leading "/", and never
-// leaves it: a path with ".." names nothing.
+// one holds any more. A prefab read from a file is also kept for the whole process and shared
+// by the Runtimes after it (on any thread) while the file stays as it was. Other files (pictures,
+// sounds) are found by path with their extension. A path is relative to the resources folder, with
+// or without a leading "/", and never leaves it: a path with ".." names nothing.
 #pragma once
 
 #include <filesystem>
@@ -86,7 +87,11 @@ class Resources {
   std::filesystem::path root_;
   std::unordered_map<std::string, std::string> memory_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> configs_;
-  std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs_;
+  struct LoadedPrefab {
+    std::shared_ptr<const Prefab> prefab;
+    bool shared = false;  // also held by the process-wide cache of file templates
+  };
+  std::unordered_map<std::string, LoadedPrefab> prefabs_;
 };
 
 }  // namespace ss

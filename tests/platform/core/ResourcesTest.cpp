@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "TestRuntime.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ResourcesLoad.h"
+#include "platform/core/Transform.h"
 
 namespace ss::test {
 namespace {
@@ -89,6 +91,55 @@ TEST_F(ResourcesTest, InMemoryDocumentsWinOverFiles) {
   // Without a name a prefab is named after its file.
   Write("Game/Balls/Ball_Red.json", "{}");
   EXPECT_EQ(Resources::LoadPrefab("Game/Balls/Ball_Red")->name(), "Ball_Red");
+}
+
+// A file's template is parsed once for the process: a fresh Runtime on the same files gets
+// the same parsed prefab, a file changed on disk is read again, and memory still wins.
+TEST_F(ResourcesTest, FileTemplatesAreSharedByLaterRuntimesWhileTheFileStaysTheSame) {
+  StartWithFiles();
+  Write("Shared/Crate.json", R"({"name": "Crate"})");
+  std::shared_ptr<const Prefab> first = Resources::LoadPrefab("Shared/Crate");
+  ASSERT_TRUE(first);
+  StartWithFiles();
+  EXPECT_EQ(Resources::LoadPrefab("Shared/Crate"), first);
+  Write("Shared/Crate.json", R"({"name": "BiggerCrate"})");
+  StartWithFiles();
+  std::shared_ptr<const Prefab> changed = Resources::LoadPrefab("Shared/Crate");
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(changed->name(), "BiggerCrate");
+  StartWithFiles();
+  Resources::AddText("Shared/Crate", R"({"name": "MemoryCrate"})");
+  EXPECT_EQ(Resources::LoadPrefab("Shared/Crate")->name(), "MemoryCrate");
+  // The next Runtime has no such text: the file's template again.
+  StartWithFiles();
+  EXPECT_EQ(Resources::LoadPrefab("Shared/Crate"), changed);
+  // A file that has gone is not found, whatever was parsed from it before.
+  fs::remove(dir_.path() / "assets" / "Resources" / "Shared" / "Crate.json");
+  StartWithFiles();
+  EXPECT_FALSE(Resources::LoadPrefab("Shared/Crate"));
+  EXPECT_TRUE(log_.Contains("Prefab not found: Shared/Crate", LogLevel::Error));
+}
+
+// A shared template expands with each Runtime's own resources: a nested prefab given in memory
+// in one Runtime is not used by the next.
+TEST_F(ResourcesTest, ASharedTemplateExpandsWithTheRunningRuntimesNestedPrefabs) {
+  StartWithFiles();
+  Write("Shared/Inner.json", R"({"name": "FileInner"})");
+  Write("Shared/Outer.json", R"({"name": "Outer", "children": [{"prefab": "Shared/Inner"}]})");
+  auto childName = [] {
+    auto outer = Resources::LoadPrefab("Shared/Outer");
+    if (!outer) return std::string("no template");
+    Ref<GameObject> copy = Instantiate(*outer);
+    if (!copy || copy->transform().childCount() != 1) return std::string("no child");
+    return copy->transform().GetChild(0)->gameObject().name();
+  };
+  EXPECT_EQ(childName(), "FileInner");
+  StartWithFiles();
+  Resources::AddText("Shared/Inner", R"({"name": "MemoryInner"})");
+  EXPECT_EQ(childName(), "MemoryInner");
+  StartWithFiles();
+  EXPECT_EQ(childName(), "FileInner");
 }
 
 TEST_F(ResourcesTest, FilesFoldersAndExistence) {
