@@ -45,16 +45,30 @@ const json& Prefab::record() const {
 }
 
 std::shared_ptr<const ExpandedPrefab> Prefab::Expanded() const {
-  // Nested prefabs come from the running Runtime's resources: an expansion made for another
-  // one (on another thread) is not used.
   Runtime* runtime = Runtime::Current();
   const void* owner = runtime ? &runtime->resources() : nullptr;
   const uint64_t generation = gExpansionGeneration.load();
+  std::shared_ptr<const ExpandedPrefab> before;
   {
     std::lock_guard lock(expandedMutex_);
     if (expanded_ && expandedAt_ == generation && expandedFor_ == owner) return expanded_;
-    expanded_.reset();
+    before = std::move(expanded_);
   }
+  // An expansion made before (by an earlier Runtime, or before a text changed) is the same
+  // tree while every prefab nested in it is still the one these resources give for its path:
+  // the templates read from files, shared by the process, usually are.
+  if (before && runtime) {
+    bool same = true;
+    for (const auto& nested : before->nested) same = same && Resources::Gives(*nested);
+    if (same) {
+      std::lock_guard lock(expandedMutex_);
+      expanded_ = before;
+      expandedAt_ = generation;
+      expandedFor_ = owner;
+      return before;
+    }
+  }
+  before.reset();
   auto made = std::make_shared<ExpandedPrefab>();
   Expander expander(path_);
   made->root = expander.Expand(*record_, nullptr, path_, name_);
@@ -72,11 +86,6 @@ std::shared_ptr<const ExpandedPrefab> Prefab::Expanded() const {
     expandedFor_ = owner;
   }
   return made;
-}
-
-void Prefab::ReleaseExpansion(const void* owner) const {
-  std::lock_guard lock(expandedMutex_);
-  if (expandedFor_ == owner) expanded_.reset();
 }
 
 void Prefab::ForgetExpansions() {

@@ -59,15 +59,13 @@ class Prefab {
   ~Prefab();
 
   // The record with its nested prefabs expanded, made on the first copy and used by the next
-  // ones of the same Runtime until ForgetExpansions. A prefab read from a file is shared by
-  // every Runtime of the process (see Resources::LoadPrefab), on any thread.
+  // ones while every nested prefab is still the one the running Runtime's resources give for
+  // its path (checked again after ForgetExpansions or in another Runtime). A prefab read from
+  // a file is shared by every Runtime of the process (see Resources::LoadPrefab), on any thread.
   std::shared_ptr<const prefab_tree::ExpandedPrefab> Expanded() const;
   // Makes every prefab expand again on its next copy; called when resource texts may have
   // changed.
   static void ForgetExpansions();
-  // Drops the expansion made for these resources (a Runtime's, as it ends), so that a prefab
-  // that outlives them holds nothing of theirs.
-  void ReleaseExpansion(const void* owner) const;
   // Goes up with every ForgetExpansions: a cache of what resources held (a folder listing, a
   // loaded template) is stale once it differs from the value the cache was made at.
   static std::uint64_t Generation();

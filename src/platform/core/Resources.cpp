@@ -115,7 +115,6 @@ Resources::Resources(const RuntimeOptions& options) {
 
 // Prefabs held past the Runtime expand again with the next one's resources.
 Resources::~Resources() {
-  for (const auto& [key, entry] : prefabs_) entry.prefab->ReleaseExpansion(this);
   Prefab::ForgetExpansions();
 }
 
@@ -187,6 +186,22 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   if (stamp) SharedTemplates::Get().Keep(file, *stamp, prefab);
   self.prefabs_[*key] = {prefab, stamp.has_value()};
   return prefab;
+}
+
+bool Resources::Gives(const Prefab& prefab) {
+  Resources& self = Current();
+  const std::string& key = prefab.path();
+  if (auto it = self.prefabs_.find(key); it != self.prefabs_.end())
+    return it->second.prefab.get() == &prefab;
+  if (self.memory_.count(key)) return false;
+  const std::string file = (self.root_ / (key + std::string(kJson))).string();
+  const std::optional<FileStamp> stamp = StampOf(file);
+  if (!stamp) return false;
+  std::shared_ptr<const Prefab> shared = SharedTemplates::Get().Find(file, *stamp);
+  if (shared.get() != &prefab) return false;
+  // Loaded as LoadPrefab would have it.
+  self.prefabs_[key] = {std::move(shared), true};
+  return true;
 }
 
 bool Resources::Exists(const std::string& path) {

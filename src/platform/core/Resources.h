@@ -54,6 +54,9 @@ class Resources {
   // The parsed prefab at path, or null (logged).
   static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
 
+  // Whether LoadPrefab(prefab.path()) gives this very prefab now; logs nothing.
+  static bool Gives(const Prefab& prefab);
+
   // Whether a JSON asset exists at path (in memory or as a file).
   static bool Exists(const std::string& path);
   // The text of the JSON asset at path; for a path with an extension, of that file. Null when

@@ -140,6 +140,17 @@ TEST_F(ResourcesTest, ASharedTemplateExpandsWithTheRunningRuntimesNestedPrefabs)
   EXPECT_EQ(childName(), "MemoryInner");
   StartWithFiles();
   EXPECT_EQ(childName(), "FileInner");
+  // With the same files the next Runtime copies from the same expanded tree; a nested file
+  // changed on disk makes it expand again.
+  auto outer = Resources::LoadPrefab("Shared/Outer");
+  ASSERT_TRUE(outer);
+  auto expanded = outer->Expanded();
+  StartWithFiles();
+  EXPECT_EQ(outer->Expanded(), expanded);
+  Write("Shared/Inner.json", R"({"name": "ChangedInner"})");
+  StartWithFiles();
+  EXPECT_NE(outer->Expanded(), expanded);
+  EXPECT_EQ(childName(), "ChangedInner");
 }
 
 TEST_F(ResourcesTest, FilesFoldersAndExistence) {
