@@ -312,6 +312,8 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     options.cacheDir = (dir / "cache").string();
     options.seed = setup.seed;
     options.headless = true;
+    // The folder goes with the run: its preferences need no database.
+    options.inMemoryPrefs = true;
     Runtime runtime(options);
     UseSilentAudio();
     // A measuring run talks to no server: the same figures on any machine, and no waiting on

@@ -68,6 +68,10 @@ Prefs::Prefs(const std::string& dataDir) {
   Open();
 }
 
+std::unique_ptr<Prefs> Prefs::InMemory() {
+  return std::unique_ptr<Prefs>(new Prefs());
+}
+
 Prefs::~Prefs() {
   Save();
   Close();

@@ -24,6 +24,9 @@ class Prefs {
  public:
   // An empty folder keeps values in memory only.
   explicit Prefs(const std::string& dataDir);
+  // Values in memory only, on purpose (a run whose data folder is thrown away): nothing is
+  // logged.
+  static std::unique_ptr<Prefs> InMemory();
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -48,6 +51,7 @@ class Prefs {
  private:
   using Value = std::variant<int, float, std::string>;
   struct Db;
+  Prefs() = default;
 
   void Open();
   // Read-only: loads the values into memory and keeps no connection.

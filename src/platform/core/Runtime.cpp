@@ -79,7 +79,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   routines_ = std::make_unique<RoutineScheduler>();
   scene_ = std::make_unique<Scene>(*routines_);
   resources_ = std::make_unique<Resources>(options_);
-  prefs_ = std::make_unique<Prefs>(app_->dataPath());
+  prefs_ = options_.inMemoryPrefs ? Prefs::InMemory() : std::make_unique<Prefs>(app_->dataPath());
 }
 
 Runtime::~Runtime() {

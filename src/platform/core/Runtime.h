@@ -31,6 +31,8 @@ struct RuntimeOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   std::string logFile;  // empty: no log file
+  // Preferences kept in memory only, for a run whose data folder is thrown away after it.
+  bool inMemoryPrefs = false;
 };
 
 // A backend that takes part in the frame (physics, audio, web requests, drawing).

@@ -281,5 +281,25 @@ TEST_F(PrefsTest, WithoutAUsableFolderValuesLiveForTheSession) {
   runtime().Shutdown();
 }
 
+TEST_F(PrefsTest, InMemoryPreferencesKeepValuesForTheRuntimeAndWriteNothing) {
+  RuntimeOptions options = DefaultOptions();
+  options.inMemoryPrefs = true;
+  Start(options);
+  EXPECT_FALSE(runtime().prefs().persistent());
+  PlayerPrefs::SetInt("Rateing.Level", 3);
+  PlayerPrefs::SetString("s", "v");
+  EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 3);
+  EXPECT_EQ(PlayerPrefs::GetString("s"), "v");
+  PlayerPrefs::DeleteKey("s");
+  EXPECT_FALSE(PlayerPrefs::HasKey("s"));
+  PlayerPrefs::Save();
+  runtime().Shutdown();
+  EXPECT_FALSE(fs::exists(dbPath()));
+  EXPECT_TRUE(log_.lines().empty());
+  // The next Runtime on the folder starts from nothing.
+  Relaunch();
+  EXPECT_FALSE(PlayerPrefs::HasKey("Rateing.Level"));
+}
+
 }  // namespace
 }  // namespace ss::test
