@@ -33,6 +33,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // True once it is being destroyed (by itself or with its object): look-ups pass it by.
+  bool destroying() const { return destroying_; }
 
   virtual int ExecutionOrder() const { return 0; }
   // Components that are only data (transforms, layout records) take no frame calls.

@@ -95,6 +95,11 @@ class SharedTemplates {
     entries_[file] = {stamp, std::move(p)};
   }
 
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+  }
+
  private:
   struct Entry {
     FileStamp stamp;
@@ -186,6 +191,10 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   if (stamp) SharedTemplates::Get().Keep(file, *stamp, prefab);
   self.prefabs_[*key] = {prefab, stamp.has_value()};
   return prefab;
+}
+
+void Resources::ForgetSharedTemplates() {
+  SharedTemplates::Get().Clear();
 }
 
 bool Resources::Gives(const Prefab& prefab) {

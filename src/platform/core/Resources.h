@@ -54,6 +54,9 @@ class Resources {
   // The parsed prefab at path, or null (logged).
   static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
 
+  // Empties the process-wide cache of file templates: the next Runtime reads them again (for
+  // measuring a process's first runs).
+  static void ForgetSharedTemplates();
   // Whether LoadPrefab(prefab.path()) gives this very prefab now; logs nothing.
   static bool Gives(const Prefab& prefab);
 

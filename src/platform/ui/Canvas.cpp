@@ -16,12 +16,29 @@ namespace ss {
 
 SS_COMPONENT(Canvas);
 
+namespace {
+// Every canvas that has woken and is not destroyed yet, of any scene.
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> live;
+  return live;
+}
+}  // namespace
+
+Canvas::~Canvas() {
+  if (!listed_) return;
+  auto& live = LiveCanvases();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
 RectTransform& Canvas::rectTransform() const {
   return RectTransform::Require(gameObject());
 }
 
 void Canvas::Awake() {
   RectTransform::Require(gameObject());
+  // A canvas is found only once its object is active, which is when it wakes.
+  if (!listed_) LiveCanvases().push_back(this);
+  listed_ = true;
 }
 
 void Canvas::OnEnable() {
@@ -82,14 +99,28 @@ void Canvas::UpdateRect() {
   }
 }
 
-void Canvas::ForceUpdateCanvases() {
+std::vector<Canvas*> Canvas::RootCanvases() {
+  std::vector<Canvas*> roots;
   Runtime* runtime = Runtime::Current();
-  if (!runtime) return;
-  for (auto& canvas : runtime->scene().FindObjectsOfType<Canvas>())
-    if (canvas->enabled() && canvas->isRootCanvas()) {
-      canvas->UpdateRect();
-      canvas->rectTransform().SyncTree();
-    }
+  if (!runtime) return roots;
+  const Scene& scene = runtime->scene();
+  for (Canvas* canvas : LiveCanvases()) {
+    const GameObject& go = canvas->gameObject();
+    if (&go.scene() != &scene || canvas->destroying() || !canvas->enabled() ||
+        !go.activeInHierarchy() || !canvas->isRootCanvas())
+      continue;
+    roots.push_back(canvas);
+  }
+  return roots;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  // The trees of two root canvases never overlap, so the order they are brought up to date in
+  // does not matter.
+  for (Canvas* canvas : RootCanvases()) {
+    canvas->UpdateRect();
+    canvas->rectTransform().SyncTree();
+  }
 }
 
 namespace {

@@ -50,6 +50,11 @@ class Canvas final : public Component {
   // Brings every canvas in the scene up to date: screen rectangles and the local positions
   // of every rectangle transform. The event system calls it before it looks at the screen.
   static void ForceUpdateCanvases();
+  // The canvases of the running scene that are active and enabled and have no enabled canvas
+  // above them, from a list of the live ones (no walk over the scene).
+  static std::vector<Canvas*> RootCanvases();
+
+  ~Canvas() override;
 
   struct DrawItem {
     Ref<Graphic> graphic;
@@ -79,6 +84,7 @@ class Canvas final : public Component {
 
  private:
   mutable bool warnedResolution_ = false;
+  bool listed_ = false;  // in the list of live canvases, from Awake to destruction
 };
 
 }  // namespace ss

@@ -114,6 +114,11 @@ TEST_F(ResourcesTest, FileTemplatesAreSharedByLaterRuntimesWhileTheFileStaysTheS
   // The next Runtime has no such text: the file's template again.
   StartWithFiles();
   EXPECT_EQ(Resources::LoadPrefab("Shared/Crate"), changed);
+  // Once the process forgets its templates, the next Runtime parses the file again.
+  Resources::ForgetSharedTemplates();
+  StartWithFiles();
+  EXPECT_NE(Resources::LoadPrefab("Shared/Crate"), changed);
+  EXPECT_EQ(Resources::LoadPrefab("Shared/Crate")->name(), "BiggerCrate");
   // A file that has gone is not found, whatever was parsed from it before.
   fs::remove(dir_.path() / "assets" / "Resources" / "Shared" / "Crate.json");
   StartWithFiles();

@@ -1,0 +1,108 @@
+// The root canvases come from a list of live canvases rather than a walk over the scene: the
+// list must follow activation, enabling, nesting and destruction as the walk did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "UiTestSupport.h"
+#include "platform/core/Scene.h"
+
+namespace ss::test {
+namespace {
+
+class CanvasRegistryTest : public RuntimeTest {
+ protected:
+  void SetUp() override { runtime(); }
+
+  static std::set<Canvas*> Listed() {
+    auto roots = Canvas::RootCanvases();
+    return {roots.begin(), roots.end()};
+  }
+  // What a walk over the whole scene finds.
+  std::set<Canvas*> Walked() {
+    std::set<Canvas*> out;
+    for (auto& canvas : runtime().scene().FindObjectsOfType<Canvas>())
+      if (canvas->enabled() && canvas->isRootCanvas()) out.insert(canvas.get());
+    return out;
+  }
+  // The list and the walk agree, and the list holds exactly `expected`.
+  void Expect(std::set<Canvas*> expected) {
+    EXPECT_EQ(Listed(), expected);
+    EXPECT_EQ(Listed(), Walked());
+  }
+};
+
+TEST_F(CanvasRegistryTest, FollowsNestingEnablingAndActivation) {
+  Ref<Canvas> outer = MakeCanvas("Outer");
+  Ref<Canvas> nested = MakeCanvas("Nested");
+  nested->transform().SetParent(&outer->transform(), false);
+  Ref<Canvas> other = MakeCanvas("Other");
+  Expect({outer.get(), other.get()});
+
+  // A disabled canvas is no root, and the one below it becomes one.
+  outer->SetEnabled(false);
+  Expect({nested.get(), other.get()});
+  outer->SetEnabled(true);
+  Expect({outer.get(), other.get()});
+
+  // An inactive object's canvas is left out until it is active again.
+  other->gameObject().SetActive(false);
+  Expect({outer.get()});
+  other->gameObject().SetActive(true);
+  Expect({outer.get(), other.get()});
+
+  // A canvas made on an inactive object is listed once the object first becomes active.
+  auto sleeper = GameObject::Create("Sleeper");
+  sleeper->SetActive(false);
+  Ref<Canvas> late = sleeper->AddComponent<Canvas>();
+  Expect({outer.get(), other.get()});
+  sleeper->SetActive(true);
+  Expect({outer.get(), other.get(), late.get()});
+}
+
+TEST_F(CanvasRegistryTest, ForgetsDestroyedCanvases) {
+  Ref<Canvas> kept = MakeCanvas("Kept");
+  Ref<Canvas> dropped = MakeCanvas("Dropped");
+  Ref<Canvas> alone = MakeCanvas("Alone");
+  Ref<Canvas> parent = MakeCanvas("Parent");
+  Ref<Canvas> child = MakeCanvas("Child");
+  child->transform().SetParent(&parent->transform(), false);
+  Expect({kept.get(), dropped.get(), alone.get(), parent.get()});
+
+  // Destroyed at the end of the frame: listed as the walk finds them until then.
+  Destroy(Ref<GameObject>(&dropped->gameObject()));
+  Destroy(Ref<Component>(alone.get()));
+  EXPECT_EQ(Listed(), Walked());
+  RunFrames(1);
+  EXPECT_FALSE(dropped);
+  EXPECT_FALSE(alone);
+  Expect({kept.get(), parent.get()});
+
+  // The canvas above goes: the one below is a root now.
+  runtime().scene().DestroyImmediate(parent->gameObject());
+  EXPECT_FALSE(parent);
+  Expect({kept.get()});
+}
+
+TEST_F(CanvasRegistryTest, CanvasesOfAnEndedRuntimeAreNotListed) {
+  MakeCanvas("Old");
+  ASSERT_EQ(Listed().size(), 1u);
+  Start(DefaultOptions());
+  EXPECT_TRUE(Listed().empty());
+  Ref<Canvas> fresh = MakeCanvas("Fresh");
+  Expect({fresh.get()});
+}
+
+TEST_F(CanvasRegistryTest, ForceUpdateCanvasesPlacesACanvasThatBecameActive) {
+  auto go = GameObject::Create("Late");
+  go->SetActive(false);
+  Ref<Canvas> canvas = go->AddComponent<Canvas>();
+  go->SetActive(true);
+  canvas->rectTransform().SetSizeDelta({1, 1});
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(canvas->rectTransform().sizeDelta(), Vector2(1080, 1920));
+}
+
+}  // namespace
+}  // namespace ss::test
