@@ -143,6 +143,22 @@ struct Collector {
     return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
 
+  // The clip below this object: the one above it narrowed by its enabled masks. The masks
+  // are looked at in place, not listed. `hidesOwnGraphic`: a mask that hides its own graphic.
+  static std::optional<Rect> Clip(const Transform& t, std::optional<Rect> clip,
+                                  bool* hidesOwnGraphic = nullptr) {
+    const GameObject& go = t.gameObject();
+    go.ForEachComponent<Mask>([&](Mask& mask) {
+      if (!mask.enabled()) return;
+      clip = Intersect(clip, mask.rectTransform().screenRect());
+      if (hidesOwnGraphic) *hidesOwnGraphic = *hidesOwnGraphic || !mask.showMaskGraphic;
+    });
+    go.ForEachComponent<RectMask2D>([&](RectMask2D& mask) {
+      if (mask.enabled()) clip = Intersect(clip, mask.rectTransform().screenRect());
+    });
+    return clip;
+  }
+
   void Visit(Transform& t, Context ctx) {
     GameObject& go = t.gameObject();
     if (!go.activeSelf() || go.destroying()) return;
@@ -154,16 +170,7 @@ struct Collector {
       }
     }
     bool hidesOwnGraphic = false;
-    std::optional<Rect> ownClip = ctx.clip;
-    // Every object of the scene passes here: the masks are looked at in place, not listed.
-    go.ForEachComponent<Mask>([&](Mask& mask) {
-      if (!mask.enabled()) return;
-      ownClip = Intersect(ownClip, mask.rectTransform().screenRect());
-      hidesOwnGraphic = hidesOwnGraphic || !mask.showMaskGraphic;
-    });
-    go.ForEachComponent<RectMask2D>([&](RectMask2D& mask) {
-      if (mask.enabled()) ownClip = Intersect(ownClip, mask.rectTransform().screenRect());
-    });
+    const std::optional<Rect> ownClip = Clip(t, ctx.clip, &hidesOwnGraphic);
     if (ctx.canvas) {
       for (auto& graphic : go.GetComponents<Graphic>()) {
         if (!graphic->isActiveAndEnabled()) continue;
@@ -188,9 +195,36 @@ struct Collector {
 std::vector<Canvas::DrawItem> Canvas::GraphicsInDrawOrder() {
   Runtime* runtime = Runtime::Current();
   if (!runtime) return {};
+  // Graphics are drawn only below a canvas, so the walk starts at the root canvases, in
+  // hierarchy order, instead of at every object of the scene; the masks above a root canvas
+  // clip it as they would on the way down.
+  struct Start {
+    std::vector<int> path;  // sibling indices from the scene root down
+    Canvas* canvas;
+  };
+  std::vector<Start> starts;
+  for (Canvas* canvas : RootCanvases()) {
+    Start start{{}, canvas};
+    bool destroying = false;
+    for (const Transform* t = &canvas->transform(); t && !destroying; t = t->parent()) {
+      destroying = t->gameObject().destroying();
+      start.path.push_back(t->GetSiblingIndex());
+    }
+    if (destroying) continue;
+    std::reverse(start.path.begin(), start.path.end());
+    starts.push_back(std::move(start));
+  }
+  std::sort(starts.begin(), starts.end(),
+            [](const Start& a, const Start& b) { return a.path < b.path; });
   Collector c;
-  std::vector<Transform*> roots = runtime->scene().roots();
-  for (Transform* root : roots) c.Visit(*root, {});
+  for (const Start& start : starts) {
+    std::vector<const Transform*> above;
+    for (const Transform* t = start.canvas->transform().parent(); t; t = t->parent())
+      above.push_back(t);
+    Collector::Context ctx;
+    for (auto it = above.rbegin(); it != above.rend(); ++it) ctx.clip = c.Clip(**it, ctx.clip);
+    c.Visit(start.canvas->transform(), ctx);
+  }
   std::vector<size_t> order(c.items.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Mask.h"
 
 namespace ss::test {
 namespace {
@@ -102,6 +106,50 @@ TEST_F(CanvasRegistryTest, ForceUpdateCanvasesPlacesACanvasThatBecameActive) {
   canvas->rectTransform().SetSizeDelta({1, 1});
   Canvas::ForceUpdateCanvases();
   EXPECT_EQ(canvas->rectTransform().sizeDelta(), Vector2(1080, 1920));
+}
+
+// The draw list is gathered from the root canvases alone: canvases by sorting order, equal
+// orders in hierarchy order, an overriding nested canvas by its own order, a mask above a root
+// canvas clipping what is below it, and nothing from outside a canvas or from inactive objects.
+TEST_F(CanvasRegistryTest, DrawOrderComesFromTheRootCanvasesInHierarchyOrder) {
+  Ref<Canvas> a = MakeCanvas("A", 1);
+  Ref<Canvas> b = MakeCanvas("B", 0);
+  Ref<Canvas> c = MakeCanvas("C", 0);
+  Ref<RectTransform> holder = MakeRect("Holder", nullptr, At({540, 960}, {200, 100}));
+  holder->gameObject().AddComponent<RectMask2D>();
+  Ref<Canvas> masked = MakeCanvas("Masked", 0);
+  masked->transform().SetParent(holder.get(), false);
+  MakeImage("Loose", nullptr);
+  Ref<Canvas> nested = MakeCanvas("Nested", -1);
+  nested->overrideSorting = true;
+  nested->transform().SetParent(&a->transform(), false);
+
+  MakeImage("A1", &a->transform());
+  MakeImage("N1", &nested->transform());
+  MakeImage("B1", &b->transform());
+  MakeImage("C1", &c->transform());
+  MakeImage("M1", &masked->transform());
+  MakeImage("Hidden", &c->transform())->gameObject().SetActive(false);
+
+  std::vector<std::string> names;
+  std::optional<Rect> maskedClip;
+  for (const Canvas::DrawItem& item : Canvas::GraphicsInDrawOrder()) {
+    names.push_back(item.graphic->gameObject().name());
+    if (names.back() == "M1")
+      maskedClip = item.clip;
+    else
+      EXPECT_FALSE(item.clip) << names.back();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"N1", "B1", "C1", "M1", "A1"}));
+  ASSERT_TRUE(maskedClip);
+  EXPECT_TRUE(Near(*maskedClip, holder->screenRect()));
+
+  // Moving a canvas in the hierarchy moves its place among equal orders.
+  c->transform().SetSiblingIndex(0);
+  names.clear();
+  for (const Canvas::DrawItem& item : Canvas::GraphicsInDrawOrder())
+    names.push_back(item.graphic->gameObject().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"N1", "C1", "B1", "M1", "A1"}));
 }
 
 }  // namespace
