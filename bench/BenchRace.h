@@ -71,6 +71,8 @@ class FrameMeter {
   }
   // The last frame's seconds, for State::SetIterationTime.
   double last() const { return last_; }
+  // The heap allocations of every frame timed so far.
+  double allocations() const { return static_cast<double>(allocations_); }
   double budget(const benchmark::State& state) const {
     return seconds_ /
            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / frame_;
