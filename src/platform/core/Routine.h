@@ -234,6 +234,8 @@ class RoutineScheduler {
 
  private:
   struct Entry {
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
     std::shared_ptr<RoutineState> state;
     Routine root;
   };

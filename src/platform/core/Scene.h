@@ -125,6 +125,7 @@ class Scene {
   SpareLists<GameObject*> spareTrees_;
   SpareLists<Transform*> spareStacks_;
   SpareLists<Ref<GameObject>> spareChildren_;
+  SpareLists<Component*> spareStarts_;
   uint64_t enableSeq_ = 0;
   double currentRealTime_ = 0;
   bool unloading_ = false;
