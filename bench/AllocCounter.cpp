@@ -112,6 +112,10 @@ void PrintAllocationTrace(const char* title) {
   tracing = was;
 }
 
+void ClearAllocationTrace() {
+  stackCount = 0;
+}
+
 }  // namespace ss::bench
 
 extern "C" {

@@ -16,5 +16,7 @@ std::uint64_t Allocations();
 bool AllocationTraceWanted();
 void TraceAllocations(bool on);
 void PrintAllocationTrace(const char* title);
+// Forgets the stacks counted so far (a benchmark that traces only its steady frames).
+void ClearAllocationTrace();
 
 }  // namespace ss::bench
