@@ -155,8 +155,9 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
     complete(std::nullopt);
     co_return;
   }
-  if (auto cached = GetFileFromCache(url)) {
-    complete(cached);
+  // Already cached (the path is made once, not again for the look).
+  if (std::error_code ec; std::filesystem::is_regular_file(*path, ec)) {
+    complete(path);
     co_return;
   }
   Log::Info("[PimCross] Downloading from " + url);
