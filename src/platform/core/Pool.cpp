@@ -16,11 +16,13 @@ namespace ss::pool {
 
 namespace {
 
+std::atomic<std::uint64_t> blocksTaken{0};
+
+#ifndef SS_POOL_PASSTHROUGH
+
 constexpr std::size_t kClasses = kLargest / kGrain;
 // Blocks taken from the heap at once when a size runs out.
 constexpr std::size_t kChunkBytes = 16 * 1024;
-
-std::atomic<std::uint64_t> blocksTaken{0};
 
 struct FreeBlock {
   FreeBlock* next;
@@ -30,9 +32,7 @@ std::size_t ClassOf(std::size_t size) {
   return size == 0 ? 0 : (size - 1) / kGrain;
 }
 
-#ifndef SS_POOL_PASSTHROUGH
-
-// Lists of blocks left by threads that ended, and the start of every chunk (kept for good).
+// Lists of blocks left by threads that ended.
 struct Shared {
   std::mutex lock;
   FreeBlock* heads[kClasses] = {};
