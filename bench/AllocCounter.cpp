@@ -10,13 +10,24 @@
 #include <cstring>
 #include <new>
 
+// glibc's own allocator under its internal names: malloc, calloc and realloc are replaced
+// below to count the calls and hand them on, and operator new goes to it directly, so an
+// allocation is counted once whichever way it came (a library's own malloc included, such as
+// Bullet's btAlignedAlloc). free stays glibc's: every block still comes from the same heap.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+}
+
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
 
 // Where allocations come from, while tracing: the distinct call stacks (by their frames) and
 // how often each allocated. Fixed storage, so recording allocates nothing of its own.
-constexpr int kDepth = 14;
+constexpr int kDepth = 28;
 constexpr int kStacks = 256;
 struct Stack {
   void* frames[kDepth];
@@ -55,7 +66,7 @@ void Record() {
 void* Allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   Record();
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = __libc_malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
@@ -64,7 +75,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
   Record();
   const std::size_t a = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+  if (void* p = __libc_memalign(a, rounded ? rounded : a)) return p;
   throw std::bad_alloc();
 }
 
@@ -101,7 +112,32 @@ void PrintAllocationTrace(const char* title) {
   tracing = was;
 }
 
+void ClearAllocationTrace() {
+  stackCount = 0;
+}
+
 }  // namespace ss::bench
+
+extern "C" {
+void* malloc(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  Record();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  Record();
+  return __libc_calloc(count, size);
+}
+// A realloc that may move or make a block is a heap call; one that frees (size 0) is not.
+void* realloc(void* block, std::size_t size) {
+  if (size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    Record();
+  }
+  return __libc_realloc(block, size);
+}
+}
 
 void* operator new(std::size_t size) {
   return Allocate(size);

@@ -1,12 +1,13 @@
 // Counts the heap allocations of this process: the bench binary replaces the global operator
-// new, and a benchmark reads the count before and after the frames it times.
+// new and C's malloc, calloc and realloc (handing them on to glibc's allocator), and a
+// benchmark reads the count before and after the frames it times.
 #pragma once
 
 #include <cstdint>
 
 namespace ss::bench {
 
-// Every operator new (any form) since the program started.
+// Every operator new (any form) and malloc, calloc or realloc since the program started.
 std::uint64_t Allocations();
 
 // Tracing where allocations come from, asked for with the environment variable
@@ -15,5 +16,7 @@ std::uint64_t Allocations();
 bool AllocationTraceWanted();
 void TraceAllocations(bool on);
 void PrintAllocationTrace(const char* title);
+// Forgets the stacks counted so far (a benchmark that traces only its steady frames).
+void ClearAllocationTrace();
 
 }  // namespace ss::bench

@@ -68,9 +68,23 @@ class FrameMeter {
     const std::uint64_t made = Allocations() - before;
     allocations_ += made;
     if (made) ++allocatingFrames_;
+    ++frames_;
   }
   // The last frame's seconds, for State::SetIterationTime.
   double last() const { return last_; }
+  // From here on frames count as steady too: "steady_allocs" and "steady_alloc_frames" are
+  // the same figures over them alone, and a trace shows only their stacks. A benchmark marks
+  // the point where what is made once per game (sounds decoded, templates read, lists grown
+  // to their size) is behind it.
+  void MarkSteady() {
+    if (steadyFrom_ >= 0) return;
+    steadyFrom_ = frames_;
+    steadyAllocationsBefore_ = allocations_;
+    steadyAllocatingBefore_ = allocatingFrames_;
+    ClearAllocationTrace();
+  }
+  // The heap allocations of every frame timed so far.
+  double allocations() const { return static_cast<double>(allocations_); }
   double budget(const benchmark::State& state) const {
     return seconds_ /
            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / frame_;
@@ -81,6 +95,13 @@ class FrameMeter {
     state.counters["budget"] = budget(state);
     state.counters["allocs"] = static_cast<double>(allocations_) / n;
     state.counters["alloc_frames"] = static_cast<double>(allocatingFrames_) / n;
+    if (steadyFrom_ >= 0) {
+      const double steady = static_cast<double>(std::max<std::int64_t>(frames_ - steadyFrom_, 1));
+      state.counters["steady_allocs"] =
+          static_cast<double>(allocations_ - steadyAllocationsBefore_) / steady;
+      state.counters["steady_alloc_frames"] =
+          static_cast<double>(allocatingFrames_ - steadyAllocatingBefore_) / steady;
+    }
     if (AllocationTraceWanted()) PrintAllocationTrace("timed frames");
   }
 
@@ -90,6 +111,10 @@ class FrameMeter {
   double last_ = 0;
   std::uint64_t allocations_ = 0;
   std::uint64_t allocatingFrames_ = 0;
+  std::int64_t frames_ = 0;
+  std::int64_t steadyFrom_ = -1;
+  std::uint64_t steadyAllocationsBefore_ = 0;
+  std::uint64_t steadyAllocatingBefore_ = 0;
 };
 
 }  // namespace ss::bench

@@ -7,7 +7,8 @@
 // in the next. Reported as the share of a 60 Hz frame the whole frame takes ("budget"; 1.0
 // would be the entire frame; the time column is the same frames' time), the heap allocations
 // a frame makes ("allocs", counted by the bench binary) and the share of frames that
-// allocate at all ("alloc_frames").
+// allocate at all ("alloc_frames"); "steady_allocs" and "steady_alloc_frames" are the same over
+// the races after the first, when what a game makes once is behind it.
 // The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
 // what stands along the track: the 30-segment run prints its budget over the 3-segment one's
 // ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2).
@@ -83,6 +84,9 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
     if (!racing()) {
       startRace();
       ++races;
+      // The first race made what a game makes once (sounds decoded, templates read, the
+      // pools and lists grown to their size): the races after it are the steady ones.
+      meter.MarkSteady();
     }
     balls.TopUp(racers);
     meter.Step(game.runtime());

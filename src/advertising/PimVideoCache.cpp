@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "advertising/PimCrossAds.h"
+#include "config/PimConfig.h"
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
@@ -86,26 +87,56 @@ void PimVideoCache::Start() {
   StartRoutine(CachingLoop());
 }
 
+bool PimVideoCache::AllCached() {
+  const std::vector<PimCrossAds::CrossAd>& videos = PimCrossAds::Instance().data.videos;
+  if (videos.empty()) {
+    known_.clear();
+    PimCrossAds::GetList();  // warns that there is nothing to play
+    return true;
+  }
+  // The enabled videos in list order (as GetList gives them), compared with the last check's.
+  const std::string_view enabling = PimConfig::AdPlaces().crossAds;
+  const std::string& folder = App::persistentDataPath();
+  bool same = folder == knownFolder_;
+  size_t count = 0;
+  for (const auto& video : videos) {
+    if (enabling.find(video.id) == std::string_view::npos) continue;
+    if (same && (count >= known_.size() || known_[count].url != video.url)) same = false;
+    ++count;
+  }
+  if (!same || count != known_.size()) {
+    known_.clear();
+    for (const auto& video : PimCrossAds::GetList()) {
+      Known k{video.url, std::nullopt};
+      if (auto path = CachePath(video.url)) k.file = std::filesystem::path(*path);
+      known_.push_back(std::move(k));
+    }
+    knownFolder_ = folder;
+  }
+  bool allCached = true;
+  for (const Known& video : known_) {
+    // An address without a usable file name can never be cached; it does not hold the loop
+    // back.
+    std::error_code ec;
+    if (video.url.empty() || !video.file || std::filesystem::is_regular_file(*video.file, ec))
+      continue;
+    allCached = false;
+  }
+  return allCached;
+}
+
 Routine PimVideoCache::CachingLoop() {
   for (;;) {
-    std::vector<PimCrossAds::CrossAd> list = PimCrossAds::GetList();
-    bool allCached = true;
-    for (const auto& video : list) {
-      // An address without a usable file name can never be cached; it does not hold the
-      // loop back.
-      if (video.url.empty() || !CacheFileName(video.url) || GetFileFromCache(video.url)) continue;
-      allCached = false;
-    }
-    if (allCached) {
+    if (AllCached()) {
       co_await WaitRealSeconds{kRecheckSeconds};
       continue;
     }
-    const PimCrossAds::CrossAd video = list[static_cast<size_t>(index) % list.size()];
+    const std::string url = known_[static_cast<size_t>(index) % known_.size()].url;
     ++index;
     auto failed = std::make_shared<bool>(false);
     // A named handler: a temporary with a destructor inside a co_await is not safe here.
     Completed onCompleted = [failed](std::optional<std::string> path) { *failed = !path; };
-    co_await Download(video.url, onCompleted);
+    co_await Download(url, onCompleted);
     // A server that answers at once with an error (or a run that may not reach it) would
     // otherwise be asked again every frame.
     if (*failed)
@@ -124,8 +155,9 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
     complete(std::nullopt);
     co_return;
   }
-  if (auto cached = GetFileFromCache(url)) {
-    complete(cached);
+  // Already cached (the path is made once, not again for the look).
+  if (std::error_code ec; std::filesystem::is_regular_file(*path, ec)) {
+    complete(path);
     co_return;
   }
   Log::Info("[PimCross] Downloading from " + url);

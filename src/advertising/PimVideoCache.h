@@ -1,7 +1,9 @@
 // Keeps the promotion videos on this machine: a persistent component that downloads every
 // enabled video of PimCrossAds, one after the other, into the persistent data folder, and
 // checks the list again every 15 s once all are there; a failed download holds the next one
-// back for 5 s. Videos are only ever played from this cache.
+// back for 5 s. Videos are only ever played from this cache. The check keeps the enabled
+// addresses and their cache files from the last one and makes them again only when the list,
+// its enabling text or the data folder changed, so a check of a full cache allocates nothing.
 //
 // The cache file of a video is its address's last path part, reduced to a plain file name:
 // an address whose last part is empty, "." or "..", or holds a separator or a control
@@ -10,9 +12,11 @@
 // a download is written aside and renamed into place, so a cut-off run leaves no half file.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -56,6 +60,16 @@ class PimVideoCache : public Component {
  private:
   Routine CachingLoop();
   Routine Download(std::string url, Completed onCompleted);
+  // The enabled videos as of the last check; false when one of them can be cached and is not.
+  bool AllCached();
+
+  // An enabled video's address and its cache file (none: it has no usable file name).
+  struct Known {
+    std::string url;
+    std::optional<std::filesystem::path> file;
+  };
+  std::vector<Known> known_;
+  std::string knownFolder_;  // the data folder the files were made for
 };
 
 }  // namespace ss

@@ -281,6 +281,50 @@ TEST_F(CrossPromotionTest, CachesEveryEnabledVideoAndLogsEachAnswer) {
   EXPECT_EQ(server_.CountReceived("/videos/d.mp4"), 0u);
 }
 
+// The check of a full cache keeps what it worked out from the list; a changed list, a changed
+// enabling text or a cache file gone must still be seen at the next check.
+TEST_F(CrossPromotionTest, AFullCacheSeesAChangedListEnablingOrFileAtItsNextCheck) {
+  const std::string clip = Video();
+  ServeVideo("a.mp4", clip);
+  ServeVideo("b.mp4", clip);
+  ServeVideo("c.mp4", clip);
+  Serve(ListOf({{"8", "a.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string a = server_.Url("/videos/a.mp4"), b = server_.Url("/videos/b.mp4"),
+                    c = server_.Url("/videos/c.mp4");
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(a); }));
+  RunFrames(60);  // the loop has seen a full cache and waits for its next check
+
+  // A video added to the list.
+  PimCrossAds::CrossAd added;
+  added.id = "7";
+  added.url = b;
+  PimCrossAds::Instance().data.videos.push_back(added);
+  RunFrames(60 * 10);
+  EXPECT_FALSE(Cached(b)) << "checked again before the 15 s were up";
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(b); }));
+
+  // A video enabled by a new enabling text.
+  PimCrossAds::CrossAd later;
+  later.id = "3";
+  later.url = c;
+  PimCrossAds::Instance().data.videos.push_back(later);
+  RunFrames(60 * 16);
+  EXPECT_FALSE(Cached(c)) << "3 is not in the enabling text";
+  const std::string enabling = PimConfig::AdPlaces().crossAds;
+  PimConfig::AdPlaces().crossAds = enabling + "3";
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(c); }));
+
+  // A cached file that went away.
+  PimVideoCache::Remove(a);
+  ASSERT_FALSE(Cached(a));
+  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(a); }));
+  EXPECT_EQ(server_.CountReceived("/videos/a.mp4"), 2u);
+  PimConfig::AdPlaces().crossAds = enabling;
+}
+
 TEST_F(CrossPromotionTest, AFailedDownloadHoldsTheNextOneBackForFiveSeconds) {
   Serve(ListOf({{"8", "missing.mp4"}}));
   StartGame();

@@ -80,7 +80,7 @@ void PoseMixer::Add(Transform& root, const AnimationClip& clip, float clipTime, 
 }
 
 void PoseMixer::Apply() {
-  std::vector<bool>& done = done_;
+  auto& done = done_;
   done.assign(channels_.size(), false);
   for (size_t i = 0; i < channels_.size(); ++i) {
     if (done[i]) continue;

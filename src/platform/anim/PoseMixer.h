@@ -11,6 +11,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Object.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -51,8 +52,9 @@ class PoseMixer {
   void WarnOnce(const std::string& key, const std::string& text);
 
   std::string owner_;
-  std::vector<Channel> channels_;
-  std::vector<bool> done_;  // Apply's marks, kept for their storage
+  // Pooled storage: an effect made in play samples its first frame without the heap.
+  std::vector<Channel, pool::Allocator<Channel>> channels_;
+  std::vector<bool, pool::Allocator<bool>> done_;  // Apply's marks, kept for their storage
   std::set<std::string> warned_;
 };
 

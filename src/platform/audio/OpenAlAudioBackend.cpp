@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -51,7 +52,10 @@ struct OpenAlAudioBackend::Impl {
     ALuint id = 0;
   };
   std::unordered_map<const AudioClip*, Buffer> buffers;
-  std::unordered_map<Voice, ALuint> sources;
+  // A voice a sound played (a jump, a click): its entry comes from the pools.
+  std::unordered_map<Voice, ALuint, std::hash<Voice>, std::equal_to<Voice>,
+                     pool::Allocator<std::pair<const Voice, ALuint>>>
+      sources;
   Voice next = 1;
   bool warnedNoVoice = false;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -17,6 +18,11 @@ class Scene;
 
 class GameObject : public Object {
  public:
+  // The components, the transform first; the list's storage comes from the pools, as objects
+  // are made and destroyed all through play.
+  using ComponentList =
+      std::vector<std::unique_ptr<Component>, pool::Allocator<std::unique_ptr<Component>>>;
+
   // Creates an object in the current Runtime's scene, with a plain transform.
   static Ref<GameObject> Create(const std::string& name = "GameObject");
   // Finds the first active object with that name in the scene (roots first, depth-first).
@@ -79,7 +85,7 @@ class GameObject : public Object {
   template <class T>
   Ref<T> GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // Survives scene loads.
   void DontDestroyOnLoad();
@@ -110,7 +116,7 @@ class GameObject : public Object {
   // While a template copy is being built its objects take no hooks.
   bool suspended_ = false;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 }  // namespace ss

@@ -2,13 +2,33 @@
 
 #include <atomic>
 
+#include "platform/core/Pool.h"
+
 namespace ss {
 
 namespace {
 std::atomic<uint64_t> next_id{1};
 }
 
-Object::Object() : life_(std::make_shared<ObjectLife>()), id_(next_id++) {
+void* Object::operator new(std::size_t size) {
+  return pool::Allocate(size);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+  pool::Free(block, size);
+}
+
+// Types aligned beyond the pools' grain take the heap.
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
+
+void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+  ::operator delete(block, size, align);
+}
+
+Object::Object()
+    : life_(std::allocate_shared<ObjectLife>(pool::Allocator<ObjectLife>())), id_(next_id++) {
   life_->object = this;
 }
 

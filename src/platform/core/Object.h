@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace ss {
@@ -23,6 +25,16 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects and components are made and destroyed all through play (a ball a throw, its
+  // effects): their memory comes from the pools (Pool.h), which serve a destroyed object's
+  // block to the next object of its size. Each is built afresh by its constructor, so nothing
+  // of an earlier object carries over, and its ObjectLife is new, so Refs to the old one stay
+  // false.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
 
   uint64_t InstanceId() const { return id_; }
   const std::shared_ptr<ObjectLife>& Life() const { return life_; }

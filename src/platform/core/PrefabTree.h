@@ -149,9 +149,12 @@ class Builder final : public PrefabReader {
   void ReadTransform(Transform& t, const nlohmann::json& record);
 
   Scene& scene_;
-  std::vector<GameObject*> objects_;  // by Node::index
-  std::vector<Component*> parts_;     // by ComponentSpec::slot
-  std::unordered_map<uint64_t, Object*> copies_;
+  // A builder is made for every copy (a ball a throw): its tables live in the pools.
+  std::vector<GameObject*, pool::Allocator<GameObject*>> objects_;  // by Node::index
+  std::vector<Component*, pool::Allocator<Component*>> parts_;      // by ComponentSpec::slot
+  std::unordered_map<uint64_t, Object*, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                     pool::Allocator<std::pair<const uint64_t, Object*>>>
+      copies_;
   GameObject* scopeRoot_ = nullptr;
   // What is being read, named only when a log line asks for it.
   const Node* where_ = nullptr;

@@ -26,7 +26,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.valid()) return {};
   auto entry = std::make_unique<Entry>();
-  entry->state = std::make_shared<RoutineState>();
+  entry->state = std::allocate_shared<RoutineState>(pool::Allocator<RoutineState>());
   entry->state->owner = owner;
   entry->state->id = nextId_++;
   entry->root = std::move(routine);

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Pool.h"
+
 namespace ss {
 
 class Component;
@@ -46,6 +48,11 @@ class Routine {
     RoutineState* state = nullptr;
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
+
+    // Routine frames come from the pools (Pool.h): a delayed call or a spawned ball's routine
+    // is made every few frames.
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { pool::Free(frame, size); }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -227,6 +234,8 @@ class RoutineScheduler {
 
  private:
   struct Entry {
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
     std::shared_ptr<RoutineState> state;
     Routine root;
   };

@@ -21,6 +21,7 @@ GameObject& Scene::CreateObject(const std::string& name) {
   go.sceneSlot_ = objects_.size();
   objects_.push_back(std::move(object));
   auto t = std::make_unique<Transform>();
+  t->children_ = spareChildLists_.Take();
   t->gameObject_ = &go;
   t->awoken_ = true;
   go.transform_ = t.get();
@@ -121,9 +122,12 @@ void Scene::ForEachLive(F&& f) {
 
 void Scene::RunStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Component*> batch;
+  // The batch and the emptied list trade storage, so neither is allocated again.
+  std::vector<Component*> batch = spareStarts_.Take();
   batch.swap(pendingStart_);
-  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+  // Enable numbers are unique, so equal keys are the same component twice and a plain sort
+  // gives the order a stable one would, without a buffer of its own.
+  std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
     if (a->ExecutionOrder() != b->ExecutionOrder())
       return a->ExecutionOrder() < b->ExecutionOrder();
     return a->enableSeq_ < b->enableSeq_;
@@ -136,6 +140,7 @@ void Scene::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  spareStarts_.Give(std::move(batch));
 }
 
 void Scene::RunFixedUpdate() {
@@ -182,11 +187,18 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
   // Destruction callbacks may destroy more; those due now go in the same pass.
   for (int guard = 0; guard < 64; ++guard) {
     std::vector<PendingDestroy> due = spareDue_.Take();
-    auto it =
-        std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                              [&](const PendingDestroy& p) { return p.due > realTime + 1e-9; });
-    due.assign(std::make_move_iterator(it), std::make_move_iterator(pendingDestroys_.end()));
-    pendingDestroys_.erase(it, pendingDestroys_.end());
+    // Those due move to `due`, the rest stay, each in their order (a stable partition
+    // without a buffer of its own).
+    size_t kept = 0;
+    for (auto& p : pendingDestroys_) {
+      if (p.due > realTime + 1e-9) {
+        if (&pendingDestroys_[kept] != &p) pendingDestroys_[kept] = std::move(p);
+        ++kept;
+      } else
+        due.push_back(std::move(p));
+    }
+    pendingDestroys_.erase(pendingDestroys_.begin() + static_cast<std::ptrdiff_t>(kept),
+                           pendingDestroys_.end());
     const bool none = due.empty();
     for (auto& p : due) {
       Object* target = p.target.get();
@@ -200,6 +212,11 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
     if (none) break;
   }
   if (endOfFrame) {
+    for (auto& go : graveyard_) {
+      std::vector<Transform*>& children = go->transform_->children_;
+      if (children.capacity() && spareChildLists_.spare.size() < kSpareChildLists)
+        spareChildLists_.Give(std::move(children));
+    }
     graveyard_.clear();
     componentGraveyard_.clear();
   }

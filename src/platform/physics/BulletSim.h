@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Pool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/Rigidbody.h"
@@ -37,14 +38,26 @@ inline btTransform Pose(Vector3 p, Quaternion q) {
 // also has solid colliders; it follows the body's transform.
 enum class Kind { Static, Dynamic, Kinematic, AttachedTrigger };
 
-// One simulation object and what it stands for.
+// Bullet's own allocations go to the pools (Pool.h), so bodies and shapes made and removed in
+// play (a ball a throw) do not call the heap; made before the world's Bullet objects.
+struct BulletPools {
+  BulletPools();
+};
+
+// One simulation object and what it stands for. Sims are made and dropped with their bodies,
+// so they and their lists live in the pools too.
 struct Sim {
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool::Free(block, size); }
+
   Kind kind = Kind::Static;
   GameObject* object = nullptr;  // valid only while `ref` is
   Ref<GameObject> ref;
   Ref<Rigidbody> body;
-  std::vector<Ref<Collider>> colliders;  // the compound's children, in order (or the one shape)
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  // The compound's children, in order (or the one shape).
+  std::vector<Ref<Collider>, pool::Allocator<Ref<Collider>>> colliders;
+  std::vector<std::unique_ptr<btCollisionShape>, pool::Allocator<std::unique_ptr<btCollisionShape>>>
+      shapes;
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Dynamic and Kinematic
   bool trigger = false;

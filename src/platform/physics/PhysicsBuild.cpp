@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,7 +27,24 @@ float DampingFor(float drag, float dt) {
   return std::clamp(1 - std::pow(keep, 1 / dt), 0.0f, 1.0f);
 }
 
+void* BulletAllocate(size_t size) {
+  return pool::AllocateUnsized(size);
+}
+
+void BulletFree(void* block) {
+  pool::FreeUnsized(block);
+}
+
 }  // namespace
+
+// Once per process, before the first Bullet object: a block must go back to the allocator it
+// came from. Bullet keeps its own alignment on top of these.
+physics_detail::BulletPools::BulletPools() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (pool::Pooling()) btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  });
+}
 
 PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -236,7 +254,8 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
   }
   Sim& s = NewSim(entry, go, body->isKinematic() ? Kind::Kinematic : Kind::Dynamic);
   s.body = body;
-  s.colliders = solid.empty() ? triggers : solid;
+  const std::vector<Ref<Collider>>& parts = solid.empty() ? triggers : solid;
+  s.colliders.assign(parts.begin(), parts.end());
   s.trigger = solid.empty() && !triggers.empty();
   AddBody(s);
   if (solid.empty()) return;
@@ -253,7 +272,7 @@ void PhysicsWorld::Impl::Flush() {
   while (!dirty.empty()) {
     // The two maps trade places, so both keep their buckets (a flush every few frames
     // allocates no table); what is marked while building goes into the emptied one.
-    std::unordered_map<GameObject*, Ref<GameObject>> pending;
+    ObjectMap<Ref<GameObject>> pending;
     pending.swap(flushing);
     pending.swap(dirty);
     // Objects leave and enter the world in the order they were made, never in the table's

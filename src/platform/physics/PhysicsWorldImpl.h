@@ -46,7 +46,13 @@ struct PhysicsWorld::Impl {
   using Sim = physics_detail::Sim;
   using Kind = physics_detail::Kind;
   using ContactEvent = physics_detail::ContactEvent;
+  // Tables by object whose entries come and go with thrown balls: nodes from the pools.
+  template <class V>
+  using ObjectMap =
+      std::unordered_map<GameObject*, V, std::hash<GameObject*>, std::equal_to<GameObject*>,
+                         pool::Allocator<std::pair<GameObject* const, V>>>;
 
+  physics_detail::BulletPools pools;  // first: Bullet allocates from the next member on
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -58,12 +64,12 @@ struct PhysicsWorld::Impl {
 
   struct Entry {
     Ref<GameObject> ref;
-    std::vector<std::unique_ptr<Sim>> sims;
+    std::vector<std::unique_ptr<Sim>, pool::Allocator<std::unique_ptr<Sim>>> sims;
     uint64_t id = 0;  // the object's instance id, which orders it even after it is gone
   };
-  std::unordered_map<GameObject*, Entry> entries;
-  std::unordered_map<GameObject*, Ref<GameObject>> dirty;
-  std::unordered_map<GameObject*, Ref<GameObject>> flushing;  // Flush's spare table
+  ObjectMap<Entry> entries;
+  ObjectMap<Ref<GameObject>> dirty;
+  ObjectMap<Ref<GameObject>> flushing;  // Flush's spare table
   // The sims of `entries` split by what they need each step: bodies and what rides on them,
   // and colliders without a body, which are looked at only when their transforms change.
   // Remade after a flush that built or removed anything.
