@@ -232,6 +232,7 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
         s.trigger = c->isTrigger();
         AddFollower(s);
       }
+    go.transform().Watch(poseLog);  // see SyncMovedStatics
     return;
   }
   Sim& s = NewSim(entry, go, body->isKinematic() ? Kind::Kinematic : Kind::Dynamic);

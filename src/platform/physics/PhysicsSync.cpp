@@ -51,6 +51,40 @@ void PhysicsWorld::Impl::WakeAround(btCollisionObject& moved, btVector3 oldMin, 
   broadphase.aabbTest(lo - margin, hi + margin, waker);
 }
 
+// Colliders without a body follow their transforms; a changed scale or layer makes the object
+// again. Only those whose transforms noted a move (or a new layer) since the last sync are
+// looked at, in the order the objects were made, as the updates of Bullet's bounds follow it.
+void PhysicsWorld::Impl::SyncMovedStatics() {
+  movedOrder.clear();
+  for (Transform* t : poseLog->moved())
+    if (auto it = entries.find(&t->gameObject()); it != entries.end())
+      movedOrder.emplace_back(it->second.id, &it->second);
+  poseLog->Clear();
+  std::sort(movedOrder.begin(), movedOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, entry] : movedOrder)
+    for (auto& sim : entry->sims) {
+      Sim& s = *sim;
+      if (s.kind != Kind::Static || !s.co || !s.alive()) continue;
+      Transform& t = s.object->transform();
+      if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
+        dirty[s.object] = s.ref;
+        continue;
+      }
+      Vector3 p = t.position();
+      Quaternion q = t.rotation();
+      if (Same(p, s.currPos) && Same(q, s.currRot)) continue;
+      btBroadphaseProxy* proxy = s.co->getBroadphaseHandle();
+      const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+      const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
+      s.co->setWorldTransform(Pose(p, q));
+      world.updateSingleAabb(s.co.get());
+      if (!s.trigger) WakeAround(*s.co, oldMin, oldMax);
+      s.currPos = p;
+      s.currRot = q;
+    }
+}
+
 // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
 // put where it was moved to. A changed scale or layer makes the object again.
 void PhysicsWorld::Impl::SyncFromTransforms() {
@@ -62,28 +96,7 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
     dirty[s.object] = s.ref;
     return true;
   };
-  for (Sim* sp : statics) {
-    Sim& s = *sp;
-    if (!s.co || !s.alive()) continue;
-    Transform& t = s.object->transform();
-    if (!t.PoseChangedSince(since)) {
-      if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
-      continue;
-    }
-    if (remade(s, t)) continue;
-    Vector3 p = t.position();
-    Quaternion q = t.rotation();
-    if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
-      btBroadphaseProxy* proxy = s.co->getBroadphaseHandle();
-      const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
-      const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
-      s.co->setWorldTransform(Pose(p, q));
-      world.updateSingleAabb(s.co.get());
-      if (!s.trigger) WakeAround(*s.co, oldMin, oldMax);
-      s.currPos = p;
-      s.currRot = q;
-    }
-  }
+  SyncMovedStatics();
   for (Sim* sp : moving) {
     Sim& s = *sp;
     if (!s.co || !s.alive()) continue;
@@ -153,6 +166,18 @@ void PhysicsWorld::Impl::WriteBack() {
     s.currRot = FromBt(w.getRotation());
     Place(s, s.currPos, s.currRot);
   }
+}
+
+void PhysicsWorld::Impl::BalanceRestingTree() {
+  btDbvt& tree = broadphase.m_sets[1];
+  const int leaves = tree.m_leaves;
+  restingTreeBase = std::min(restingTreeBase, leaves);
+  // Balls falling asleep and waking come and go; a track's colliders arrive by the dozen.
+  if (leaves < restingTreeBase + 16 + restingTreeBase / 4) return;
+  restingTreeBase = leaves;
+  int shallow = 4;  // twice a balanced tree's depth, and some
+  for (int n = leaves; n > 1; n >>= 1) shallow += 2;
+  if (tree.m_root && tree.maxdepth(tree.m_root) > shallow) tree.optimizeTopDown();
 }
 
 void PhysicsWorld::Impl::Prepare() {
