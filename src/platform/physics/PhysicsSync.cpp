@@ -24,7 +24,8 @@ void PhysicsWorld::Impl::Place(Sim& s, Vector3 p, Quaternion q) {
 // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
 void PhysicsWorld::Impl::RestoreSimulatedPoses() {
   for (Sim* s : moving) {
-    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    // Resting bodies (and a track's blocks, which always rest) drop out at the first look.
+    if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
     Transform& t = s->object->transform();
     if (Same(t.position(), s->writtenPos) && Same(t.rotation(), s->writtenRot))
       Place(*s, s->currPos, s->currRot);
@@ -65,7 +66,11 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
   for (const auto& [id, entry] : movedOrder)
     for (auto& sim : entry->sims) {
       Sim& s = *sim;
-      if (s.kind != Kind::Static || !s.co || !s.alive()) continue;
+      if (s.kind != Kind::Static) {
+        s.poseNoted = true;  // for the bodies' part of the sync
+        continue;
+      }
+      if (!s.co || !s.alive()) continue;
       Transform& t = s.object->transform();
       if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
         dirty[s.object] = s.ref;
@@ -99,10 +104,15 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
   SyncMovedStatics();
   for (Sim* sp : moving) {
     Sim& s = *sp;
-    if (!s.co || !s.alive()) continue;
-    Transform& t = s.object->transform();
-    // A resting body stays where it is until its transform is moved.
+    if (!s.co) continue;
+    // A resting body stays where it is until its transform is moved (or its layer set); a
+    // watched one's transform says so itself.
     const bool resting = s.kind == Kind::Dynamic && !s.co->isActive();
+    const bool noted = s.poseNoted;
+    s.poseNoted = false;
+    if (resting && s.poseWatched && !noted) continue;
+    if (!s.alive()) continue;
+    Transform& t = s.object->transform();
     if (resting && !t.PoseChangedSince(since)) {
       if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
       continue;
@@ -143,8 +153,8 @@ void PhysicsWorld::Impl::WriteBack() {
   using C = RigidbodyConstraints;
   for (Sim* sp : moving) {
     Sim& s = *sp;
-    if (!s.alive() || s.kind != Kind::Dynamic || !s.body || !s.co) continue;
-    if (!s.co->isActive()) continue;  // resting: nothing moved it
+    // Resting: nothing moved it.
+    if (s.kind != Kind::Dynamic || !s.co || !s.co->isActive() || !s.alive() || !s.body) continue;
     btRigidBody* rb = s.rb();
     btTransform w = rb->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
@@ -192,7 +202,7 @@ void PhysicsWorld::BeforeUpdate() {
   float alpha =
       std::clamp(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime), 0.0f, 1.0f);
   for (Sim* s : impl_->moving) {
-    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
     Transform& tr = s->object->transform();
     // A body moved by hand since the step keeps where it was put.
     if (!Same(tr.position(), s->writtenPos) || !Same(tr.rotation(), s->writtenRot)) continue;

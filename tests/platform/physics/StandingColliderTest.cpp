@@ -14,8 +14,9 @@ namespace {
 
 using StandingColliderTest = PhysicsTest;
 
-// A floor three levels down a hierarchy stands still for four seconds; then one change moves
-// it (or changes what it meets) and a ball is dropped over where it should now be.
+// A floor three levels down a hierarchy stands still for four seconds (a block asleep all the
+// while); then one change moves it (or changes what it meets) and a ball is dropped over where
+// it should now be.
 TEST_F(StandingColliderTest, AColliderMovedAfterALongRestIsWhereTheNextStepSeesIt) {
   struct Case {
     const char* what;
@@ -62,31 +63,34 @@ TEST_F(StandingColliderTest, AColliderMovedAfterALongRestIsWhereTheNextStepSeesI
        },
        false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto root = GameObject::Create("root");
-    auto holder = GameObject::Create("holder");
-    holder->transform().SetParent(&root->transform());
-    auto floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4});
-    floor->transform().SetParent(&holder->transform());
-    Seconds(4);
-    c.change(*root, *holder, *floor);
-    auto ball = Ball("ball", {10, 1, 0});
-    Seconds(1.5f);
-    if (c.ballRests) {
-      EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
-      EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"floor"});
-    } else {
-      EXPECT_LT(ball->transform().position().y, -2.0f);
-      EXPECT_TRUE(Probe(ball)->collisions.empty());
+  // The floor is a collider without a body, or a block: a body held on every axis.
+  for (const bool block : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (block ? " (block)" : " (collider)"));
+      auto root = GameObject::Create("root");
+      auto holder = GameObject::Create("holder");
+      holder->transform().SetParent(&root->transform());
+      auto floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4});
+      if (block) floor->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+      floor->transform().SetParent(&holder->transform());
+      Seconds(4);
+      c.change(*root, *holder, *floor);
+      auto ball = Ball("ball", {10, 1, 0});
+      Seconds(1.5f);
+      if (c.ballRests) {
+        EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+        EXPECT_EQ(Probe(ball)->collisions, std::vector<std::string>{"floor"});
+      } else {
+        EXPECT_LT(ball->transform().position().y, -2.0f);
+        EXPECT_TRUE(Probe(ball)->collisions.empty());
+      }
+      // Nothing is left where the floor stood before.
+      EXPECT_TRUE(Physics::OverlapSphere({0, -0.5f, 0}, 0.3f, ~0u).empty());
+      Destroy(ball);
+      Destroy(root);
+      if (floor) Destroy(floor);
+      Steps(1);
     }
-    // Nothing is left where the floor stood before.
-    EXPECT_TRUE(Physics::OverlapSphere({0, -0.5f, 0}, 0.3f, ~0u).empty());
-    Destroy(ball);
-    Destroy(root);
-    if (floor) Destroy(floor);
-    Steps(1);
-  }
 }
 
 // A sleeping ball on a floor that has stood still wakes and falls when the floor's parent
