@@ -187,7 +187,9 @@ void PhysicsWorld::Impl::BalanceRestingTree() {
   restingTreeBase = leaves;
   int shallow = 4;  // twice a balanced tree's depth, and some
   for (int n = leaves; n > 1; n >>= 1) shallow += 2;
-  if (tree.m_root && tree.maxdepth(tree.m_root) > shallow) tree.optimizeTopDown();
+  // Split down to a few leaves a node: Bullet's default joins the last 128 pair by pair, which
+  // costs a 30-segment track milliseconds in one frame.
+  if (tree.m_root && tree.maxdepth(tree.m_root) > shallow) tree.optimizeTopDown(4);
 }
 
 void PhysicsWorld::Impl::Prepare() {
