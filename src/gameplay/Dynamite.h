@@ -12,6 +12,9 @@ namespace ss {
 
 class Dynamite : public Component, public ICollisionEnterHandler {
  public:
+  // Nothing to do per frame (it answers calls and hits): a track's many of them take no frame
+  // calls.
+  bool IsBehaviour() const override { return false; }
   float hitPhase = 0;
 
   void OnCollisionEnter(const Collision& collision) override;

@@ -11,6 +11,9 @@ namespace ss {
 
 class Glass : public Component, public ICollisionEnterHandler {
  public:
+  // Nothing to do per frame (it answers calls and hits): a track's many of them take no frame
+  // calls.
+  bool IsBehaviour() const override { return false; }
   std::vector<Ref<GameObject>> visuals;
   int index = 0;  // the stage shown
 

@@ -8,6 +8,8 @@ namespace ss {
 
 class Trampoline : public Component {
  public:
+  // Nothing to do per frame (it answers calls): a track's many of them take no frame calls.
+  bool IsBehaviour() const override { return false; }
   Ref<Animation> animator;  // may be empty
 
   // Plays the animator's default clip from its start, when there is an animator.

@@ -37,7 +37,7 @@ class GameObject : public Object {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);  // defined in Transform.h
 
   Transform& transform() const { return *transform_; }
   Scene& scene() const { return *scene_; }

@@ -33,6 +33,35 @@ Quaternion LookRotation(Vector3 forward, Vector3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+void PoseLog::Clear() {
+  for (Transform* t : moved_) t->noted_ = false;
+  moved_.clear();
+}
+
+Transform::~Transform() {
+  if (noted_) EraseOne(poseLog_->moved_, this);
+}
+
+void Transform::Watch(std::shared_ptr<PoseLog> log) {
+  if (poseLog_ == log) return;
+  if (noted_) {
+    EraseOne(poseLog_->moved_, this);
+    noted_ = false;
+  }
+  poseLog_ = std::move(log);
+  if (poseLog_) MarkWatchedBelow();
+}
+
+void Transform::NoteMoved() {
+  if (noted_) return;
+  noted_ = true;
+  poseLog_->moved_.push_back(this);
+}
+
+void Transform::MarkWatchedBelow() {
+  for (Transform* t = this; t && !t->watchBelow_; t = t->parent_) t->watchBelow_ = true;
+}
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return children_[index];
@@ -85,6 +114,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   else
     scene.RemoveRoot(*this);
   parent_ = parent;
+  if (watchBelow_ && parent_) parent_->MarkWatchedBelow();
   Touch();
   if (parent_)
     parent_->children_.push_back(this);
@@ -136,8 +166,9 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
 
 void Transform::DropWorld() {
   cached_ = 0;
+  if (poseLog_) NoteMoved();
   for (Transform* child : children_)
-    if (child->cached_) child->DropWorld();
+    if (child->cached_ || child->watchBelow_) child->DropWorld();
 }
 
 Matrix4 Transform::LocalMatrix() const {
@@ -216,6 +247,11 @@ void Transform::CopyFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  // An object swapping its transform for another kind keeps it watched.
+  if (other.poseLog_ && &other != this && &other.gameObject() == &gameObject()) {
+    Watch(other.poseLog_);
+    if (other.watchBelow_) MarkWatchedBelow();
+  }
   Touch();
 }
 

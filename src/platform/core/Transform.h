@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,8 +13,24 @@
 
 namespace ss {
 
+class Transform;
+
+// The watched transforms (see Transform::Watch) whose world pose or object's layer may have
+// changed since the log was last cleared, each once, in the order they were first moved.
+class PoseLog {
+ public:
+  const std::vector<Transform*>& moved() const { return moved_; }
+  // Forgets them all: each is noted again when it next moves.
+  void Clear();
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> moved_;
+};
+
 class Transform : public Component {
  public:
+  ~Transform() override;
   bool IsBehaviour() const override { return false; }
 
   Transform* parent() const { return parent_; }
@@ -89,6 +106,13 @@ class Transform : public Component {
     return poseEpoch_.fetch_add(1, std::memory_order_relaxed) + 1;
   }
 
+  // Notes this transform in `log` whenever its world pose may change (its own placement or
+  // parent changes, or any parent's does) or its object's layer is set, so a system can look
+  // at the few that moved instead of all it keeps (physics: colliders that stand still). A
+  // transform is watched by one log at a time and stays watched until it is destroyed.
+  void Watch(std::shared_ptr<PoseLog> log);
+  bool watched() const { return static_cast<bool>(poseLog_); }
+
   template <class V>
   void Fields(V& v) {
     Touch();  // a read may write the fields
@@ -115,12 +139,17 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
 
   // Every change of placement or parent comes through here: it stamps the pose and drops the
-  // world values kept for this transform and its subtree.
+  // world values kept for this transform and its subtree, noting the watched ones.
   void Touch() {
     poseStamp_ = poseEpoch_.load(std::memory_order_relaxed);
-    if (cached_) DropWorld();
+    if (cached_ || watchBelow_) DropWorld();
   }
   void DropWorld();
+  // Puts this watched transform in its log, once until the log is cleared.
+  void NoteMoved();
+  // Marks this transform and its parents as having a watched transform at or below them, so
+  // a change of any of them walks down to it.
+  void MarkWatchedBelow();
   Matrix4 LocalMatrix() const;
 
   // World values, each computed from the parent's same value (the inverse from the matrix),
@@ -135,7 +164,18 @@ class Transform : public Component {
 
   inline static std::atomic<std::uint64_t> poseEpoch_{1};
   std::uint64_t poseStamp_ = poseEpoch_.load(std::memory_order_relaxed);
+
+  std::shared_ptr<PoseLog> poseLog_;  // set while watched
+  bool watchBelow_ = false;           // this or a descendant is watched (kept once set)
+  bool noted_ = false;                // in poseLog_'s list
+  friend class PoseLog;
 };
+
+// An object's layer decides what its colliders meet: a watched transform notes the change.
+inline void GameObject::SetLayer(int layer) {
+  layer_ = layer;
+  if (transform_ && transform_->poseLog_) transform_->NoteMoved();
+}
 
 // Rotation that looks along forward with the given up, as the engine defines it (+z forward).
 Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0});

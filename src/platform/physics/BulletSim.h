@@ -68,6 +68,10 @@ struct Sim {
   Quaternion prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0}, writtenRot{1, 0, 0, 0};
   Vector3 frozenPos{0};  // where a body with frozen axes is held on them
   Vector3 stepVelocity{0};
+  // A body held on every axis has its transform watched (see SyncMovedStatics): while it
+  // rests, a step looks at it only when its transform noted a move.
+  bool poseWatched = false;
+  bool poseNoted = false;
 
   btRigidBody* rb() const { return btRigidBody::upcast(co.get()); }
   bool alive() const { return static_cast<bool>(ref); }

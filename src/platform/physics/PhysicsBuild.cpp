@@ -211,6 +211,8 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
   // once it has come to rest (kSleepSpeed for kSleepSeconds), costs nothing while asleep and
   // wakes when something hits it, when it is moved or pushed, or when its settings change; an
   // immovable one rests until it is freed.
+  s.poseWatched = immovable;
+  if (immovable) s.object->transform().Watch(poseLog);  // see SyncMovedStatics
   if (immovable) {
     rb->forceActivationState(ISLAND_SLEEPING);
   } else if (kinematic) {
@@ -250,6 +252,7 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
         s.trigger = c->isTrigger();
         AddFollower(s);
       }
+    go.transform().Watch(poseLog);  // see SyncMovedStatics
     return;
   }
   Sim& s = NewSim(entry, go, body->isKinematic() ? Kind::Kinematic : Kind::Dynamic);

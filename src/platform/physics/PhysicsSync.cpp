@@ -24,7 +24,8 @@ void PhysicsWorld::Impl::Place(Sim& s, Vector3 p, Quaternion q) {
 // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
 void PhysicsWorld::Impl::RestoreSimulatedPoses() {
   for (Sim* s : moving) {
-    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    // Resting bodies (and a track's blocks, which always rest) drop out at the first look.
+    if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
     Transform& t = s->object->transform();
     if (Same(t.position(), s->writtenPos) && Same(t.rotation(), s->writtenRot))
       Place(*s, s->currPos, s->currRot);
@@ -51,6 +52,44 @@ void PhysicsWorld::Impl::WakeAround(btCollisionObject& moved, btVector3 oldMin, 
   broadphase.aabbTest(lo - margin, hi + margin, waker);
 }
 
+// Colliders without a body follow their transforms; a changed scale or layer makes the object
+// again. Only those whose transforms noted a move (or a new layer) since the last sync are
+// looked at, in the order the objects were made, as the updates of Bullet's bounds follow it.
+void PhysicsWorld::Impl::SyncMovedStatics() {
+  movedOrder.clear();
+  for (Transform* t : poseLog->moved())
+    if (auto it = entries.find(&t->gameObject()); it != entries.end())
+      movedOrder.emplace_back(it->second.id, &it->second);
+  poseLog->Clear();
+  std::sort(movedOrder.begin(), movedOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, entry] : movedOrder)
+    for (auto& sim : entry->sims) {
+      Sim& s = *sim;
+      if (s.kind != Kind::Static) {
+        s.poseNoted = true;  // for the bodies' part of the sync
+        continue;
+      }
+      if (!s.co || !s.alive()) continue;
+      Transform& t = s.object->transform();
+      if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
+        dirty[s.object] = s.ref;
+        continue;
+      }
+      Vector3 p = t.position();
+      Quaternion q = t.rotation();
+      if (Same(p, s.currPos) && Same(q, s.currRot)) continue;
+      btBroadphaseProxy* proxy = s.co->getBroadphaseHandle();
+      const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+      const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
+      s.co->setWorldTransform(Pose(p, q));
+      world.updateSingleAabb(s.co.get());
+      if (!s.trigger) WakeAround(*s.co, oldMin, oldMax);
+      s.currPos = p;
+      s.currRot = q;
+    }
+}
+
 // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
 // put where it was moved to. A changed scale or layer makes the object again.
 void PhysicsWorld::Impl::SyncFromTransforms() {
@@ -62,34 +101,18 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
     dirty[s.object] = s.ref;
     return true;
   };
-  for (Sim* sp : statics) {
-    Sim& s = *sp;
-    if (!s.co || !s.alive()) continue;
-    Transform& t = s.object->transform();
-    if (!t.PoseChangedSince(since)) {
-      if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
-      continue;
-    }
-    if (remade(s, t)) continue;
-    Vector3 p = t.position();
-    Quaternion q = t.rotation();
-    if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
-      btBroadphaseProxy* proxy = s.co->getBroadphaseHandle();
-      const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
-      const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
-      s.co->setWorldTransform(Pose(p, q));
-      world.updateSingleAabb(s.co.get());
-      if (!s.trigger) WakeAround(*s.co, oldMin, oldMax);
-      s.currPos = p;
-      s.currRot = q;
-    }
-  }
+  SyncMovedStatics();
   for (Sim* sp : moving) {
     Sim& s = *sp;
-    if (!s.co || !s.alive()) continue;
-    Transform& t = s.object->transform();
-    // A resting body stays where it is until its transform is moved.
+    if (!s.co) continue;
+    // A resting body stays where it is until its transform is moved (or its layer set); a
+    // watched one's transform says so itself.
     const bool resting = s.kind == Kind::Dynamic && !s.co->isActive();
+    const bool noted = s.poseNoted;
+    s.poseNoted = false;
+    if (resting && s.poseWatched && !noted) continue;
+    if (!s.alive()) continue;
+    Transform& t = s.object->transform();
     if (resting && !t.PoseChangedSince(since)) {
       if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
       continue;
@@ -130,8 +153,8 @@ void PhysicsWorld::Impl::WriteBack() {
   using C = RigidbodyConstraints;
   for (Sim* sp : moving) {
     Sim& s = *sp;
-    if (!s.alive() || s.kind != Kind::Dynamic || !s.body || !s.co) continue;
-    if (!s.co->isActive()) continue;  // resting: nothing moved it
+    // Resting: nothing moved it.
+    if (s.kind != Kind::Dynamic || !s.co || !s.co->isActive() || !s.alive() || !s.body) continue;
     btRigidBody* rb = s.rb();
     btTransform w = rb->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
@@ -155,6 +178,20 @@ void PhysicsWorld::Impl::WriteBack() {
   }
 }
 
+void PhysicsWorld::Impl::BalanceRestingTree() {
+  btDbvt& tree = broadphase.m_sets[1];
+  const int leaves = tree.m_leaves;
+  restingTreeBase = std::min(restingTreeBase, leaves);
+  // Balls falling asleep and waking come and go; a track's colliders arrive by the dozen.
+  if (leaves < restingTreeBase + 16 + restingTreeBase / 4) return;
+  restingTreeBase = leaves;
+  int shallow = 4;  // twice a balanced tree's depth, and some
+  for (int n = leaves; n > 1; n >>= 1) shallow += 2;
+  // Split down to a few leaves a node: Bullet's default joins the last 128 pair by pair, which
+  // costs a 30-segment track milliseconds in one frame.
+  if (tree.m_root && tree.maxdepth(tree.m_root) > shallow) tree.optimizeTopDown(4);
+}
+
 void PhysicsWorld::Impl::Prepare() {
   RestoreSimulatedPoses();
   Flush();
@@ -167,7 +204,7 @@ void PhysicsWorld::BeforeUpdate() {
   float alpha =
       std::clamp(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime), 0.0f, 1.0f);
   for (Sim* s : impl_->moving) {
-    if (!s->alive() || !s->interpolated() || !s->co || !s->co->isActive()) continue;
+    if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
     Transform& tr = s->object->transform();
     // A body moved by hand since the step keeps where it was put.
     if (!Same(tr.position(), s->writtenPos) || !Same(tr.rotation(), s->writtenRot)) continue;

@@ -73,6 +73,7 @@ int PhysicsWorld::objectCount() const {
 void PhysicsWorld::FixedStep(float dt) {
   impl_->Prepare();
   impl_->world.stepSimulation(dt, 0);
+  impl_->BalanceRestingTree();
   impl_->WriteBack();
   // Taken while being told, so a handler that steps the world again gets a buffer of its own.
   std::vector<ContactEvent> events = std::move(impl_->events);

@@ -80,6 +80,13 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<uint64_t, GameObject*>> flushOrder;
   std::vector<std::pair<uint64_t, Entry*>> listOrder;
   std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
+  // The transforms of objects with colliders but no body note here when they move, so a step
+  // looks at those that moved and not at every collider that stands along the track.
+  std::shared_ptr<PoseLog> poseLog = std::make_shared<PoseLog>();
+  std::vector<std::pair<uint64_t, Entry*>> movedOrder;  // SyncFromTransforms' scratch list
+  // The fewest leaves the broadphase's tree of resting objects has had since it was last
+  // looked at for its depth (see BalanceRestingTree).
+  int restingTreeBase = 0;
 
   Impl();
   ~Impl();
@@ -102,10 +109,17 @@ struct PhysicsWorld::Impl {
   // Static and kinematic objects follow their transforms; a dynamic body moved by hand is
   // put where it was moved to. A changed scale or layer makes the object again.
   void SyncFromTransforms();
+  // The part of it for colliders without a body: those whose transforms moved.
+  void SyncMovedStatics();
   // Wakes the sleeping bodies near a collider moved by hand, where it was and where it is.
   void WakeAround(btCollisionObject& moved, btVector3 oldMin, btVector3 oldMax);
   void WriteBack();
   void Prepare();
+  // Colliders that stand still settle into the broadphase's tree of resting objects one by
+  // one, in the order a track is built, which makes it a long chain: every moving body's
+  // bounds and swept tests then walk most of the track each step. Once the tree has grown by
+  // a good part (a level or part of one built), it is rebuilt balanced when it is too deep.
+  void BalanceRestingTree();
 };
 
 }  // namespace ss

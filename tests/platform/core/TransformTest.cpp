@@ -5,6 +5,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -203,6 +205,134 @@ TEST_F(TransformTest, AChildFollowsItsParentsMoveAndItsNewParentAfterReparenting
   EXPECT_EQ(child->transform().position(), Vector3(2, 22, 2));
   a->transform().Translate({1, 0, 0});
   EXPECT_EQ(child->transform().position(), Vector3(3, 22, 2));
+}
+
+// A watched transform notes itself once per clearing of its log, whatever moved it.
+TEST_F(TransformTest, AWatchedTransformNotesEveryChangeThatMayMoveItOnceUntilTheLogIsCleared) {
+  auto log = std::make_shared<PoseLog>();
+  auto names = [&] {
+    std::vector<std::string> moved;
+    for (Transform* t : log->moved()) moved.push_back(t->gameObject().name());
+    log->Clear();
+    return moved;
+  };
+  using Names = std::vector<std::string>;
+  auto grand = GameObject::Create("grand");
+  auto parent = GameObject::Create("parent");
+  auto watched = GameObject::Create("watched");
+  auto sibling = GameObject::Create("sibling");
+  auto other = GameObject::Create("other");
+  parent->transform().SetParent(&grand->transform());
+  watched->transform().SetParent(&parent->transform());
+  sibling->transform().SetParent(&parent->transform());
+  watched->transform().Watch(log);
+  EXPECT_TRUE(watched->transform().watched());
+  EXPECT_FALSE(sibling->transform().watched());
+  EXPECT_EQ(names(), Names{});
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    Names noted;
+  };
+  const std::vector<Case> cases = {
+      {"its own position",
+       [&] {
+         watched->transform().SetLocalPosition({1, 0, 0});
+       },
+       {"watched"}},
+      {"its world rotation",
+       [&] {
+         watched->transform().SetEulerAngles({0, 30, 0});
+       },
+       {"watched"}},
+      {"its scale",
+       [&] {
+         watched->transform().SetLocalScale({2, 2, 2});
+       },
+       {"watched"}},
+      {"its layer", [&] { watched->SetLayer(3); }, {"watched"}},
+      {"its parent's position",
+       [&] {
+         parent->transform().Translate({0, 1, 0});
+       },
+       {"watched"}},
+      {"its grandparent's rotation",
+       [&] {
+         grand->transform().SetLocalRotation(EulerDegrees({0, 0, 10}));
+       },
+       {"watched"}},
+      {"a sibling's move",
+       [&] {
+         sibling->transform().SetLocalPosition({5, 0, 0});
+       },
+       {}},
+      {"a stranger's move and layer",
+       [&] {
+         other->transform().SetPosition({9, 9, 9});
+         other->SetLayer(2);
+       },
+       {}},
+      {"many moves at once",
+       [&] {
+         for (int i = 0; i < 5; ++i) {
+           parent->transform().Translate({1, 0, 0});
+           watched->transform().Translate({0, 0, 1});
+         }
+       },
+       {"watched"}},
+      {"its move to a new parent",
+       [&] { watched->transform().SetParent(&other->transform()); },
+       {"watched"}},
+      // The new parent's chain leads down to it from now on; the old one no longer does.
+      {"its new parent's move",
+       [&] {
+         other->transform().Translate({1, 0, 0});
+       },
+       {"watched"}},
+      // Its world values were dropped by the first: only the watch leads down to it now.
+      {"its new parent's next move",
+       [&] {
+         other->transform().Translate({1, 0, 0});
+       },
+       {"watched"}},
+      {"its old parent's move",
+       [&] {
+         grand->transform().Translate({1, 0, 0});
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(names(), c.noted);
+  }
+}
+
+TEST_F(TransformTest, ADestroyedWatchedTransformLeavesItsLogAndASwappedOneStaysWatched) {
+  auto log = std::make_shared<PoseLog>();
+  auto gone = GameObject::Create("gone");
+  auto kept = GameObject::Create("kept");
+  gone->transform().Watch(log);
+  kept->transform().Watch(log);
+  gone->transform().Translate({1, 0, 0});
+  kept->transform().Translate({1, 0, 0});
+  ASSERT_EQ(log->moved().size(), 2u);
+  gone->scene().DestroyImmediate(*gone);
+  RunFrames(1);  // its memory goes at the end of the frame
+  ASSERT_EQ(log->moved().size(), 1u);
+  EXPECT_EQ(log->moved()[0], &kept->transform());
+  log->Clear();
+
+  // A transform swapped for another kind keeps noting its moves.
+  auto swapped = GameObject::Create("swapped");
+  swapped->transform().Watch(log);
+  swapped->ReplaceTransform<Transform>();
+  log->Clear();
+  EXPECT_TRUE(swapped->transform().watched());
+  swapped->transform().Translate({0, 2, 0});
+  ASSERT_EQ(log->moved().size(), 1u);
+  EXPECT_EQ(log->moved()[0], &swapped->transform());
 }
 
 TEST(LogTest, HandlersMayComeAndGoWhileOtherThreadsWrite) {
