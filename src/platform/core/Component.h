@@ -59,9 +59,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A component that does not override a frame phase reaches these; the scene then leaves it
+  // out of that phase for the rest of its life.
+  virtual void FixedUpdate() { idlePhases_ |= kIdleFixed; }
+  virtual void Update() { idlePhases_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idlePhases_ |= kIdleLate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -76,6 +78,11 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not: in the scene's frame lists
   bool destroying_ = false;
+  // Frame phases this component turned out to have nothing for, and the scene's phase lists
+  // it is in (one bit per phase, in the order fixed, update, late).
+  static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
+  uint8_t idlePhases_ = 0;
+  uint8_t inPhases_ = 0;
   uint64_t enableSeq_ = 0;
 };
 

@@ -80,6 +80,16 @@ void Scene::Enable(Component& c) {
     auto pos = std::upper_bound(live_.begin(), live_.end(), order,
                                 [](int o, const Component* x) { return o < x->ExecutionOrder(); });
     live_.insert(pos, &c);
+    for (int phase = 0; phase < 3; ++phase) {
+      const uint8_t bit = static_cast<uint8_t>(1 << phase);
+      if (c.idlePhases_ & bit) continue;
+      std::vector<Component*>& list = phaseLive_[phase];
+      list.insert(
+          std::upper_bound(list.begin(), list.end(), order,
+                           [](int o, const Component* x) { return o < x->ExecutionOrder(); }),
+          &c);
+      c.inPhases_ |= bit;
+    }
     if (!c.started_) pendingStart_.push_back(&c);
   }
   c.OnEnable();
@@ -94,22 +104,33 @@ void Scene::Disable(Component& c) {
       const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
       return oa != ob ? oa < ob : a->enableSeq_ < b->enableSeq_;
     };
-    auto it = std::lower_bound(live_.begin(), live_.end(), &c, before);
-    if (it != live_.end() && *it == &c)
-      live_.erase(it);
-    else
-      std::erase(live_, &c);
+    auto erase = [&](std::vector<Component*>& list) {
+      auto it = std::lower_bound(list.begin(), list.end(), &c, before);
+      if (it != list.end() && *it == &c)
+        list.erase(it);
+      else
+        std::erase(list, &c);
+    };
+    erase(live_);
+    for (int phase = 0; phase < 3; ++phase)
+      if (c.inPhases_ & (1 << phase)) erase(phaseLive_[phase]);
+    c.inPhases_ = 0;
   }
   c.OnDisable();
 }
 
 template <class F>
 void Scene::ForEachLive(F&& f) {
+  ForEachIn(live_, std::forward<F>(f));
+}
+
+template <class F>
+void Scene::ForEachIn(const std::vector<Component*>& list, F&& f) {
   // Components enabled during the phase join in the next one.
   if (phaseDepth_ == phaseSnapshots_.size()) phaseSnapshots_.emplace_back();
   std::vector<Component*>& snapshot = phaseSnapshots_[phaseDepth_];
   snapshot.clear();
-  for (Component* c : live_)
+  for (Component* c : list)
     if (c) snapshot.push_back(c);
   struct DepthGuard {
     size_t& depth;
@@ -143,22 +164,31 @@ void Scene::RunStarts() {
   spareStarts_.Give(std::move(batch));
 }
 
-void Scene::RunFixedUpdate() {
-  ForEachLive([](Component& c) {
-    if (c.started_) c.FixedUpdate();
+template <class Call>
+void Scene::RunPhase(int phase, Call call) {
+  const uint8_t bit = static_cast<uint8_t>(1 << phase);
+  std::vector<Component*>& list = phaseLive_[phase];
+  ForEachIn(list, [&](Component& c) {
+    if (!c.started_) return;
+    call(c);
+    // The base class's empty phase ran: this component has nothing for the phase, ever.
+    if ((c.idlePhases_ & bit) && (c.inPhases_ & bit)) {
+      std::erase(list, &c);
+      c.inPhases_ &= static_cast<uint8_t>(~bit);
+    }
   });
+}
+
+void Scene::RunFixedUpdate() {
+  RunPhase(0, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachLive([](Component& c) {
-    if (c.started_) c.Update();
-  });
+  RunPhase(1, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachLive([](Component& c) {
-    if (c.started_) c.LateUpdate();
-  });
+  RunPhase(2, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastPause(bool paused) {
@@ -330,6 +360,7 @@ void Scene::DestroyAll() {
   objects_.clear();
   emptySlots_ = 0;
   live_.clear();
+  for (auto& list : phaseLive_) list.clear();
   pendingStart_.clear();
   unloading_ = false;
 }

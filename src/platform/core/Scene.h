@@ -66,6 +66,8 @@ class Scene {
   bool unloading() const { return unloading_; }
 
   size_t liveComponentCount() const;
+  // How many components the given frame phase (0 fixed, 1 update, 2 late) still calls.
+  size_t phaseComponentCount(int phase) const { return phaseLive_[phase].size(); }
 
  private:
   friend class GameObject;
@@ -85,6 +87,11 @@ class Scene {
   void ReleaseTree(GameObject& object);
   template <class F>
   void ForEachLive(F&& f);
+  template <class F>
+  void ForEachIn(const std::vector<Component*>& list, F&& f);
+  // Runs one frame phase over the components that may have something for it.
+  template <class Call>
+  void RunPhase(int phase, Call call);
   std::unique_ptr<GameObject> TakeOwnership(GameObject& object);
   void CompactObjects();
 
@@ -113,6 +120,9 @@ class Scene {
   size_t emptySlots_ = 0;
   std::vector<Transform*> roots_;
   std::vector<Component*> live_;  // enabled behaviours, by (ExecutionOrder, enable order)
+  // The same, per frame phase (fixed, update, late), without the components found to have
+  // nothing for it: what stands still in a level costs no call per frame.
+  std::vector<Component*> phaseLive_[3];
   std::vector<Component*> pendingStart_;
   // Reused per-phase copies of live_; phases can nest (a pause broadcast from an update), so
   // each depth has its own. A deque keeps the outer copies in place while an inner one is added.

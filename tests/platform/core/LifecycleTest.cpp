@@ -256,6 +256,71 @@ class SpawnsInUpdate : public Component {
   bool spawned = false;
 };
 
+// Components that have something for only some frame phases; each notes what it gets.
+class UpdateOnly : public Component {
+ public:
+  explicit UpdateOnly(std::string label, int order = 0) : label_(std::move(label)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+
+ protected:
+  void Update() override { journal->push_back(label_ + ".Update"); }
+
+ private:
+  std::string label_;
+  int order_;
+};
+
+class LateAndFixed : public Component {
+ public:
+  explicit LateAndFixed(std::string label) : label_(std::move(label)) {}
+
+ protected:
+  void FixedUpdate() override { journal->push_back(label_ + ".FixedUpdate"); }
+  void LateUpdate() override { journal->push_back(label_ + ".LateUpdate"); }
+
+ private:
+  std::string label_;
+};
+
+class NoFramePhase : public Component {
+ protected:
+  void Start() override { journal->push_back("still.Start"); }
+};
+
+TEST_F(LifecycleTest, ComponentsWithNothingForAPhaseLeaveItAndTheOthersKeepTheirOrder) {
+  runtime();
+  auto a = GameObject::Create("a");
+  a->AddComponent<UpdateOnly>("a", 5);
+  auto b = GameObject::Create("b");
+  auto late = b->AddComponent<LateAndFixed>("b");
+  GameObject::Create("still")->AddComponent<NoFramePhase>();
+  GameObject::Create("c")->AddComponent<UpdateOnly>("c", -5);
+  GameObject::Create("all")->AddComponent<Probe>("all");
+  RunFrames(3);  // more than one fixed step has run by now
+  Scene& scene = runtime().scene();
+  EXPECT_EQ(scene.phaseComponentCount(0), 1u);  // b
+  EXPECT_EQ(scene.phaseComponentCount(1), 3u);  // c, all, a
+  EXPECT_EQ(scene.phaseComponentCount(2), 2u);  // b, all
+  EXPECT_EQ(scene.liveComponentCount(), 5u);
+
+  // Off and on again: it comes back only to the phases it has something for, in its place by
+  // execution order and then enable order.
+  late->SetEnabled(false);
+  late->SetEnabled(true);
+  a->SetActive(false);
+  a->SetActive(true);
+  events.clear();
+  RunFrames(1);
+  std::vector<std::string> frame;
+  for (auto& e : events)
+    if (!e.ends_with(".FixedUpdate")) frame.push_back(e);
+  EXPECT_EQ(frame, (std::vector<std::string>{"c.Update", "all.Update", "a.Update", "all.LateUpdate",
+                                             "b.LateUpdate"}));
+  EXPECT_EQ(scene.phaseComponentCount(1), 3u);
+  EXPECT_EQ(scene.phaseComponentCount(2), 2u);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "still.Start"), 0);
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
   runtime();
   GameObject::Create("spawner")->AddComponent<SpawnsInUpdate>();
