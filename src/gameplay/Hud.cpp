@@ -37,8 +37,15 @@ Routine Hud::Reveal() {
 void Hud::Update() {
   auto camera = Camera::main();
   if (!camera) return;
+  // Neither the label, the camera nor anything above them moved since the last turn: the
+  // turn would give the rotation the label already has.
+  if (camera.get() == facedCamera_ && !transform().PoseChangedSince(facedEpoch_) &&
+      !camera->transform().PoseChangedSince(facedEpoch_))
+    return;
   const Vector3 away = transform().position() - camera->transform().position();
   if (glm::length(away) > 1e-6f) transform().SetRotation(LookRotation(away));
+  facedCamera_ = camera.get();
+  facedEpoch_ = Transform::AdvancePoseEpoch();
 }
 
 }  // namespace ss
