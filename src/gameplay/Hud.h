@@ -44,6 +44,11 @@ class Hud : public Component {
   // neither pose changes since, the label keeps the rotation it has.
   const Camera* facedCamera_ = nullptr;
   std::uint64_t facedEpoch_ = 0;
+  // The last turn: the line of sight, the parent's world rotation and the local rotation set.
+  bool turned_ = false;
+  Vector3 facedAway_{0, 0, 0};
+  Quaternion facedParentRotation_{1, 0, 0, 0};
+  Quaternion facedLocalRotation_{1, 0, 0, 0};
 };
 
 }  // namespace ss

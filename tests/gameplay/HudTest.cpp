@@ -99,6 +99,12 @@ TEST_F(HudTest, TheLabelTurnsAgainWhenAnythingMovesAfterIdleFrames) {
          racer.transform().SetRotation(glm::angleAxis(1.2f, Vector3(0, 1, 0)));
        },
        false},
+      {"racer and camera move together",
+       [](GameObject& racer) {
+         racer.transform().Translate({0, 0, 5});
+         Camera::main()->transform().Translate({0, 0, 5});
+       },
+       false},
       {"another main camera",
        [](GameObject&) {
          Camera::main()->gameObject().SetActive(false);
