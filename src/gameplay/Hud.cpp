@@ -1,5 +1,7 @@
 #include "gameplay/Hud.h"
 
+#include <cstring>
+
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
@@ -8,6 +10,14 @@
 namespace ss {
 
 SS_COMPONENT(Hud);
+
+namespace {
+// The same bits: equal inputs of a turn give the same result, signed zeros included.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 Hud& Hud::Setup(int id) {
   playerId = id;
@@ -37,8 +47,28 @@ Routine Hud::Reveal() {
 void Hud::Update() {
   auto camera = Camera::main();
   if (!camera) return;
+  // Neither the label, the camera nor anything above them moved since the last turn: the
+  // turn would give the rotation the label already has.
+  if (camera.get() == facedCamera_ && !transform().PoseChangedSince(facedEpoch_) &&
+      !camera->transform().PoseChangedSince(facedEpoch_))
+    return;
   const Vector3 away = transform().position() - camera->transform().position();
-  if (glm::length(away) > 1e-6f) transform().SetRotation(LookRotation(away));
+  facedCamera_ = camera.get();
+  if (glm::length(away) > 1e-6f) {
+    // Both moved together (a camera that follows its racer): the same line of sight under a
+    // parent turned the same way gives the local rotation the label already has.
+    const Transform* parent = transform().parent();
+    const Quaternion parentRotation = parent ? parent->rotation() : Quaternion(1, 0, 0, 0);
+    if (!(turned_ && Same(away, facedAway_) && Same(parentRotation, facedParentRotation_) &&
+          Same(transform().localRotation(), facedLocalRotation_))) {
+      transform().SetRotation(LookRotation(away));
+      turned_ = true;
+      facedAway_ = away;
+      facedParentRotation_ = parentRotation;
+      facedLocalRotation_ = transform().localRotation();
+    }
+  }
+  facedEpoch_ = Transform::AdvancePoseEpoch();
 }
 
 }  // namespace ss

@@ -1,7 +1,10 @@
 // The label that floats above each racer: its name and, for rivals, a flag. Both appear a
 // moment after the racer is made (the name after 0.1 s, the flag 0.1 s later), and the label
-// turns every frame to face away from the main camera, so it reads the right way round.
+// turns to face away from the main camera, so it reads the right way round: in every frame
+// where the label, the camera or anything above either has moved.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -9,6 +12,8 @@
 #include "platform/ui/Text.h"
 
 namespace ss {
+
+class Camera;
 
 class Hud : public Component {
  public:
@@ -34,6 +39,16 @@ class Hud : public Component {
 
  private:
   Routine Reveal();
+
+  // The camera the label last turned to face and the pose epoch begun right after: while
+  // neither pose changes since, the label keeps the rotation it has.
+  const Camera* facedCamera_ = nullptr;
+  std::uint64_t facedEpoch_ = 0;
+  // The last turn: the line of sight, the parent's world rotation and the local rotation set.
+  bool turned_ = false;
+  Vector3 facedAway_{0, 0, 0};
+  Quaternion facedParentRotation_{1, 0, 0, 0};
+  Quaternion facedLocalRotation_{1, 0, 0, 0};
 };
 
 }  // namespace ss

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "TestRuntime.h"
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
@@ -72,6 +75,64 @@ TEST_F(HudTest, TheLabelFacesAwayFromTheCamera) {
   RunFrames(1);
   const Vector3 away = glm::normalize(Vector3(3, 2, 0) - Vector3(0, 4, -9));
   EXPECT_NEAR(glm::distance(hud->transform().forward(), away), 0, 1e-4f);
+}
+
+// After frames in which nothing moved (and the label kept its rotation), any move of the
+// label, its racer, the camera or a new main camera turns it again.
+TEST_F(HudTest, TheLabelTurnsAgainWhenAnythingMovesAfterIdleFrames) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& racer)> move;
+    bool newFacing = true;  // false: the label must turn back to the facing it had
+  };
+  const std::vector<Case> cases = {
+      {"camera moves",
+       [](GameObject&) {
+         Camera::main()->transform().SetPosition({-6, 1, 2});
+       }},
+      {"racer moves",
+       [](GameObject& racer) {
+         racer.transform().SetPosition({4, 0, 7});
+       }},
+      {"racer turns",
+       [](GameObject& racer) {
+         racer.transform().SetRotation(glm::angleAxis(1.2f, Vector3(0, 1, 0)));
+       },
+       false},
+      {"racer and camera move together",
+       [](GameObject& racer) {
+         racer.transform().Translate({0, 0, 5});
+         Camera::main()->transform().Translate({0, 0, 5});
+       },
+       false},
+      {"another main camera",
+       [](GameObject&) {
+         Camera::main()->gameObject().SetActive(false);
+         auto other = GameObject::Create("Other Camera");
+         other->SetTag("MainCamera");
+         other->transform().SetPosition({8, 3, 1});
+         other->AddComponent<Camera>();
+       }},
+  };
+  auto hud = Make(1);
+  racer_->transform().SetPosition({3, 0, 0});
+  for (const Case& c : cases) {  // one after another, each after idle frames
+    SCOPED_TRACE(c.what);
+    RunFrames(10);
+    const Quaternion idle = hud->transform().rotation();
+    c.move(*racer_);
+    RunFrames(1);
+    const Vector3 away =
+        glm::normalize(hud->transform().position() - Camera::main()->transform().position());
+    EXPECT_NEAR(glm::distance(hud->transform().forward(), away), 0, 1e-4f);
+    if (c.newFacing) {
+      EXPECT_GT(glm::distance(hud->transform().forward(), idle * Vector3(0, 0, 1)), 1e-3f);
+    }
+    // The turn is the one a label made in that place from scratch would take.
+    EXPECT_NEAR(glm::distance(hud->transform().rotation() * Vector3(0, 1, 0),
+                              LookRotation(away) * Vector3(0, 1, 0)),
+                0, 1e-4f);
+  }
 }
 
 }  // namespace

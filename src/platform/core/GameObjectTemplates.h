@@ -9,11 +9,13 @@ namespace ss {
 namespace detail {
 // The component as a T, or null. A final T is its exact type, so one type comparison does
 // what a dynamic_cast's walk of the class tree does; the interface looks up per frame the
-// same few final types on every object above an element.
+// same few final types on every object above an element. The game and its tests are each one
+// statically linked program, where the linker keeps one type_info per type, so comparing
+// their addresses is exact; type_info's own == would compare the names' text on every miss.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<T>)
-    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    return c && &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
   else
     return dynamic_cast<T*>(c);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/AtomicFile.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -121,13 +123,15 @@ void LocalAnalytics::FinishFetch() {
 
 void LocalAnalytics::CheckRemoteFile(bool force) {
   const fs::path& path = remoteConfigPath_;
-  std::error_code ec;
-  auto time = fs::last_write_time(path, ec);
-  if (ec) return;  // no file (yet): no values
-  auto size = fs::file_size(path, ec);
-  if (ec) return;
-  if (!force && fileTime_ && *fileTime_ == time && fileSize_ == size) return;
-  fileTime_ = time;
+  // One stat gives both the time and the size: this runs once a second for the whole game.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // no file (yet): no values
+  if (!S_ISREG(st.st_mode)) return;
+  const std::int64_t time =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const std::int64_t size = static_cast<std::int64_t>(st.st_size);
+  if (!force && fileTimeNs_ && *fileTimeNs_ == time && fileSize_ == size) return;
+  fileTimeNs_ = time;
   fileSize_ = size;
   std::string text;
   if (!ReadWhole(path, text)) {

@@ -19,6 +19,7 @@
 // and dropped.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -112,8 +113,9 @@ class LocalAnalytics : public Analytics {
   bool watchFile_ = false;
   bool fileChecked_ = false;
   float sinceFileCheck_ = 0;
-  std::optional<std::filesystem::file_time_type> fileTime_;
-  std::uintmax_t fileSize_ = 0;
+  // The remote file's modification time (nanoseconds) and size at the last read.
+  std::optional<std::int64_t> fileTimeNs_;
+  std::int64_t fileSize_ = 0;
 };
 
 }  // namespace ss

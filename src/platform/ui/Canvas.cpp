@@ -42,13 +42,21 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+  syncedLayout_ = 0;
   UpdateRect();
 }
 
 void Canvas::LateUpdate() {
-  if (!isRootCanvas()) return;
+  if (!isRootCanvas()) {
+    syncedLayout_ = 0;  // a canvas above lays this tree out; on its own again it syncs anew
+    return;
+  }
   UpdateRect();
+  // No layout value, placement or parent changed anywhere since this tree was last synced:
+  // a sync would move nothing.
+  if (syncedLayout_ != 0 && syncedLayout_ == RectTransform::layoutEpoch()) return;
   rectTransform().SyncTree();
+  syncedLayout_ = RectTransform::layoutEpoch();
 }
 
 bool Canvas::isRootCanvas() const {

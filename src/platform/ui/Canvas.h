@@ -14,6 +14,7 @@
 // draws with its parent unless it sets overrideSorting.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,8 @@ class Canvas final : public Component {
  private:
   mutable bool warnedResolution_ = false;
   bool listed_ = false;  // in the list of live canvases, from Awake to destruction
+  // RectTransform::layoutEpoch() when LateUpdate last synced the tree; 0 for not synced.
+  std::uint64_t syncedLayout_ = 0;
 };
 
 }  // namespace ss

@@ -76,6 +76,7 @@ void RectTransform::SyncSelfIn(const Rect& parentRect) {
 
 void RectTransform::OnLocalPositionChanged() {
   if (writingLocal_) return;
+  LayoutChanged();
   anchored_ = XY(localPosition()) - ReferencePoint();
   localIsTruth_ = false;
 }
@@ -114,6 +115,7 @@ Rect RectTransform::SyncUpRect() {
 }
 
 void RectTransform::Changed() {
+  LayoutChanged();
   SyncTree();
 }
 
@@ -266,6 +268,7 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
 }
 
 void RectTransform::CopyFrom(const Transform& other) {
+  LayoutChanged();
   Transform::CopyFrom(other);
   if (auto* rt = AsRect(&other)) {
     anchorMin_ = rt->anchorMin_;
@@ -285,6 +288,7 @@ void RectTransform::CopyFrom(const Transform& other) {
 void RectTransform::OnParentChanged(bool /*worldPositionStays*/) {
   // Keeping the world place went through SetPosition, which already moved the anchored
   // position; keeping the layout keeps the anchored values as they are.
+  LayoutChanged();
   SyncTree();
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "platform/core/Transform.h"
 
@@ -76,10 +78,16 @@ class RectTransform final : public Transform {
   // Brings localPosition in line with the anchored values, for this element and its subtree.
   void SyncTree();
 
+  // A count that moves on with every change that can leave some element's localPosition out
+  // of line with its anchored values (layout values, placement, parent, a copy or a field
+  // read), in any tree. A tree synced while it stood at a value needs no sync while it does.
+  static std::uint64_t layoutEpoch() { return layoutEpoch_.load(std::memory_order_relaxed); }
+
   void CopyFrom(const Transform& other) override;
 
   template <class V>
   void Fields(V& v) {
+    LayoutChanged();  // a read may write the fields
     Transform::Fields(v);
     v("anchorMin", anchorMin_);
     v("anchorMax", anchorMax_);
@@ -108,6 +116,7 @@ class RectTransform final : public Transform {
   void Absorb();
   // Called after a value of this element changed: it and its subtree move.
   void Changed();
+  static void LayoutChanged() { layoutEpoch_.fetch_add(1, std::memory_order_relaxed); }
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -119,6 +128,8 @@ class RectTransform final : public Transform {
   // the parent is known and it can be turned into an anchored position.
   bool localIsTruth_ = false;
   bool writingLocal_ = false;
+
+  inline static std::atomic<std::uint64_t> layoutEpoch_{1};
 };
 
 }  // namespace ss

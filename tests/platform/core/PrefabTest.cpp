@@ -64,6 +64,12 @@ class PrefabCounter : public Component {
 };
 SS_COMPONENT(PrefabCounter);
 
+// Final types are looked up by their exact type; the base above them by a cast.
+class PrefabFinalCounter final : public PrefabCounter {};
+SS_COMPONENT(PrefabFinalCounter);
+class PrefabOtherFinal final : public PrefabCounter {};
+SS_COMPONENT(PrefabOtherFinal);
+
 // Not registered: copies leave it out.
 class PrefabScratch : public Component {};
 
@@ -639,6 +645,43 @@ TEST_F(SceneAssetTest, LoadSceneReplacesTheSceneWithTheAssetRoots) {
   RunFrames(1);
   EXPECT_FALSE(GameObject::Find("Leftover"));
   EXPECT_TRUE(GameObject::Find("A"));
+}
+
+// A look-up of a final type finds its components however they were made (added, made by the
+// type registry, copied from a prefab) and never a sibling final type or their common base.
+TEST_F(PrefabTest, FinalTypeLookUpsFindExactlyTheirOwnComponents) {
+  auto prefab = Add("Final", R"({"name": "P", "components": [{"type": "PrefabFinalCounter",
+      "count": 3}, {"type": "PrefabCounter", "count": 4}]})");
+  auto added = GameObject::Create("Added");
+  added->AddComponent<PrefabCounter>();
+  added->AddComponent<PrefabOtherFinal>();
+  added->AddComponent<PrefabFinalCounter>()->count = 1;
+  auto made = GameObject::Create("Made");
+  made->AddComponent<PrefabOtherFinal>();
+  made->AddComponentOwned(TypeRegistry::Find("PrefabFinalCounter")->create());
+  made->GetComponent<PrefabFinalCounter>()->count = 2;
+  auto copied = Instantiate(*prefab);
+  struct Case {
+    const char* what;
+    Ref<GameObject> object;
+    int count;
+  };
+  for (const Case& c :
+       {Case{"added", added, 1}, Case{"made", made, 2}, Case{"copied", copied, 3}}) {
+    SCOPED_TRACE(c.what);
+    auto found = c.object->GetComponents<PrefabFinalCounter>();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->count, c.count);
+    EXPECT_EQ(c.object->GetComponent<PrefabFinalCounter>(), found[0]);
+    // The base type finds every component derived from it, in order.
+    EXPECT_GE(c.object->GetComponents<PrefabCounter>().size(), 2u);
+  }
+  EXPECT_FALSE(copied->GetComponent<PrefabOtherFinal>());
+  auto plain = GameObject::Create("Plain");
+  plain->AddComponent<PrefabCounter>();
+  EXPECT_FALSE(plain->GetComponent<PrefabFinalCounter>());
+  EXPECT_FALSE(plain->GetComponent<PrefabOtherFinal>());
+  EXPECT_TRUE(plain->GetComponent<PrefabCounter>());
 }
 
 }  // namespace

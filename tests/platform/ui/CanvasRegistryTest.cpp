@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -106,6 +107,59 @@ TEST_F(CanvasRegistryTest, ForceUpdateCanvasesPlacesACanvasThatBecameActive) {
   canvas->rectTransform().SetSizeDelta({1, 1});
   Canvas::ForceUpdateCanvases();
   EXPECT_EQ(canvas->rectTransform().sizeDelta(), Vector2(1080, 1920));
+}
+
+// A canvas whose tree stood still for some frames skips its sync; any change after that (a
+// new screen size, a child's layout values, a move through the base transform, a new
+// parent) is laid out as before.
+TEST_F(CanvasRegistryTest, ACanvasLaysOutAgainAfterIdleFrames) {
+  Ref<Canvas> canvas = MakeCanvas("Root");
+  RectTransform& root = canvas->rectTransform();
+  Placement corner;
+  corner.anchorMin = corner.anchorMax = {1, 1};
+  corner.position = {-10, -20};
+  Ref<RectTransform> child = MakeRect("Child", &root, corner);
+  Ref<RectTransform> panel = MakeRect("Panel", &root, At({200, 300}, {400, 600}));
+  // Where the child's anchored values place it in its parent's rectangle.
+  auto expected = [&]() {
+    const auto* parent = static_cast<const RectTransform*>(child->parent());
+    const Rect pr = parent->rect();
+    return Vector2(pr.x + pr.width, pr.y + pr.height) + child->anchoredPosition();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"screen resized", [&] { runtime().SetScreenSize(1000, 1000); }},
+      {"anchored position",
+       [&] {
+         child->SetAnchoredPosition({-50, -60});
+       }},
+      {"moved through the base transform",
+       [&] {
+         static_cast<Transform&>(*child).SetLocalPosition({12, 34, 0});
+       }},
+      {"new parent", [&] { child->SetParent(&*panel, false); }},
+      {"parent resized",
+       [&] {
+         panel->SetSizeDelta({150, 250});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFrames(10);
+    const Vector3 before = child->localPosition();
+    c.change();
+    RunFrames(1);
+    EXPECT_EQ(root.sizeDelta(),
+              Vector2(runtime().options().screenWidth, runtime().options().screenHeight) /
+                  canvas->scaleFactor());
+    const Vector2 want = expected();
+    EXPECT_NEAR(child->localPosition().x, want.x, 1e-3f);
+    EXPECT_NEAR(child->localPosition().y, want.y, 1e-3f);
+    EXPECT_NE(child->localPosition(), before);
+  }
 }
 
 // The draw list is gathered from the root canvases alone: canvases by sorting order, equal
