@@ -3,6 +3,8 @@
 // turns every frame to face away from the main camera, so it reads the right way round.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Image.h"
@@ -34,6 +36,9 @@ class Hud : public Component {
 
  private:
   Routine Reveal();
+
+  std::string name_;  // the name and flag that Reveal shows, found at Start
+  std::string flag_;
 };
 
 }  // namespace ss
