@@ -24,6 +24,10 @@ void EffectOnDestroy::SetDisabled(bool disabled) {
   Runtime::Get().State<EffectOnDestroyState>().disabled = disabled;
 }
 
+void EffectOnDestroy::Start() {
+  if (!effectPrefab.empty() && Resources::Exists(effectPrefab)) Resources::LoadPrefab(effectPrefab);
+}
+
 void EffectOnDestroy::OnDestroy() {
   // A scene being taken down whole (a scene load, the end of the game) spawns nothing into it.
   if (Disabled() || quitting || effectPrefab.empty() || gameObject().scene().unloading()) return;

@@ -29,6 +29,9 @@ class EffectOnDestroy : public Component {
   }
 
  protected:
+  // Loads the effect's template while the level is made, so the first destruction in a race
+  // finds it ready; a missing template is left for OnDestroy to report.
+  void Start() override;
   void OnApplicationQuit() override { quitting = true; }
   void OnDestroy() override;
 };

@@ -10,5 +10,8 @@ namespace ss::GameSound {
 float RandomPitch();
 // Plays the clip at that resource path; an empty path (no clip set) plays nothing.
 void Play(const std::string& clipPath, float pitch);
+// Loads the clips that a race plays (jumps, goals, balls, obstacles) now, quietly: a missing one
+// is reported when it is played. A sound's first play in a race then reads and decodes nothing.
+void PreloadEffects();
 
 }  // namespace ss::GameSound

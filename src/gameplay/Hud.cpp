@@ -1,6 +1,7 @@
 #include "gameplay/Hud.h"
 
 #include <cstring>
+#include <utility>
 
 #include "gameplay/PimFactory.h"
 #include "platform/core/Camera.h"
@@ -27,19 +28,23 @@ Hud& Hud::Setup(int id) {
 }
 
 void Hud::Start() {
+  // The texts are looked up now, while the level is being made, and only moved into place
+  // when they show: the reveal in the first moments of the race allocates nothing.
+  if (nameLabel) name_ = playerId == 0 ? "You" : PimFactory::HUD::GetName(playerId);
+  if (flagImage && playerId > 0) flag_ = PimFactory::HUD::GetFlag(playerId);
   StartRoutine(Reveal());
 }
 
 Routine Hud::Reveal() {
   co_await WaitSeconds{kStepSeconds};
   if (nameLabel) {
-    nameLabel->text = playerId == 0 ? "You" : PimFactory::HUD::GetName(playerId);
+    nameLabel->text = std::move(name_);
     nameLabel->gameObject().SetActive(true);
   }
   if (playerId <= 0) co_return;
   co_await WaitSeconds{kStepSeconds};
   if (flagImage) {
-    flagImage->sprite = PimFactory::HUD::GetFlag(playerId);
+    flagImage->sprite = std::move(flag_);
     flagImage->gameObject().SetActive(true);
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -49,6 +50,8 @@ class Hud : public Component {
   Vector3 facedAway_{0, 0, 0};
   Quaternion facedParentRotation_{1, 0, 0, 0};
   Quaternion facedLocalRotation_{1, 0, 0, 0};
+  std::string name_;  // the name and flag that Reveal shows, found at Start
+  std::string flag_;
 };
 
 }  // namespace ss

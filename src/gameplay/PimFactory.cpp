@@ -85,9 +85,11 @@ std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, in
 }
 
 Ref<GameObject> PimFactory::CreateFrom(const std::string& folder, int index, Transform* parent) {
-  auto file = Select(folder, index);
-  if (!file) return {};
-  auto prefab = ResourceEx::Load<Prefab>(file->path);
+  // The entry is read in place, not copied: a ball is made from here on every landing.
+  const FolderListing& listing = ListingOf(folder);
+  const int position = SelectPosition(listing, index);
+  if (position < 0) return {};
+  auto prefab = ResourceEx::Load<Prefab>(listing.entries[static_cast<size_t>(position)].path);
   if (!prefab) return {};
   return Instantiate(*prefab, parent, false);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 
 #include "gameplay/EffectOnDestroy.h"
+#include "gameplay/GameSound.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Segment.h"
@@ -68,6 +69,7 @@ bool Playground::Load() {
   nextSegment_ = 0;
   building_ = true;
   loadFrame_ = Time::frameCount();
+  GameSound::PreloadEffects();
   return BuildMore(kSegmentsPerFrame);
 }
 

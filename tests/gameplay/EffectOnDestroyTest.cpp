@@ -57,6 +57,24 @@ TEST_F(EffectOnDestroyTest, EachDestructionUsesTheTemplatesCurrentText) {
   EXPECT_EQ(puffs, 2);
 }
 
+TEST_F(EffectOnDestroyTest, TheTemplateLoadedAtStartStillFollowsAChangedText) {
+  RunFrames(1);  // Start has loaded the template
+  Resources::AddText("Effects/Poof", R"({"name": "Puff"})");
+  Destroy(crate_);
+  RunFrames(1);
+  EXPECT_TRUE(GameObject::Find("Puff"));
+  EXPECT_FALSE(GameObject::Find("Poof"));
+}
+
+TEST_F(EffectOnDestroyTest, AMissingTemplateIsReportedAtTheDestructionOnly) {
+  effect_->effectPrefab = "Effects/Nothing";
+  RunFrames(1);
+  EXPECT_EQ(log_.Count("Effects/Nothing"), 0) << "Start says nothing";
+  Destroy(crate_);
+  RunFrames(1);
+  EXPECT_EQ(log_.Count("Prefab not found: Effects/Nothing"), 1);
+}
+
 TEST_F(EffectOnDestroyTest, NothingSpawnsWhileDisabledAfterQuitOrWhenTheSceneUnloads) {
   EffectOnDestroy::SetDisabled(true);
   Destroy(crate_);

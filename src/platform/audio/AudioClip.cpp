@@ -155,6 +155,19 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(const std::string& file, cons
   return clip;
 }
 
+void AudioClip::Preload(const std::string& path) {
+  if (path.empty()) return;
+  ClipCache& cache = Cache();
+  if (cache.clips.count(path)) return;
+  if (!Resources::Normalize(path)) return;
+  std::string key = CacheKey(path);
+  if (cache.clips.count(key)) return;
+  std::string file = FindFile(key);
+  if (file.empty()) return;
+  std::string error;
+  if (auto clip = DecodedFiles::Get().Decode(file, key, error)) cache.clips.emplace(key, clip);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   if (path.empty()) return nullptr;
   ClipCache& cache = Cache();

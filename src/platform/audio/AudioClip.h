@@ -22,6 +22,9 @@ class AudioClip {
 
   // The clip at a resource path, shared; none for an empty path (an absent clip).
   static std::shared_ptr<const AudioClip> Load(const std::string& path);
+  // Loads the clip at path ahead of its first Load, quietly: a file that is missing or cannot
+  // be decoded is left for Load to report, as it would have without this call.
+  static void Preload(const std::string& path);
   // Decodes a file (WAV, Ogg Vorbis, FLAC); none, with the reason in `error`, when it cannot.
   static std::shared_ptr<const AudioClip> Decode(const std::string& file, const std::string& name,
                                                  std::string& error);

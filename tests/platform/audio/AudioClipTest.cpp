@@ -162,5 +162,35 @@ TEST_F(AudioClipTest, AFileIsDecodedOncePerProcessWhileItHoldsTheSameBytes) {
   EXPECT_EQ(AudioClip::Load("Sounds/Tone")->name(), "Sounds/Tone");
 }
 
+TEST_F(AudioClipTest, APreloadedClipIsTheOneEveryLaterLoadGives) {
+  WriteAsset("Sounds/Tone.wav", Wav({1, 2, 3}, 1, 8000));
+  AudioClip::Preload("Sounds/Tone");
+  // Written anew after the preload: this Runtime keeps the clip it has, as after a Load.
+  WriteAsset("Sounds/Tone.wav", Wav({4, 5}, 1, 8000));
+  auto clip = AudioClip::Load("Sounds/Tone");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->data(), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(AudioClip::Load("/Sounds/Tone"), clip);
+  // A fresh Runtime (the next game) preloads the same decoded clip while the file is unchanged.
+  WriteAsset("Sounds/Tone.wav", Wav({1, 2, 3}, 1, 8000));
+  RuntimeOptions o = runtime().options();
+  Start(o);
+  AudioClip::Preload("Sounds/Tone");
+  auto next = AudioClip::Load("Sounds/Tone");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->data(), (std::vector<int16_t>{1, 2, 3}));
+}
+
+TEST_F(AudioClipTest, PreloadLeavesMissingAndDamagedFilesForLoadToReport) {
+  WriteAsset("Sounds/Bad.wav", "RIFF not a sound");
+  for (const char* path : {"Sounds/Nothing", "Sounds/Bad", "../Sounds/Bad.wav", ""})
+    AudioClip::Preload(path);
+  EXPECT_FALSE(log_.Contains("Audio clip")) << "a preload reports nothing";
+  EXPECT_FALSE(AudioClip::Load("Sounds/Nothing")->loaded());
+  EXPECT_FALSE(AudioClip::Load("Sounds/Bad")->loaded());
+  EXPECT_EQ(log_.Count("Audio clip not found: Sounds/Nothing"), 1);
+  EXPECT_EQ(log_.Count("Audio clip could not be loaded: Sounds/Bad"), 1);
+}
+
 }  // namespace
 }  // namespace ss::test
