@@ -23,8 +23,9 @@ void* Object::operator new(std::size_t size, std::align_val_t align) {
   return ::operator new(size, align);
 }
 
-void Object::operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-  ::operator delete(block, size, align);
+void Object::operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+  // The unsized form: compilers without sized deallocation declare only that one.
+  ::operator delete(block, align);
 }
 
 Object::Object()

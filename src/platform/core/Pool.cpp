@@ -158,7 +158,8 @@ void Free(void* block, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, size);
+  (void)size;
+  ::operator delete(block);  // unsized: not every compiler declares the sized form
 }
 
 void* AllocateUnsized(std::size_t size) {
