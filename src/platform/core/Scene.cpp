@@ -9,7 +9,10 @@
 
 namespace ss {
 
-Scene::Scene(RoutineScheduler& routines) : routines_(routines) {}
+Scene::Scene(RoutineScheduler& routines) : routines_(routines) {
+  // Room for a race's delayed destructions from the start.
+  pendingDestroys_.reserve(64);
+}
 
 Scene::~Scene() {
   DestroyAll();

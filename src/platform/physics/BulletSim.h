@@ -107,6 +107,7 @@ struct ContactEvent {
 // step in which it starts touching.
 class ContactTracker {
  public:
+  ContactTracker();
   // Fills `events` (kept from step to step, so its storage is reused) with this step's new
   // contacts and returns how many there are; entries past that count are left over.
   size_t Collect(btCollisionDispatcher& dispatcher, std::vector<ContactEvent>& events);

@@ -17,6 +17,14 @@ Vector3 VelocityOf(const Sim& s) {
 
 }  // namespace
 
+// Room for the contacts of a busy race from the start, so its steps do not grow the lists.
+ContactTracker::ContactTracker() {
+  touches_.reserve(256);
+  touching_.reserve(128);
+  now_.reserve(128);
+  targets_.reserve(16);
+}
+
 size_t ContactTracker::Collect(btCollisionDispatcher& dispatcher,
                                std::vector<ContactEvent>& events) {
   touches_.clear();
@@ -68,7 +76,7 @@ size_t ContactTracker::Collect(btCollisionDispatcher& dispatcher,
     Vector3 va = VelocityOf(*m.a), vb = VelocityOf(*m.b);
     auto side = [&](const Sim& self, const Sim& other, Collider* otherCollider, Vector3 relative,
                     bool flip) {
-      if (count == events.size()) events.emplace_back();
+      if (count == events.size()) events.emplace_back().collision.contacts.reserve(8);
       ContactEvent& e = events[count++];
       e.self = self.ref;
       e.other = Ref<Collider>(otherCollider);

@@ -51,6 +51,7 @@ PhysicsWorld::Impl::Impl() {
   // Colliders without a body rest (see AddFollower); their bounds are updated when they move.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(physics_detail::SettingsGravity()));
+  events.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {
