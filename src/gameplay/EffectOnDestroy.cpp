@@ -25,7 +25,9 @@ void EffectOnDestroy::SetDisabled(bool disabled) {
 }
 
 void EffectOnDestroy::Start() {
-  if (!effectPrefab.empty() && Resources::Exists(effectPrefab)) Resources::LoadPrefab(effectPrefab);
+  // The template is read and expanded now, while the level is built, not at the first crash.
+  if (!effectPrefab.empty() && Resources::Exists(effectPrefab))
+    if (auto prefab = Resources::LoadPrefab(effectPrefab)) prefab->Expanded();
 }
 
 void EffectOnDestroy::OnDestroy() {

@@ -19,7 +19,7 @@ class Transform;
 // changed since the log was last cleared, each once, in the order they were first moved.
 class PoseLog {
  public:
-  PoseLog() { moved_.reserve(256); }
+  PoseLog() { moved_.reserve(1024); }
   const std::vector<Transform*>& moved() const { return moved_; }
   // Forgets them all: each is noted again when it next moves.
   void Clear();

@@ -76,7 +76,7 @@ size_t ContactTracker::Collect(btCollisionDispatcher& dispatcher,
     Vector3 va = VelocityOf(*m.a), vb = VelocityOf(*m.b);
     auto side = [&](const Sim& self, const Sim& other, Collider* otherCollider, Vector3 relative,
                     bool flip) {
-      if (count == events.size()) events.emplace_back().collision.contacts.reserve(8);
+      if (count == events.size()) events.emplace_back();
       ContactEvent& e = events[count++];
       e.self = self.ref;
       e.other = Ref<Collider>(otherCollider);

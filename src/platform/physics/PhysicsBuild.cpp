@@ -51,7 +51,9 @@ PhysicsWorld::Impl::Impl() {
   // Colliders without a body rest (see AddFollower); their bounds are updated when they move.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(physics_detail::SettingsGravity()));
-  events.reserve(64);
+  // Event slots made up front, each with room for a few contact points: a step fills them in.
+  events.resize(64);
+  for (auto& e : events) e.collision.contacts.reserve(8);
 }
 
 PhysicsWorld::Impl::~Impl() {
