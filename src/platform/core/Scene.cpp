@@ -79,18 +79,19 @@ void Scene::Enable(Component& c) {
   c.live_ = true;
   c.enableSeq_ = ++enableSeq_;
   if (c.IsBehaviour()) {
-    int order = c.ExecutionOrder();
-    auto pos = std::upper_bound(live_.begin(), live_.end(), order,
-                                [](int o, const Component* x) { return o < x->ExecutionOrder(); });
-    live_.insert(pos, &c);
-    for (int phase = 0; phase < 3; ++phase) {
-      const uint8_t bit = static_cast<uint8_t>(1 << phase);
-      if (c.idlePhases_ & bit) continue;
-      std::vector<Component*>& list = phaseLive_[phase];
+    // After every component of the same order: within an order, enable order.
+    const int order = c.ExecutionOrder();
+    auto insert = [&](std::vector<Component*>& list) {
       list.insert(
           std::upper_bound(list.begin(), list.end(), order,
                            [](int o, const Component* x) { return o < x->ExecutionOrder(); }),
           &c);
+    };
+    insert(live_);
+    for (int phase = 0; phase < 3; ++phase) {
+      const uint8_t bit = static_cast<uint8_t>(1 << phase);
+      if (c.idlePhases_ & bit) continue;
+      insert(phaseLive_[phase]);
       c.inPhases_ |= bit;
     }
     if (!c.started_) pendingStart_.push_back(&c);
