@@ -18,6 +18,8 @@
 
 namespace ss::physics_detail {
 
+class BulletWorld;
+
 inline btVector3 ToBt(Vector3 v) {
   return {v.x, v.y, v.z};
 }
@@ -60,6 +62,7 @@ struct Sim {
       shapes;
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for Dynamic and Kinematic
+  BulletWorld* world = nullptr;           // the world `co` is made for
   bool trigger = false;
   int layer = 0;
   Vector3 scale{1, 1, 1};

@@ -90,6 +90,7 @@ Sim& PhysicsWorld::Impl::NewSim(Entry& entry, GameObject& go, Kind kind) {
   sim->kind = kind;
   sim->object = &go;
   sim->ref = Ref<GameObject>(go);
+  sim->world = &world;
   sim->layer = go.layer();
   sim->scale = go.transform().lossyScale();
   Vector3 p = go.transform().position();

@@ -13,6 +13,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletSim.h"
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -57,7 +58,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::BulletWorld world{&dispatcher, &broadphase, &solver, &config};
   physics_detail::LayerFilter filter;
   physics_detail::ContactTracker contacts;
   std::vector<ContactEvent> events;  // kept between steps for its storage

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BulletSim.h"
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ss {
@@ -71,7 +72,7 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
   velocity_ = Masked(velocity);
   if (body_ && !isKinematic_) {
     body_->setLinearVelocity(ToBt(velocity_));
-    body_->activate(true);
+    physics_detail::Activate(*body_);
   }
 }
 
@@ -83,7 +84,7 @@ void Rigidbody::SetAngularVelocity(Vector3 velocity) {
   angularVelocity_ = velocity;
   if (body_ && !isKinematic_) {
     body_->setAngularVelocity(body_->getAngularFactor() * ToBt(velocity));
-    body_->activate(true);
+    physics_detail::Activate(*body_);
   }
 }
 
@@ -100,7 +101,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
       velocity_ = Masked(velocity_ + change);
     return;
   }
-  body_->activate(true);
+  physics_detail::Activate(*body_);
   if (continuous)
     body_->applyCentralForce(ToBt(force));
   else
