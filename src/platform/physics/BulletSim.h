@@ -75,6 +75,12 @@ struct Sim {
   // rests, a step looks at it only when its transform noted a move.
   bool poseWatched = false;
   bool poseNoted = false;
+  // Where the sim stands in the world's step lists (see PhysicsWorld::Impl), ordered by the
+  // object's instance id and the sim's place among the object's sims.
+  enum class List : uint8_t { None, Moving, Held };
+  List list = List::None;
+  uint64_t id = 0;
+  uint32_t part = 0;
 
   btRigidBody* rb() const { return btRigidBody::upcast(co.get()); }
   bool alive() const { return static_cast<bool>(ref); }

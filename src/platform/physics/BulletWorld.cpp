@@ -113,6 +113,7 @@ void BulletWorld::removeCollisionObject(btCollisionObject* co) {
   btCollisionObject* last =
       m_collisionObjects.size() ? m_collisionObjects[m_collisionObjects.size() - 1] : nullptr;
   walked_.Removing(*co, last);
+  std::erase(woken_, co);
   btDiscreteDynamicsWorld::removeCollisionObject(co);
   walked_.Removed(last, hole);
 }
@@ -122,6 +123,7 @@ void BulletWorld::removeRigidBody(btRigidBody* body) {
   btCollisionObject* last =
       m_collisionObjects.size() ? m_collisionObjects[m_collisionObjects.size() - 1] : nullptr;
   walked_.Removing(*body, last);
+  std::erase(woken_, body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
   walked_.Removed(last, hole);
 }

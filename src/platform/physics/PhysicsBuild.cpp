@@ -80,8 +80,10 @@ void PhysicsWorld::Impl::Remove(Sim& s) {
 void PhysicsWorld::Impl::RemoveObject(GameObject* address) {
   auto it = entries.find(address);
   if (it == entries.end()) return;
-  listsStale = true;
-  for (auto& sim : it->second.sims) Remove(*sim);
+  for (auto& sim : it->second.sims) {
+    Delist(*sim);
+    Remove(*sim);
+  }
   entries.erase(it);
 }
 
@@ -91,6 +93,8 @@ Sim& PhysicsWorld::Impl::NewSim(Entry& entry, GameObject& go, Kind kind) {
   sim->object = &go;
   sim->ref = Ref<GameObject>(go);
   sim->world = &world;
+  sim->id = entry.id;
+  sim->part = static_cast<uint32_t>(entry.sims.size());
   sim->layer = go.layer();
   sim->scale = go.transform().lossyScale();
   Vector3 p = go.transform().position();
@@ -227,6 +231,10 @@ void PhysicsWorld::Impl::Configure(Sim& s) {
     rb->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
   }
   s.frozenPos = FromBt(rb->getWorldTransform().getOrigin());
+  if (s.list != Sim::List::None) {  // a body already in the lists changed its settings
+    Delist(s);
+    Enlist(s);
+  }
 }
 
 void PhysicsWorld::Impl::Build(GameObject& go) {
@@ -245,9 +253,15 @@ void PhysicsWorld::Impl::Build(GameObject& go) {
   });
   if (!body && solid.empty() && triggers.empty()) return;
   Entry& entry = entries[&go];
-  listsStale = true;
   entry.ref = Ref<GameObject>(go);
   entry.id = go.InstanceId();
+  struct EnlistAll {  // once the object's sims are all made
+    Impl& impl;
+    Entry& entry;
+    ~EnlistAll() {
+      for (auto& sim : entry.sims) impl.Enlist(*sim);
+    }
+  } enlist{*this, entry};
   if (!body) {
     for (auto* list : {&solid, &triggers})
       for (auto& c : *list) {
@@ -306,22 +320,43 @@ void PhysicsWorld::Impl::Flush() {
     pending.clear();
     if (flushing.bucket_count() < pending.bucket_count()) flushing.swap(pending);
   }
-  if (listsStale) RemakeLists();
 }
 
-void PhysicsWorld::Impl::RemakeLists() {
-  moving.clear();
-  statics.clear();
-  // In the order the objects were made, as the steps' updates of Bullet's bounds follow these
-  // lists (see Flush).
-  listOrder.clear();
-  for (auto& [go, entry] : entries) listOrder.emplace_back(entry.id, &entry);
-  std::sort(listOrder.begin(), listOrder.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [id, entry] : listOrder)
-    for (auto& sim : entry->sims)
-      (sim->kind == Kind::Static ? statics : moving).push_back(sim.get());
-  listsStale = false;
+namespace {
+
+bool Before(const Sim* a, const Sim* b) {
+  return a->id != b->id ? a->id < b->id : a->part < b->part;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Enlist(Sim& s) {
+  if (s.list != Sim::List::None || !s.co) return;
+  // A fixed body at rest needs a look only when its transform notes a move.
+  if (s.kind == Kind::Static) return;
+  const bool rests = s.kind == Kind::Dynamic && s.poseWatched && !s.co->isActive();
+  std::vector<Sim*>& list = rests ? held : moving;
+  s.list = rests ? Sim::List::Held : Sim::List::Moving;
+  list.insert(std::upper_bound(list.begin(), list.end(), &s, Before), &s);
+}
+
+void PhysicsWorld::Impl::Delist(Sim& s) {
+  if (s.list == Sim::List::None) return;
+  std::vector<Sim*>& list = s.list == Sim::List::Held ? held : moving;
+  auto it = std::lower_bound(list.begin(), list.end(), &s, Before);
+  if (it != list.end() && *it == &s) list.erase(it);
+  s.list = Sim::List::None;
+}
+
+void PhysicsWorld::Impl::TakeWoken() {
+  std::vector<btCollisionObject*>& woken = world.woken();
+  for (btCollisionObject* co : woken) {
+    auto* s = static_cast<Sim*>(co->getUserPointer());
+    if (!s || s->co.get() != co || s->list != Sim::List::Held) continue;
+    Delist(*s);
+    Enlist(*s);
+  }
+  woken.clear();
 }
 
 }  // namespace ss

@@ -23,6 +23,7 @@ void PhysicsWorld::Impl::Place(Sim& s, Vector3 p, Quaternion q) {
 // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
 // rebuild see where they really are (FixedUpdate, which runs before, sees the blended one).
 void PhysicsWorld::Impl::RestoreSimulatedPoses() {
+  TakeWoken();
   for (Sim* s : moving) {
     // Resting bodies (and a track's blocks, which always rest) drop out at the first look.
     if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
@@ -57,6 +58,7 @@ void PhysicsWorld::Impl::WakeAround(btCollisionObject& moved, btVector3 oldMin, 
 // looked at, in the order the objects were made, as the updates of Bullet's bounds follow it.
 void PhysicsWorld::Impl::SyncMovedStatics() {
   movedOrder.clear();
+  notedHeld.clear();
   for (Transform* t : poseLog->moved())
     if (auto it = entries.find(&t->gameObject()); it != entries.end())
       movedOrder.emplace_back(it->second.id, &it->second);
@@ -67,7 +69,9 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
     for (auto& sim : entry->sims) {
       Sim& s = *sim;
       if (s.kind != Kind::Static) {
-        s.poseNoted = true;  // for the bodies' part of the sync
+        // For the bodies' part of the sync; a held body is not in its list, so it is named.
+        if (s.list == Sim::List::Held && !s.poseNoted) notedHeld.push_back(&s);
+        s.poseNoted = true;
         continue;
       }
       if (!s.co || !s.alive()) continue;
@@ -95,62 +99,74 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
 void PhysicsWorld::Impl::SyncFromTransforms() {
   const std::uint64_t since = syncedEpoch;
   syncedEpoch = Transform::AdvancePoseEpoch();
-  // A changed scale or layer makes the object again.
-  auto remade = [&](Sim& s, Transform& t) {
-    if (s.object->layer() == s.layer && Same(t.lossyScale(), s.scale)) return false;
-    dirty[s.object] = s.ref;
-    return true;
-  };
   SyncMovedStatics();
-  for (Sim* sp : moving) {
-    Sim& s = *sp;
-    if (!s.co) continue;
-    // A resting body stays where it is until its transform is moved (or its layer set); a
-    // watched one's transform says so itself.
-    const bool resting = s.kind == Kind::Dynamic && !s.co->isActive();
-    const bool noted = s.poseNoted;
-    s.poseNoted = false;
-    if (resting && s.poseWatched && !noted) continue;
-    if (!s.alive()) continue;
-    Transform& t = s.object->transform();
-    if (resting && !t.PoseChangedSince(since)) {
-      if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
-      continue;
-    }
-    if (remade(s, t)) continue;
-    Vector3 p = t.position();
-    Quaternion q = t.rotation();
-    if (s.kind == Kind::Dynamic) {
-      btRigidBody* rb = s.rb();
-      if (!Same(p, s.writtenPos) || !Same(q, s.writtenRot)) {
-        rb->setWorldTransform(Pose(p, q));
-        rb->setInterpolationWorldTransform(Pose(p, q));
-        if (resting) {
-          btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
-          const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
-          const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
-          world.updateSingleAabb(rb);
-          // A sleeping body moved by hand wakes where it was put; a fixed one rests on, and
-          // wakes what sleeps around it.
-          if (rb->getInvMass() > 0)
-            rb->activate(true);
-          else if (!s.trigger)
-            WakeAround(*rb, oldMin, oldMax);
-        }
-        s.prevPos = s.currPos = s.writtenPos = s.frozenPos = p;
-        s.prevRot = s.currRot = s.writtenRot = q;
+  // The moving bodies and the held ones that noted a move, together in the order the objects
+  // were made (both lists are in that order).
+  auto before = [](const Sim* a, const Sim* b) {
+    return a->id != b->id ? a->id < b->id : a->part < b->part;
+  };
+  std::sort(notedHeld.begin(), notedHeld.end(), before);
+  size_t h = 0;
+  for (Sim* s : moving) {
+    while (h < notedHeld.size() && before(notedHeld[h], s)) SyncBody(*notedHeld[h++], since);
+    SyncBody(*s, since);
+  }
+  while (h < notedHeld.size()) SyncBody(*notedHeld[h++], since);
+  notedHeld.clear();
+}
+
+void PhysicsWorld::Impl::SyncBody(Sim& s, std::uint64_t since) {
+  if (!s.co) return;
+  // A resting body stays where it is until its transform is moved (or its layer set); a
+  // watched one's transform says so itself.
+  const bool resting = s.kind == Kind::Dynamic && !s.co->isActive();
+  const bool noted = s.poseNoted;
+  s.poseNoted = false;
+  if (resting && s.poseWatched && !noted) return;
+  if (!s.alive()) return;
+  Transform& t = s.object->transform();
+  if (resting && !t.PoseChangedSince(since)) {
+    if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
+    return;
+  }
+  // A changed scale or layer makes the object again.
+  if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
+    dirty[s.object] = s.ref;
+    return;
+  }
+  Vector3 p = t.position();
+  Quaternion q = t.rotation();
+  if (s.kind == Kind::Dynamic) {
+    btRigidBody* rb = s.rb();
+    if (!Same(p, s.writtenPos) || !Same(q, s.writtenRot)) {
+      rb->setWorldTransform(Pose(p, q));
+      rb->setInterpolationWorldTransform(Pose(p, q));
+      if (resting) {
+        btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+        const btVector3 oldMin = proxy ? proxy->m_aabbMin : btVector3(0, 0, 0);
+        const btVector3 oldMax = proxy ? proxy->m_aabbMax : btVector3(0, 0, 0);
+        world.updateSingleAabb(rb);
+        // A sleeping body moved by hand wakes where it was put; a fixed one rests on, and
+        // wakes what sleeps around it.
+        if (rb->getInvMass() > 0)
+          rb->activate(true);
+        else if (!s.trigger)
+          WakeAround(*rb, oldMin, oldMax);
       }
-      s.stepVelocity = FromBt(rb->getLinearVelocity());
-    } else if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
-      s.co->setWorldTransform(Pose(p, q));
-      s.currPos = p;
-      s.currRot = q;
+      s.prevPos = s.currPos = s.writtenPos = s.frozenPos = p;
+      s.prevRot = s.currRot = s.writtenRot = q;
     }
+    s.stepVelocity = FromBt(rb->getLinearVelocity());
+  } else if (!Same(p, s.currPos) || !Same(q, s.currRot)) {
+    s.co->setWorldTransform(Pose(p, q));
+    s.currPos = p;
+    s.currRot = q;
   }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
   using C = RigidbodyConstraints;
+  TakeWoken();
   for (Sim* sp : moving) {
     Sim& s = *sp;
     // Resting: nothing moved it.
@@ -203,6 +219,7 @@ void PhysicsWorld::BeforeUpdate() {
   const TimeState& t = Runtime::Get().time();
   float alpha =
       std::clamp(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime), 0.0f, 1.0f);
+  impl_->TakeWoken();
   for (Sim* s : impl_->moving) {
     if (!s->co || !s->co->isActive() || !s->alive() || !s->interpolated()) continue;
     Transform& tr = s->object->transform();

@@ -71,15 +71,15 @@ struct PhysicsWorld::Impl {
   ObjectMap<Entry> entries;
   ObjectMap<Ref<GameObject>> dirty;
   ObjectMap<Ref<GameObject>> flushing;  // Flush's spare table
-  // The sims of `entries` split by what they need each step: bodies and what rides on them,
-  // and colliders without a body, which are looked at only when their transforms change.
-  // Remade after a flush that built or removed anything.
-  std::vector<Sim*> moving, statics;
-  bool listsStale = false;
+  // The sims of `entries` that a step looks at, in the order the objects were made: bodies
+  // and what rides on them (`moving`), and bodies held on every axis that rest (`held`), which
+  // are looked at only when their transforms note a move. Colliders without a body are in
+  // neither (see SyncMovedStatics).
+  std::vector<Sim*> moving, held;
+  std::vector<Sim*> notedHeld;  // SyncMovedStatics' held sims whose transforms moved
   std::vector<Ref<Collider>> buildSolid, buildTriggers;  // Build's scratch lists
-  // Flush's and RemakeLists' scratch lists: objects in the order they were made.
+  // Flush's scratch list: objects in the order they were made.
   std::vector<std::pair<uint64_t, GameObject*>> flushOrder;
-  std::vector<std::pair<uint64_t, Entry*>> listOrder;
   std::uint64_t syncedEpoch = 0;  // the transforms' pose epoch as of the last sync
   // The transforms of objects with colliders but no body note here when they move, so a step
   // looks at those that moved and not at every collider that stands along the track.
@@ -101,7 +101,13 @@ struct PhysicsWorld::Impl {
   void Configure(Sim& s);
   void Build(GameObject& go);
   void Flush();
-  void RemakeLists();
+  // Puts a sim into the step list its kind and state call for, or takes it out.
+  void Enlist(Sim& s);
+  void Delist(Sim& s);
+  // Fixed bodies woken by hand since the last look leave `held` for `moving`.
+  void TakeWoken();
+  // One body's part of SyncFromTransforms; `since` is the pose epoch of the last sync.
+  void SyncBody(Sim& s, std::uint64_t since);
 
   void Place(Sim& s, Vector3 p, Quaternion q);
   // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
