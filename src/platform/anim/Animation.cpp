@@ -56,6 +56,9 @@ void Animation::OnEnable() {
 
 void Animation::Update() {
   Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  // Nothing playing: out of the frame's update list until a clip plays (a track's idle
+  // trampolines cost no call).
+  if (!IsPlaying()) PauseUpdate();
 }
 
 std::string Animation::DefaultClipName() {
@@ -93,6 +96,7 @@ int Animation::GetClipCount() const {
 }
 
 std::vector<Ref<AnimationState>> Animation::states() const {
+  const_cast<Animation*>(this)->ResumeUpdate();  // a state handed out may be played by hand
   std::vector<Ref<AnimationState>> out;
   for (auto& s : states_) out.emplace_back(s.get());
   return out;
@@ -114,6 +118,7 @@ AnimationState* Animation::FindOrWarn(const std::string& name) {
 
 Ref<AnimationState> Animation::GetState(const std::string& name) const {
   const_cast<Animation*>(this)->EnsureStates();
+  const_cast<Animation*>(this)->ResumeUpdate();  // a state handed out may be played by hand
   return Ref<AnimationState>(Find(name));
 }
 
@@ -149,6 +154,7 @@ bool Animation::Play(const std::string& name) {
   state->weight = 1;
   state->fading_ = false;
   state->stopWhenFaded_ = false;
+  ResumeUpdate();
   return true;
 }
 
@@ -161,6 +167,7 @@ bool Animation::CrossFade(const std::string& name, float fadeLength, bool stopOt
     state->time = 0;
     state->weight = 0;
   }
+  ResumeUpdate();
   state->stopWhenFaded_ = false;
   if (fadeLength <= 0) {
     state->weight = 1;

@@ -29,6 +29,14 @@ void Component::SetEnabled(bool enabled) {
     scene.Disable(*this);
 }
 
+void Component::PauseUpdate() {
+  if (gameObject_ && live_) gameObject_->scene().PausePhase(*this, 1);
+}
+
+void Component::ResumeUpdate() {
+  if (gameObject_ && pausedPhases_) gameObject_->scene().ResumePhase(*this, 1);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (destroying_ || !gameObject_ || !gameObject_->activeInHierarchy()) return {};
   return Runtime::Get().routines().Start(this, std::move(routine));

@@ -69,6 +69,12 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
+  // A behaviour with nothing to do in Update for a while (an animation with no clip playing)
+  // leaves the scene's update list until it resumes; it keeps its place in the order, and if
+  // it resumes during the update phase ahead of its place, it is still updated in it.
+  void PauseUpdate();
+  void ResumeUpdate();
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -83,6 +89,7 @@ class Component : public Object {
   static constexpr uint8_t kIdleFixed = 1, kIdleUpdate = 2, kIdleLate = 4;
   uint8_t idlePhases_ = 0;
   uint8_t inPhases_ = 0;
+  uint8_t pausedPhases_ = 0;  // left for now (PauseUpdate); cleared when disabled
   uint64_t enableSeq_ = 0;
 };
 

@@ -119,8 +119,49 @@ void Scene::Disable(Component& c) {
     for (int phase = 0; phase < 3; ++phase)
       if (c.inPhases_ & (1 << phase)) erase(phaseLive_[phase]);
     c.inPhases_ = 0;
+    c.pausedPhases_ = 0;
   }
   c.OnDisable();
+}
+
+bool Scene::RunsBefore(const Component* a, const Component* b) {
+  const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  return oa != ob ? oa < ob : a->enableSeq_ < b->enableSeq_;
+}
+
+void Scene::PausePhase(Component& c, int phase) {
+  const uint8_t bit = static_cast<uint8_t>(1 << phase);
+  if (!c.live_ || !(c.inPhases_ & bit)) return;
+  std::vector<Component*>& list = phaseLive_[phase];
+  auto it = std::lower_bound(list.begin(), list.end(), &c, RunsBefore);
+  if (it != list.end() && *it == &c)
+    list.erase(it);
+  else
+    std::erase(list, &c);
+  c.inPhases_ &= static_cast<uint8_t>(~bit);
+  c.pausedPhases_ |= bit;
+}
+
+void Scene::ResumePhase(Component& c, int phase) {
+  const uint8_t bit = static_cast<uint8_t>(1 << phase);
+  if (!(c.pausedPhases_ & bit)) return;
+  c.pausedPhases_ &= static_cast<uint8_t>(~bit);
+  if (!c.live_ || (c.inPhases_ & bit)) return;
+  std::vector<Component*>& list = phaseLive_[phase];
+  list.insert(std::lower_bound(list.begin(), list.end(), &c, RunsBefore), &c);
+  c.inPhases_ |= bit;
+  // A walk of this phase under way would have reached it (it never left the list before
+  // components could pause): if its place is still ahead, it joins the walk there.
+  for (size_t depth = 0; depth < phaseDepth_; ++depth) {
+    if (phaseWalks_[depth].list != &list) continue;
+    std::vector<Component*>& snapshot = phaseSnapshots_[depth];
+    const size_t at = phaseWalks_[depth].at;
+    if (at >= snapshot.size() || !RunsBefore(snapshot[at], &c)) continue;
+    auto place = std::lower_bound(snapshot.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                  snapshot.end(), &c, RunsBefore);
+    if (place != snapshot.end() && *place == &c) continue;
+    snapshot.insert(place, &c);
+  }
 }
 
 template <class F>
@@ -131,18 +172,28 @@ void Scene::ForEachLive(F&& f) {
 template <class F>
 void Scene::ForEachIn(const std::vector<Component*>& list, F&& f) {
   // Components enabled during the phase join in the next one.
-  if (phaseDepth_ == phaseSnapshots_.size()) phaseSnapshots_.emplace_back();
-  std::vector<Component*>& snapshot = phaseSnapshots_[phaseDepth_];
+  if (phaseDepth_ == phaseSnapshots_.size()) {
+    phaseSnapshots_.emplace_back();
+    phaseWalks_.emplace_back();
+  }
+  const size_t depth = phaseDepth_;
+  std::vector<Component*>& snapshot = phaseSnapshots_[depth];
   snapshot.clear();
   for (Component* c : list)
     if (c) snapshot.push_back(c);
+  phaseWalks_[depth].list = &list;
   struct DepthGuard {
     size_t& depth;
     explicit DepthGuard(size_t& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
   } guard(phaseDepth_);
-  for (Component* c : snapshot)
+  // By index: a component resuming its phase during the walk may join the copy ahead.
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    phaseWalks_[depth].at = i;
+    Component* c = snapshot[i];
     if (c->live_ && !c->destroying_) f(*c);
+  }
+  phaseWalks_[depth].list = nullptr;
 }
 
 void Scene::RunStarts() {

@@ -80,6 +80,11 @@ class Scene {
   };
   void Enable(Component& c);
   void Disable(Component& c);
+  // The order of the frame lists: by ExecutionOrder, then enable order.
+  static bool RunsBefore(const Component* a, const Component* b);
+  // A live component leaves a phase's list for now, and takes its place in it again.
+  void PausePhase(Component& c, int phase);
+  void ResumePhase(Component& c, int phase);
   void AddRoot(Transform& t, int index = -1);
   void RemoveRoot(Transform& t);
   void DestroyObjectNow(GameObject& object);
@@ -128,6 +133,12 @@ class Scene {
   // each depth has its own. A deque keeps the outer copies in place while an inner one is added.
   std::deque<std::vector<Component*>> phaseSnapshots_;
   size_t phaseDepth_ = 0;
+  // Per depth: the list being walked and where in its copy the walk is.
+  struct PhaseWalk {
+    const std::vector<Component*>* list = nullptr;
+    size_t at = 0;
+  };
+  std::vector<PhaseWalk> phaseWalks_;
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;

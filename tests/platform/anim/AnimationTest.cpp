@@ -281,5 +281,60 @@ TEST_F(AnimationTest, StatesGoWithTheirComponent) {
   EXPECT_FALSE(state);
 }
 
+// Plays a clip of another object's animation from its own update, in a given frame.
+class PlayInUpdate : public Component {
+ public:
+  Ref<Animation> target;
+  std::string clip;
+  int order = 0;
+  int inFrame = -1;  // counted from 0 on this component's first update
+  int ExecutionOrder() const override { return order; }
+
+ protected:
+  void Update() override {
+    if (frame_++ == inFrame && target) target->Play(clip);
+  }
+
+ private:
+  int frame_ = 0;
+};
+
+struct PlayedFrom {
+  int order;      // the player's place against the animation's (0)
+  float lidThen;  // the lid after the frame it was played in
+};
+
+class IdleAnimationTest : public AnimationTest, public ::testing::WithParamInterface<PlayedFrom> {};
+
+TEST_P(IdleAnimationTest, PlayedFromAnUpdateItAdvancesInThatFrameWhenItsTurnIsStillAhead) {
+  auto a = Make({Slide("Open", 1, WrapMode::Once, 0, 10)});
+  auto player = GameObject::Create("Player")->AddComponent<PlayInUpdate>();
+  player->target = a;
+  player->clip = "Open";
+  player->order = GetParam().order;
+  player->inFrame = 3;
+  const float then = GetParam().lidThen;
+  Scene& scene = runtime().scene();
+  RunFrames(3, 0.25f);  // idle all along: out of the update list
+  EXPECT_EQ(scene.phaseComponentCount(1), 1u) << "only the player";
+  RunFrames(1, 0.25f);
+  EXPECT_NEAR(LidX(), then, 1e-4f);
+  EXPECT_EQ(scene.phaseComponentCount(1), 2u) << "back while it plays";
+  RunFrames(1, 0.25f);
+  EXPECT_NEAR(LidX(), then + 2.5f, 1e-4f);
+  RunFrames(8, 0.25f);
+  EXPECT_FLOAT_EQ(LidX(), 10);
+  EXPECT_FALSE(a->IsPlaying());
+  // Ended, it leaves again; played once more from outside the frame, it runs from the start.
+  EXPECT_EQ(scene.phaseComponentCount(1), 1u);
+  ASSERT_TRUE(a->Play("Open"));
+  RunFrames(1, 0.25f);
+  EXPECT_NEAR(LidX(), 2.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, IdleAnimationTest,
+                         ::testing::Values(PlayedFrom{-1, 2.5f},  // before: advances in it
+                                           PlayedFrom{1, 0}));    // after: from the next on
+
 }  // namespace
 }  // namespace ss::test
