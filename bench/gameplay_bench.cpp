@@ -11,9 +11,12 @@
 // the races after the first, when what a game makes once is behind it.
 // The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
 // what stands along the track: the 30-segment run prints its budget over the 3-segment one's
-// ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2).
+// ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2). "awake_bodies" and
+// "contact_points" are what the physics had to simulate, on average after a frame: what moves
+// in the race, which a frame's cost follows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "BenchRace.h"
@@ -25,6 +28,7 @@
 #include "gameplay/Playground.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -80,6 +84,7 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
   if (racers.empty()) state.SkipWithError("the race has no racers");
   bench::FrameMeter meter(kFrame);
   int races = 1;
+  double awakeBodies = 0, contactPoints = 0;  // summed over the timed frames
   for (auto _ : state) {
     if (!racing()) {
       startRace();
@@ -92,10 +97,16 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
     meter.Step(game.runtime());
     state.SetIterationTime(meter.last());
     ++raceFrames;
+    const PhysicsWorld& physics = PhysicsWorld::Get();
+    awakeBodies += physics.awakeBodyCount();
+    contactPoints += physics.contactPointCount();
   }
   meter.Report(state);
   state.counters["balls"] = kBalls;
   state.counters["races"] = races;
+  const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["awake_bodies"] = awakeBodies / frames;
+  state.counters["contact_points"] = contactPoints / frames;
   return meter.budget(state);
 }
 

@@ -70,6 +70,20 @@ int PhysicsWorld::objectCount() const {
   return impl_->world.getNumCollisionObjects();
 }
 
+int PhysicsWorld::awakeBodyCount() const {
+  int awake = 0;
+  for (const btCollisionObject* co : impl_->world.walked().objects())
+    if (!co->isStaticOrKinematicObject() && co->isActive()) ++awake;
+  return awake;
+}
+
+int PhysicsWorld::contactPointCount() const {
+  int points = 0;
+  for (int i = 0; i < impl_->dispatcher.getNumManifolds(); ++i)
+    points += impl_->dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+  return points;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
   impl_->Prepare();
   impl_->world.stepSimulation(dt, 0);

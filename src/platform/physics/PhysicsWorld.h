@@ -41,6 +41,9 @@ class PhysicsWorld : public EngineSystem {
   void SetGravity(Vector3 gravity);
   // Simulation objects in the world (one per static collider, one per body).
   int objectCount() const;
+  // What a step has to simulate: dynamic bodies awake, and contact points of touching pairs.
+  int awakeBodyCount() const;
+  int contactPointCount() const;
 
   void FixedStep(float dt) override;
   void BeforeUpdate() override;
