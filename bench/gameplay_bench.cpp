@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "BenchRace.h"
 #include "BenchRuntime.h"
@@ -37,6 +38,13 @@ using namespace ss;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
 constexpr float kRaceSeconds = 10;
+
+// For profiling and for counting instructions (the same frames in every build): with
+// SPRINGSHOT_BENCH_FRAMES=N in the environment, the race benchmarks time exactly N frames.
+void FixedFramesIfAsked(benchmark::internal::Benchmark* b) {
+  if (const char* frames = std::getenv("SPRINGSHOT_BENCH_FRAMES"); frames && std::atoi(frames) > 0)
+    b->Iterations(std::atoi(frames));
+}
 
 // The 3-segment track's budget, for the 30-segment run's ratio (they run in that order).
 double budgetOnThreeSegments = 0;
@@ -115,7 +123,11 @@ void BM_RaceFrameWithTenBallsInFlight(benchmark::State& state) {
   RunRace(state, static_cast<int>(state.range(0)),
           [](int level) { return PimFactory::Levels::Get(level)->segments; });
 }
-BENCHMARK(BM_RaceFrameWithTenBallsInFlight)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameWithTenBallsInFlight)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(FixedFramesIfAsked);
 
 // The argument is the number of segments.
 void BM_RaceFrameOnTrack(benchmark::State& state) {
@@ -130,6 +142,11 @@ void BM_RaceFrameOnTrack(benchmark::State& state) {
   if (count == 30 && budgetOnThreeSegments > 0)
     state.counters["vs_3_segments"] = budget / budgetOnThreeSegments;
 }
-BENCHMARK(BM_RaceFrameOnTrack)->Arg(3)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameOnTrack)
+    ->Arg(3)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(FixedFramesIfAsked);
 
 }  // namespace
