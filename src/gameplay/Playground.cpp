@@ -84,7 +84,7 @@ void Playground::Update() {
 
 void Playground::TearDown() {
   // Collected first: detaching changes the indices.
-  const std::vector<Transform*> old = transform().children();
+  const TransformList old = transform().children();
   for (Transform* child : old) {
     GameObject& go = child->gameObject();
     child->SetParent(nullptr, true);

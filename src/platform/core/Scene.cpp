@@ -24,7 +24,6 @@ GameObject& Scene::CreateObject(const std::string& name) {
   go.sceneSlot_ = objects_.size();
   objects_.push_back(std::move(object));
   auto t = std::make_unique<Transform>();
-  t->children_ = spareChildLists_.Take();
   t->gameObject_ = &go;
   t->awoken_ = true;
   go.transform_ = t.get();
@@ -246,11 +245,6 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
     if (none) break;
   }
   if (endOfFrame) {
-    for (auto& go : graveyard_) {
-      std::vector<Transform*>& children = go->transform_->children_;
-      if (children.capacity() && spareChildLists_.spare.size() < kSpareChildLists)
-        spareChildLists_.Give(std::move(children));
-    }
     graveyard_.clear();
     componentGraveyard_.clear();
   }
