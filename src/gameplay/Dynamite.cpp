@@ -17,9 +17,15 @@ SS_COMPONENT(Dynamite);
 void Dynamite::OnCollisionEnter(const Collision& collision) {
   if (!collision.gameObject || collision.gameObject->layer() != PhysicsLayer::Ball()) return;
   const float radius = PimConfig::Gameplay().dynamite;
-  for (const Ref<Collider>& hit : Physics::OverlapSphere(transform().position(), radius,
-                                                         PhysicsLayer::Mask(PhysicsLayer::Block())))
+  // The blocks in reach, in a list whose storage the next blast uses again.
+  thread_local std::vector<Ref<Collider>> spare;
+  std::vector<Ref<Collider>> hits = std::move(spare);
+  Physics::OverlapSphere(transform().position(), radius, PhysicsLayer::Mask(PhysicsLayer::Block()),
+                         hits);
+  for (const Ref<Collider>& hit : hits)
     if (hit) Destroy(Ref<GameObject>(hit->gameObject()));
+  hits.clear();
+  spare = std::move(hits);
   Destroy(Ref<GameObject>(gameObject()));
   GameSound::Play(PimFactory::Sounds().dynamite, GameSound::RandomPitch());
 }

@@ -91,6 +91,14 @@ void PhysicsWorld::FixedStep(float dt) {
 
 std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
                                                        uint32_t layerMask) {
+  std::vector<Ref<Collider>> hits;
+  OverlapSphere(center, radius, layerMask, hits);
+  return hits;
+}
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                                 std::vector<Ref<Collider>>& hits) {
+  hits.clear();
   impl_->Prepare();
   impl_->world.updateAabbs();
   btSphereShape sphere(std::max(radius, 1e-4f));
@@ -100,7 +108,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float rad
   struct Result : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     uint32_t mask = 0;
-    std::vector<Ref<Collider>> hits;
+    std::vector<Ref<Collider>>* hits = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const Sim* s = SimOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
       if (!s || !s->alive()) return false;
@@ -114,14 +122,14 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float rad
       const Sim* s = SimOf((probeIsA ? b : a)->getCollisionObject());
       if (!s || !s->alive() || s->colliders.empty()) return 0;
       Ref<Collider> c = s->ColliderAt(probeIsA ? indexB : indexA);
-      if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
+      if (c && std::find(hits->begin(), hits->end(), c) == hits->end()) hits->push_back(c);
       return 0;
     }
   } result;
   result.probe = &probe;
   result.mask = layerMask;
+  result.hits = &hits;
   impl_->world.contactTest(&probe, result);
-  return result.hits;
 }
 
 }  // namespace ss
