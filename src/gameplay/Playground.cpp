@@ -7,6 +7,7 @@
 
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/GameSound.h"
+#include "gameplay/PhysicsLayer.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Segment.h"
@@ -70,6 +71,7 @@ bool Playground::Load() {
   building_ = true;
   loadFrame_ = Time::frameCount();
   GameSound::PreloadEffects();
+  PhysicsLayer::Prepare();
   return BuildMore(kSegmentsPerFrame);
 }
 

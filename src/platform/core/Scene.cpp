@@ -10,8 +10,11 @@
 namespace ss {
 
 Scene::Scene(RoutineScheduler& routines) : routines_(routines) {
-  // Room for a race's delayed destructions from the start.
+  // Room for a race's delayed destructions, and for what a busy frame of it destroys, from the
+  // start: a list that first reaches a new length in a race would call the heap there.
   pendingDestroys_.reserve(64);
+  graveyard_.reserve(256);
+  componentGraveyard_.reserve(64);
 }
 
 Scene::~Scene() {
