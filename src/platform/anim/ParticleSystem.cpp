@@ -41,6 +41,11 @@ class SpareBuffers {
  public:
   static constexpr size_t kKept = 128;
   static constexpr size_t kLargest = 1024;  // particles
+  // A buffer's room when it is made, and how many are made with the first system of a thread
+  // (while the first template is read): a race's crashes keep several effects alive at once,
+  // and the first time there are more of them than ever before should not be in a race frame.
+  static constexpr size_t kRoom = 64;
+  static constexpr size_t kMadeAhead = 32;
 
   // The thread's spare buffers; null once the thread is ending and they are gone.
   static SpareBuffers* Here() {
@@ -69,7 +74,10 @@ class SpareBuffers {
   }
 
  private:
-  explicit SpareBuffers(bool& gone) : gone_(gone) { buffers_.reserve(kKept); }
+  explicit SpareBuffers(bool& gone) : gone_(gone) {
+    buffers_.reserve(kKept);
+    for (size_t i = 0; i < kMadeAhead; ++i) buffers_.emplace_back().reserve(kRoom);
+  }
   ~SpareBuffers() { gone_ = true; }
   bool& gone_;
   std::vector<std::vector<Particle>> buffers_;
@@ -77,7 +85,7 @@ class SpareBuffers {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : particles_(SpareBuffers::Take(64)) {}
+ParticleSystem::ParticleSystem() : particles_(SpareBuffers::Take(SpareBuffers::kRoom)) {}
 
 ParticleSystem::~ParticleSystem() {
   SpareBuffers::Give(std::move(particles_));

@@ -18,7 +18,19 @@ namespace ss {
 
 using namespace physics_detail;
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  ReserveScratchLists();
+}
+
+// The steps' scratch lists start with room for a long track's objects and a race's balls, so
+// that a race with more of them than any before does not grow them inside a step.
+void PhysicsWorld::ReserveScratchLists() {
+  constexpr size_t kObjects = 2048;
+  impl_->listOrder.reserve(kObjects);
+  impl_->moving.reserve(kObjects);
+  impl_->statics.reserve(kObjects);
+  impl_->movedOrder.reserve(kObjects);
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {

@@ -51,6 +51,7 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   struct Impl;
+  void ReserveScratchLists();
   std::unique_ptr<Impl> impl_;
 };
 
