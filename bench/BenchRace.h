@@ -50,9 +50,11 @@ class BallFeeder {
 };
 
 // Times frames one by one and counts what they allocate; Report writes "budget" (the share of
-// a frame of `frame` seconds) and "allocs" (heap allocations a frame), and gives the timed
-// seconds to the benchmark when it runs on manual time (so its time column is the frames'
-// alone, without what the benchmark does between them).
+// a frame of `frame` seconds), "allocs" (heap allocations a frame) and "alloc_count" (all the
+// timed frames made: a figure that stays the same when the run is longer is growth made once,
+// one that rises with it recurs), and gives the timed seconds to the benchmark when it runs on
+// manual time (so its time column is the frames' alone, without what the benchmark does between
+// them).
 class FrameMeter {
  public:
   explicit FrameMeter(float frame) : frame_(frame) {}
@@ -95,12 +97,15 @@ class FrameMeter {
     state.counters["budget"] = budget(state);
     state.counters["allocs"] = static_cast<double>(allocations_) / n;
     state.counters["alloc_frames"] = static_cast<double>(allocatingFrames_) / n;
+    state.counters["alloc_count"] = static_cast<double>(allocations_);
     if (steadyFrom_ >= 0) {
       const double steady = static_cast<double>(std::max<std::int64_t>(frames_ - steadyFrom_, 1));
       state.counters["steady_allocs"] =
           static_cast<double>(allocations_ - steadyAllocationsBefore_) / steady;
       state.counters["steady_alloc_frames"] =
           static_cast<double>(allocatingFrames_ - steadyAllocatingBefore_) / steady;
+      state.counters["steady_alloc_count"] =
+          static_cast<double>(allocations_ - steadyAllocationsBefore_);
     }
     if (AllocationTraceWanted()) PrintAllocationTrace("timed frames");
   }

@@ -8,7 +8,8 @@
 // would be the entire frame; the time column is the same frames' time), the heap allocations
 // a frame makes ("allocs", counted by the bench binary) and the share of frames that
 // allocate at all ("alloc_frames"); "steady_allocs" and "steady_alloc_frames" are the same over
-// the races after the first, when what a game makes once is behind it.
+// the races after the first, when what a game makes once is behind it, and "steady_alloc_count"
+// their whole count (the same in a longer run when it is only lists reaching a size once).
 // The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
 // what stands along the track: the 30-segment run prints its budget over the 3-segment one's
 // ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2). "awake_bodies" and

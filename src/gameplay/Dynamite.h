@@ -24,6 +24,9 @@ class Dynamite : public Component, public ICollisionEnterHandler {
     Component::Fields(v);
     v("hitPhase", hitPhase);
   }
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace ss

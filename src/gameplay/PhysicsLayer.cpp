@@ -40,6 +40,10 @@ const LayerTable& Table() {
 }
 }  // namespace
 
+void PhysicsLayer::Prepare() {
+  Table();
+}
+
 int PhysicsLayer::Gem() {
   return Table().gem;
 }

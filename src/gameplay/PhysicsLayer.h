@@ -19,6 +19,10 @@ struct PhysicsLayer {
   static int Ground();
   static int Reward();
 
+  // Looks every layer up now (a level is being built), so that the first dunk or blast of a
+  // race does not.
+  static void Prepare();
+
   // The query mask of one layer: 1 shifted left by (layer mod 32); 0 for a missing layer.
   static uint32_t Mask(int layer);
 };

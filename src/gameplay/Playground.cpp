@@ -7,6 +7,7 @@
 
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/GameSound.h"
+#include "gameplay/PhysicsLayer.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Segment.h"
@@ -70,6 +71,7 @@ bool Playground::Load() {
   building_ = true;
   loadFrame_ = Time::frameCount();
   GameSound::PreloadEffects();
+  PhysicsLayer::Prepare();
   return BuildMore(kSegmentsPerFrame);
 }
 
@@ -84,7 +86,7 @@ void Playground::Update() {
 
 void Playground::TearDown() {
   // Collected first: detaching changes the indices.
-  const std::vector<Transform*> old = transform().children();
+  const TransformList old = transform().children();
   for (Transform* child : old) {
     GameObject& go = child->gameObject();
     child->SetParent(nullptr, true);

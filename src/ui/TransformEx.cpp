@@ -26,7 +26,7 @@ Transform& RemoveChildren(Transform& transform, int startIndex, int count) {
 }
 
 Transform& SetChilderenActive(Transform& transform, bool active) {
-  std::vector<Transform*> children = transform.children();
+  TransformList children = transform.children();
   for (Transform* child : children) child->gameObject().SetActive(active);
   return transform;
 }

@@ -51,13 +51,13 @@ void UIScrollOptimizer::Check() {
   FindRects();
   if (!rectTransform || !parent) return;
   // A copy: rows switched on may change the content under us.
-  std::vector<Transform*> rows = rectTransform->children();
+  TransformList rows = rectTransform->children();
   for (Transform* child : rows) {
     auto* row = dynamic_cast<RectTransform*>(child);
     if (!row || row->gameObject().destroying()) continue;
     bool visible = InView(*row);
     if (manageChild) {
-      std::vector<Transform*> parts = row->children();
+      TransformList parts = row->children();
       for (Transform* part : parts) {
         GameObject& go = part->gameObject();
         if (go.activeSelf() != visible) go.SetActive(visible);

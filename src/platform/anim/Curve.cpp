@@ -4,7 +4,7 @@
 
 namespace ss {
 
-Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
+Curve::Curve(CurveKeys keys) : keys_(std::move(keys)) {
   SortKeys();
 }
 
@@ -23,8 +23,10 @@ void Curve::AddKey(CurveKey key) {
 }
 
 void Curve::SortKeys() const {
-  std::stable_sort(keys_.begin(), keys_.end(),
-                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  auto byTime = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
+  // Keys in order stay as they are; the sort would only take a buffer to find that out.
+  if (std::is_sorted(keys_.begin(), keys_.end(), byTime)) return;
+  std::stable_sort(keys_.begin(), keys_.end(), byTime);
 }
 
 float Curve::Evaluate(float t) const {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/core/Pool.h"
+
 namespace ss {
 
 struct CurveKey {
@@ -21,17 +23,21 @@ struct CurveKey {
   }
 };
 
+// Keys live in the pools: curves are copied with every copy of a template (an effect's size
+// over its lifetime), and a copy made and dropped again and again should not call the heap.
+using CurveKeys = std::vector<CurveKey, pool::Allocator<CurveKey>>;
+
 class Curve {
  public:
   Curve() = default;
-  explicit Curve(std::vector<CurveKey> keys);
+  explicit Curve(CurveKeys keys);
 
   // (0,0) to (1,1) with flat tangents: 3t² − 2t³.
   static Curve EaseInOut();
   static Curve Linear(float t0, float v0, float t1, float v1);
 
   float Evaluate(float t) const;
-  const std::vector<CurveKey>& keys() const { return keys_; }
+  const CurveKeys& keys() const { return keys_; }
   void AddKey(CurveKey key);
 
   template <class V>
@@ -42,7 +48,7 @@ class Curve {
  private:
   void SortKeys() const;
   // Authored keys may come in any order; they are put in time order before use.
-  mutable std::vector<CurveKey> keys_;
+  mutable CurveKeys keys_;
 };
 
 }  // namespace ss

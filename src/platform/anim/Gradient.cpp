@@ -8,8 +8,9 @@ namespace ss {
 namespace {
 
 // The value of the ramp at t over keys sorted by time; `value` reads the channel of a key.
-template <class Key, class Value>
-auto Blend(const std::vector<Key>& keys, float t, GradientMode mode, Value value) {
+template <class Keys, class Value>
+auto Blend(const Keys& keys, float t, GradientMode mode, Value value) {
+  using Key = typename Keys::value_type;
   auto i = std::lower_bound(keys.begin(), keys.end(), t,
                             [](const Key& k, float x) { return k.time < x; });
   if (i == keys.begin()) return value(keys.front());
@@ -23,11 +24,12 @@ auto Blend(const std::vector<Key>& keys, float t, GradientMode mode, Value value
 }
 
 // Authored keys are usually in order; a copy is sorted only when they are not.
-template <class Key, class Value>
-auto Ramp(const std::vector<Key>& keys, float t, GradientMode mode, Value value) {
+template <class Keys, class Value>
+auto Ramp(const Keys& keys, float t, GradientMode mode, Value value) {
+  using Key = typename Keys::value_type;
   auto byTime = [](const Key& a, const Key& b) { return a.time < b.time; };
   if (std::is_sorted(keys.begin(), keys.end(), byTime)) return Blend(keys, t, mode, value);
-  std::vector<Key> sorted = keys;
+  std::vector<Key> sorted(keys.begin(), keys.end());
   std::stable_sort(sorted.begin(), sorted.end(), byTime);
   return Blend(sorted, t, mode, value);
 }
@@ -37,8 +39,7 @@ auto Ramp(const std::vector<Key>& keys, float t, GradientMode mode, Value value)
 Gradient::Gradient()
     : colorKeys{{Color::White(), 0}, {Color::White(), 1}}, alphaKeys{{1, 0}, {1, 1}} {}
 
-Gradient::Gradient(std::vector<GradientColorKey> colorKeys_,
-                   std::vector<GradientAlphaKey> alphaKeys_, GradientMode mode_)
+Gradient::Gradient(GradientColorKeys colorKeys_, GradientAlphaKeys alphaKeys_, GradientMode mode_)
     : colorKeys(std::move(colorKeys_)), alphaKeys(std::move(alphaKeys_)), mode(mode_) {}
 
 Gradient Gradient::Between(Color from, Color to) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -36,17 +37,23 @@ struct GradientAlphaKey {
 
 enum class GradientMode { Blend = 0, Fixed = 1 };
 
+// Keys live in the pools: gradients are copied with every copy of a template (an effect's
+// colour over its lifetime), and a copy made and dropped again and again should not call the
+// heap.
+using GradientColorKeys = std::vector<GradientColorKey, pool::Allocator<GradientColorKey>>;
+using GradientAlphaKeys = std::vector<GradientAlphaKey, pool::Allocator<GradientAlphaKey>>;
+
 class Gradient {
  public:
   // Opaque white from 0 to 1.
   Gradient();
-  Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
+  Gradient(GradientColorKeys colorKeys, GradientAlphaKeys alphaKeys,
            GradientMode mode = GradientMode::Blend);
   // Linear from one colour to another, alpha included.
   static Gradient Between(Color from, Color to);
 
-  std::vector<GradientColorKey> colorKeys;
-  std::vector<GradientAlphaKey> alphaKeys;
+  GradientColorKeys colorKeys;
+  GradientAlphaKeys alphaKeys;
   GradientMode mode = GradientMode::Blend;
 
   // t outside [0, 1] is clamped; a t that is not a number reads as 0.

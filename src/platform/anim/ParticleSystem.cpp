@@ -34,10 +34,61 @@ void Sane(float& value, float min, float fallback, const char* name, const std::
   value = fallback;
 }
 
+// The particle buffers of effects that are gone, kept for the next effect made on this thread:
+// effects are made and dropped again and again (every crash makes a few), and a buffer taken
+// from here is already reserved. Only so many are kept, and none that grew large.
+class SpareBuffers {
+ public:
+  static constexpr size_t kKept = 128;
+  static constexpr size_t kLargest = 1024;  // particles
+  // A buffer's room when it is made, and how many are made with the first system of a thread
+  // (while the first template is read): a race's crashes keep several effects alive at once,
+  // and the first time there are more of them than ever before should not be in a race frame.
+  static constexpr size_t kRoom = 64;
+  static constexpr size_t kMadeAhead = 32;
+
+  // The thread's spare buffers; null once the thread is ending and they are gone.
+  static SpareBuffers* Here() {
+    thread_local bool gone = false;
+    if (gone) return nullptr;
+    thread_local SpareBuffers spare(gone);
+    return &spare;
+  }
+  // An empty buffer with room for at least `reserve` particles.
+  static std::vector<Particle> Take(size_t reserve) {
+    std::vector<Particle> buffer;
+    if (SpareBuffers* here = Here(); here && !here->buffers_.empty()) {
+      buffer = std::move(here->buffers_.back());
+      here->buffers_.pop_back();
+    }
+    buffer.reserve(reserve);
+    return buffer;
+  }
+  static void Give(std::vector<Particle>&& buffer) {
+    SpareBuffers* here = Here();
+    if (!here || buffer.capacity() == 0 || buffer.capacity() > kLargest ||
+        here->buffers_.size() >= kKept)
+      return;
+    buffer.clear();
+    here->buffers_.push_back(std::move(buffer));
+  }
+
+ private:
+  explicit SpareBuffers(bool& gone) : gone_(gone) {
+    buffers_.reserve(kKept);
+    for (size_t i = 0; i < kMadeAhead; ++i) buffers_.emplace_back().reserve(kRoom);
+  }
+  ~SpareBuffers() { gone_ = true; }
+  bool& gone_;
+  std::vector<std::vector<Particle>> buffers_;
+};
+
 }  // namespace
 
-ParticleSystem::ParticleSystem() {
-  particles_.reserve(64);
+ParticleSystem::ParticleSystem() : particles_(SpareBuffers::Take(SpareBuffers::kRoom)) {}
+
+ParticleSystem::~ParticleSystem() {
+  SpareBuffers::Give(std::move(particles_));
 }
 
 void ParticleSystem::CheckSettings() {

@@ -18,6 +18,7 @@
 #include "platform/anim/Gradient.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -47,6 +48,10 @@ struct ParticleBurst {
   }
 };
 
+// Bursts live in the pools: they are copied with every copy of a template, and an effect made
+// and dropped again and again should not call the heap.
+using ParticleBursts = std::vector<ParticleBurst, pool::Allocator<ParticleBurst>>;
+
 enum class ParticleShape { Cone = 0, Sphere = 1 };
 enum class ParticleStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 
@@ -65,7 +70,7 @@ class ParticleSystem : public Component {
   float gravityModifier = 0;
   int maxParticles = 1000;
   float rateOverTime = 10;  // particles per second
-  std::vector<ParticleBurst> bursts;
+  ParticleBursts bursts;
   ParticleShape shape = ParticleShape::Cone;
   float shapeAngle = 25;  // degrees off the cone's axis
   float shapeRadius = 1;
@@ -74,6 +79,7 @@ class ParticleSystem : public Component {
   bool useUnscaledTime = false;
 
   ParticleSystem();
+  ~ParticleSystem() override;
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true,

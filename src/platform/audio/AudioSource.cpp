@@ -89,8 +89,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
     return;
   }
   volumeScale = std::max(volumeScale, 0.0f);
-  if (auto voice = Backend()->Start(clip, Settings(volumeScale, false)))
+  if (auto voice = Backend()->Start(clip, Settings(volumeScale, false))) {
+    if (oneShots_.capacity() == 0) oneShots_.reserve(kOneShotRoom);
     oneShots_.push_back({voice, volumeScale});
+  }
 }
 
 bool AudioSource::isPlaying() const {

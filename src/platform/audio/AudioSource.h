@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Component.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
@@ -82,7 +83,10 @@ class AudioSource : public Component {
   bool loop_ = false;
   bool ignoreListenerVolume_ = false;
   AudioBackend::Voice main_ = 0;
-  std::vector<OneShot> oneShots_;
+  // In the pools, with room for several from the first: a menu's or a race's sounds come and go
+  // all the time and should not call the heap.
+  static constexpr size_t kOneShotRoom = 8;
+  std::vector<OneShot, pool::Allocator<OneShot>> oneShots_;
   bool registered_ = false;
 };
 

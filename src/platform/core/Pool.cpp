@@ -42,8 +42,16 @@ Shared& SharedLists() {
   return *shared;
 }
 
+// Unsized requests above kLargest (Bullet's arrays, which grow to the largest count a step has
+// seen, one element at a time) take blocks of a power of two from 2^12 to 2^kLargeTop bytes,
+// kept per thread once given back; an array that grows within its power is served from them.
+constexpr std::size_t kLargeBottom = 12;
+constexpr std::size_t kLargeTop = 26;
+constexpr std::size_t kLargeClasses = kLargeTop - kLargeBottom + 1;
+
 struct Local {
   FreeBlock* heads[kClasses] = {};
+  FreeBlock* large[kLargeClasses] = {};
 };
 
 // The thread's lists; null once the thread is ending, when blocks go to the shared lists.
@@ -61,6 +69,12 @@ struct LocalOwner {
         lists.heads[c] = b->next;
         b->next = shared.heads[c];
         shared.heads[c] = b;
+      }
+    // Large blocks are few: they go back to the heap with the thread.
+    for (std::size_t c = 0; c < kLargeClasses; ++c)
+      while (FreeBlock* b = lists.large[c]) {
+        lists.large[c] = b->next;
+        ::operator delete(b);
       }
     local = nullptr;
     localGone = true;
@@ -98,6 +112,49 @@ FreeBlock* Refill(std::size_t c) {
 }
 
 #endif
+
+// The size a large unsized block is made with: the power of two at or above `size`, or `size`
+// itself above the largest class.
+std::size_t LargeSize(std::size_t size) {
+#ifndef SS_POOL_PASSTHROUGH
+  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p)
+    if (size <= (std::size_t{1} << p)) return std::size_t{1} << p;
+#endif
+  return size;
+}
+
+void* AllocateLarge(std::size_t size) {
+#ifndef SS_POOL_PASSTHROUGH
+  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p) {
+    if (size != (std::size_t{1} << p)) continue;
+    Local* lists = Lists();
+    if (!lists) break;
+    if (FreeBlock* b = lists->large[p - kLargeBottom]) {
+      lists->large[p - kLargeBottom] = b->next;
+      return b;
+    }
+    break;
+  }
+#endif
+  blocksTaken.fetch_add(1, std::memory_order_relaxed);
+  return ::operator new(size);
+}
+
+void FreeLarge(void* block, std::size_t size) noexcept {
+#ifndef SS_POOL_PASSTHROUGH
+  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p) {
+    if (size != (std::size_t{1} << p)) continue;
+    Local* lists = Lists();
+    if (!lists) break;
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = lists->large[p - kLargeBottom];
+    lists->large[p - kLargeBottom] = b;
+    return;
+  }
+#endif
+  (void)size;
+  ::operator delete(block);
+}
 
 }  // namespace
 
@@ -164,15 +221,26 @@ void Free(void* block, std::size_t size) noexcept {
 
 void* AllocateUnsized(std::size_t size) {
   // The size goes in a header of one grain, so the block stays aligned.
-  auto* raw = static_cast<unsigned char*>(Allocate(size + kGrain));
-  *reinterpret_cast<std::size_t*>(raw) = size + kGrain;
+  std::size_t total = size + kGrain;
+  unsigned char* raw = nullptr;
+  if (total <= kLargest) {
+    raw = static_cast<unsigned char*>(Allocate(total));
+  } else {
+    total = LargeSize(total);
+    raw = static_cast<unsigned char*>(AllocateLarge(total));
+  }
+  *reinterpret_cast<std::size_t*>(raw) = total;
   return raw + kGrain;
 }
 
 void FreeUnsized(void* block) noexcept {
   if (!block) return;
   auto* raw = static_cast<unsigned char*>(block) - kGrain;
-  Free(raw, *reinterpret_cast<std::size_t*>(raw));
+  const std::size_t total = *reinterpret_cast<std::size_t*>(raw);
+  if (total <= kLargest)
+    Free(raw, total);
+  else
+    FreeLarge(raw, total);
 }
 
 }  // namespace ss::pool

@@ -26,7 +26,9 @@ void* Allocate(std::size_t size);
 void Free(void* block, std::size_t size) noexcept;
 
 // The same for callers that do not know the size when they give a block back (Bullet's
-// allocation hooks): the size is kept in front of the block.
+// allocation hooks): the size is kept in front of the block. Larger requests than kLargest are
+// made in powers of two and kept too, so an array that grows a little at a time (Bullet's, up
+// to the most contacts a step has seen) is served from blocks given back.
 void* AllocateUnsized(std::size_t size);
 void FreeUnsized(void* block) noexcept;
 

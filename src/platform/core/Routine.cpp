@@ -19,6 +19,13 @@ double RealTime() {
 }
 }  // namespace routine_detail
 
+// Room for the routines and delayed calls of a busy game from the start, so that the lists do
+// not first reach a new length (and call the heap) in the middle of a race.
+RoutineScheduler::RoutineScheduler() {
+  entries_.reserve(128);
+  dead_.reserve(128);
+}
+
 RoutineScheduler::~RoutineScheduler() {
   Clear();
 }

@@ -219,6 +219,7 @@ class RoutineHandle {
 // Runs every routine of one Runtime. Owned by the Runtime; components reach it through it.
 class RoutineScheduler {
  public:
+  RoutineScheduler();
   ~RoutineScheduler();
 
   RoutineHandle Start(Component* owner, Routine routine);

@@ -10,8 +10,11 @@
 namespace ss {
 
 Scene::Scene(RoutineScheduler& routines) : routines_(routines) {
-  // Room for a race's delayed destructions from the start.
+  // Room for a race's delayed destructions, and for what a busy frame of it destroys, from the
+  // start: a list that first reaches a new length in a race would call the heap there.
   pendingDestroys_.reserve(64);
+  graveyard_.reserve(256);
+  componentGraveyard_.reserve(64);
 }
 
 Scene::~Scene() {
@@ -24,7 +27,6 @@ GameObject& Scene::CreateObject(const std::string& name) {
   go.sceneSlot_ = objects_.size();
   objects_.push_back(std::move(object));
   auto t = std::make_unique<Transform>();
-  t->children_ = spareChildLists_.Take();
   t->gameObject_ = &go;
   t->awoken_ = true;
   go.transform_ = t.get();
@@ -297,11 +299,6 @@ void Scene::ProcessDestroys(double realTime, bool endOfFrame) {
     if (none) break;
   }
   if (endOfFrame) {
-    for (auto& go : graveyard_) {
-      std::vector<Transform*>& children = go->transform_->children_;
-      if (children.capacity() && spareChildLists_.spare.size() < kSpareChildLists)
-        spareChildLists_.Give(std::move(children));
-    }
     graveyard_.clear();
     componentGraveyard_.clear();
   }

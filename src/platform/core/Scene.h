@@ -147,10 +147,6 @@ class Scene {
   SpareLists<Transform*> spareStacks_;
   SpareLists<Ref<GameObject>> spareChildren_;
   SpareLists<Component*> spareStarts_;
-  // The child lists of objects destroyed in play, kept for the objects made after them (a
-  // thrown ball or an effect has children); at most kSpareChildLists of them.
-  static constexpr size_t kSpareChildLists = 256;
-  SpareLists<Transform*> spareChildLists_;
   uint64_t enableSeq_ = 0;
   double currentRealTime_ = 0;
   bool unloading_ = false;

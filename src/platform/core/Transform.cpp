@@ -135,18 +135,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : gameObject().scene().roots();
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  auto find = [this](const auto& list) {
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  };
+  return parent_ ? find(parent_->children_) : find(gameObject().scene().roots());
 }
 
 void Transform::SetSiblingIndex(int index) {
-  auto& list = parent_ ? parent_->children_ : gameObject().scene().roots_;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + index, this);
+  auto move = [this, index](auto& list) {
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    list.insert(list.begin() + std::clamp(index, 0, static_cast<int>(list.size())), this);
+  };
+  if (parent_)
+    move(parent_->children_);
+  else
+    move(gameObject().scene().roots_);
 }
 
 void Transform::SetAsLastSibling() {

@@ -10,10 +10,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Pool.h"
 
 namespace ss {
 
 class Transform;
+
+// A transform's children. The lists live in the pools: objects with children (a thrown ball,
+// an effect) are made and destroyed all through a race, and their lists should not call the
+// heap each time.
+using TransformList = std::vector<Transform*, pool::Allocator<Transform*>>;
 
 // The watched transforms (see Transform::Watch) whose world pose or object's layer may have
 // changed since the log was last cleared, each once, in the order they were first moved.
@@ -35,7 +41,7 @@ class Transform : public Component {
   bool IsBehaviour() const override { return false; }
 
   Transform* parent() const { return parent_; }
-  const std::vector<Transform*>& children() const { return children_; }
+  const TransformList& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   Transform* root();
@@ -134,7 +140,7 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  TransformList children_;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

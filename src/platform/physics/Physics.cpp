@@ -9,6 +9,11 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(Vector3 center, float radius,
   return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask);
 }
 
+void Physics::OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                            std::vector<Ref<Collider>>& hits) {
+  PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, hits);
+}
+
 Vector3 Physics::gravity() {
   return PhysicsWorld::Get().gravity();
 }

@@ -20,6 +20,10 @@ struct Physics {
   // on a layer of `layerMask`. Colliders made this frame are included.
   static std::vector<Ref<Collider>> OverlapSphere(Vector3 center, float radius,
                                                   uint32_t layerMask = AllLayers);
+  // The same into `hits` (emptied first), whose storage a caller may keep from one query to
+  // the next.
+  static void OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                            std::vector<Ref<Collider>>& hits);
 
   static Vector3 gravity();
   static void SetGravity(Vector3 gravity);

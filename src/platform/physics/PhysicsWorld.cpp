@@ -18,7 +18,19 @@ namespace ss {
 
 using namespace physics_detail;
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  ReserveScratchLists();
+}
+
+// The steps' scratch lists start with room for a long track's objects and a race's balls, so
+// that a race with more of them than any before does not grow them inside a step.
+void PhysicsWorld::ReserveScratchLists() {
+  constexpr size_t kObjects = 2048;
+  impl_->listOrder.reserve(kObjects);
+  impl_->moving.reserve(kObjects);
+  impl_->statics.reserve(kObjects);
+  impl_->movedOrder.reserve(kObjects);
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -105,6 +117,14 @@ void PhysicsWorld::FixedStep(float dt) {
 
 std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
                                                        uint32_t layerMask) {
+  std::vector<Ref<Collider>> hits;
+  OverlapSphere(center, radius, layerMask, hits);
+  return hits;
+}
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                                 std::vector<Ref<Collider>>& hits) {
+  hits.clear();
   impl_->Prepare();
   impl_->world.updateAabbs();
   btSphereShape sphere(std::max(radius, 1e-4f));
@@ -114,7 +134,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float rad
   struct Result : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     uint32_t mask = 0;
-    std::vector<Ref<Collider>> hits;
+    std::vector<Ref<Collider>>* hits = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const Sim* s = SimOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
       if (!s || !s->alive()) return false;
@@ -128,14 +148,14 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(Vector3 center, float rad
       const Sim* s = SimOf((probeIsA ? b : a)->getCollisionObject());
       if (!s || !s->alive() || s->colliders.empty()) return 0;
       Ref<Collider> c = s->ColliderAt(probeIsA ? indexB : indexA);
-      if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
+      if (c && std::find(hits->begin(), hits->end(), c) == hits->end()) hits->push_back(c);
       return 0;
     }
   } result;
   result.probe = &probe;
   result.mask = layerMask;
+  result.hits = &hits;
   impl_->world.contactTest(&probe, result);
-  return result.hits;
 }
 
 }  // namespace ss

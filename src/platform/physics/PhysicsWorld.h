@@ -37,6 +37,10 @@ class PhysicsWorld : public EngineSystem {
   void RefilterAll();
 
   std::vector<Ref<Collider>> OverlapSphere(Vector3 center, float radius, uint32_t layerMask);
+  // The same into `hits` (emptied first), whose storage a caller may keep from one query to
+  // the next.
+  void OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                     std::vector<Ref<Collider>>& hits);
   Vector3 gravity() const;
   void SetGravity(Vector3 gravity);
   // Simulation objects in the world (one per static collider, one per body).
@@ -50,6 +54,7 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   struct Impl;
+  void ReserveScratchLists();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -193,7 +193,7 @@ struct Collector {
       }
     }
     ctx.clip = ownClip;
-    std::vector<Transform*> children = t.children();
+    TransformList children = t.children();
     for (Transform* child : children) Visit(*child, ctx);
   }
 };

@@ -172,7 +172,7 @@ void Apply(RectTransform& rt, int axis) {
     }
   }
   if (LayoutGroup* group = EnabledOn<LayoutGroup>(go)) SetChildrenAlongAxis(*group, axis);
-  std::vector<Transform*> children = rt.children();
+  TransformList children = rt.children();
   for (Transform* child : children)
     if (auto* c = dynamic_cast<RectTransform*>(child)) Apply(*c, axis);
 }

@@ -4,6 +4,7 @@
 
 #include "TestRuntime.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/core/Random.h"
 
 namespace ss::test {
 namespace {
@@ -156,6 +157,35 @@ TEST_F(ParticleSystemTest, PlayAndStopReachTheChildSystems) {
   EXPECT_FALSE(child->IsPlaying());
   parent->Play(false);
   EXPECT_FALSE(child->IsPlaying());
+}
+
+// Effects are made and destroyed all through a race; one made where another has just gone
+// (its particle buffer taken over) plays exactly as the first one did from the same seed.
+TEST_F(ParticleSystemTest, AnEffectMadeAfterAnotherIsGonePlaysLikeTheFirst) {
+  auto configure = [](ParticleSystem& p) {
+    p.rateOverTime = 16;
+    p.startLifetime = 10;
+    p.gravityModifier = 1;
+    p.bursts = {{0, 40}};
+  };
+  auto play = [&](std::vector<Particle>& out) {
+    Random::InitState(7);
+    auto s = Make(configure);
+    RunFrames(4, kStep);
+    out.assign(s->particles().begin(), s->particles().end());
+    Destroy(Ref<GameObject>(&s->gameObject()));
+    RunFrames(1, kStep);  // gone, its buffer with it
+  };
+  std::vector<Particle> first, second;
+  play(first);
+  play(second);
+  ASSERT_EQ(first.size(), 48u);  // the burst and two a step
+  ASSERT_EQ(second.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(second[i].position, first[i].position) << i;
+    EXPECT_EQ(second[i].velocity, first[i].velocity) << i;
+    EXPECT_EQ(second[i].age, first[i].age) << i;
+  }
 }
 
 TEST_F(ParticleSystemTest, StartDelayAndTheParticleLimit) {

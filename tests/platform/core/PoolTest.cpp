@@ -46,6 +46,44 @@ TEST(PoolTest, ASteadyRoundOfRequestsTakesNothingMoreFromTheHeap) {
   EXPECT_EQ(pool::BlocksTaken(), taken);
 }
 
+// Bullet's arrays grow an element at a time to the most a step has seen: each growth asks for
+// a slightly larger block and then gives the old one back.
+TEST(PoolTest, ALargeUnsizedArrayGrowingALittleAtATimeIsServedFromBlocksGivenBack) {
+  if (!pool::Pooling()) GTEST_SKIP() << "a sanitizer build hands every request to the heap";
+  auto grow = [](std::size_t from, std::size_t to, std::size_t step) {
+    void* held = pool::AllocateUnsized(from);
+    for (std::size_t size = from + step; size <= to; size += step) {
+      void* bigger = pool::AllocateUnsized(size);
+      pool::FreeUnsized(held);
+      held = bigger;
+    }
+    pool::FreeUnsized(held);
+  };
+  struct Case {
+    std::size_t from, to, step;
+  } cases[] = {
+      {2100, 3900, 200},       // within one power of two
+      {3000, 40000, 100},      // across several
+      {1000, 9000, 8},         // from small blocks into large ones
+      {100000, 300000, 5000},  // well above the smallest large class
+  };
+  for (const Case& c : cases) {
+    grow(c.from, c.to, c.step);  // the blocks it needs are made once
+    const std::uint64_t taken = pool::BlocksTaken();
+    for (int round = 0; round < 3; ++round) grow(c.from, c.to, c.step);
+    EXPECT_EQ(pool::BlocksTaken(), taken) << c.from << ".." << c.to;
+  }
+  // A large block given back serves the next request of its power of two, not another.
+  void* first = pool::AllocateUnsized(5000);
+  pool::FreeUnsized(first);
+  void* again = pool::AllocateUnsized(7000);
+  EXPECT_EQ(again, first);
+  void* other = pool::AllocateUnsized(9000);
+  EXPECT_NE(other, first);
+  pool::FreeUnsized(again);
+  pool::FreeUnsized(other);
+}
+
 TEST(PoolTest, BlocksHoldTheirBytesAtEverySizeIncludingLargeAndUnsized) {
   std::vector<std::pair<unsigned char*, std::size_t>> sized;
   std::vector<std::pair<unsigned char*, std::size_t>> unsized;

@@ -30,9 +30,14 @@ TEST_F(OverlapSphereTest, FindsCollidersInRangeOnTheMaskedLayers) {
       {{"DeathZone", "Ball"}, {"ball", "near zone"}},
       {{"Glass"}, {}},
   };
-  for (const Case& c : cases)
+  // The list form gives the same into a list kept from one query to the next.
+  std::vector<Ref<Collider>> kept;
+  for (const Case& c : cases) {
     EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2, LayerMask::GetMask(c.layers))), c.expected)
         << c.layers[0];
+    Physics::OverlapSphere({0, 0, 0}, 2, LayerMask::GetMask(c.layers), kept);
+    EXPECT_EQ(Names(kept), c.expected) << c.layers[0] << " into a kept list";
+  }
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2).size(), 5u);
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2, 0).size(), 0u);
 }
