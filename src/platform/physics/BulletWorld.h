@@ -31,6 +31,7 @@ class WalkedObjects {
   // there already (or not in a world).
   bool Wake(btCollisionObject& co);
   const std::vector<btCollisionObject*>& objects() const { return objects_; }
+  void Reserve(size_t count) { objects_.reserve(count); }
 
  private:
   std::vector<btCollisionObject*>::iterator At(int worldIndex);
@@ -63,6 +64,12 @@ class BulletWorld : public btDiscreteDynamicsWorld {
   // A resting object woken by hand (activated) is looked at by the steps from now on.
   void Wake(btCollisionObject& co);
   const WalkedObjects& walked() const { return walked_; }
+  // Room for this many walked objects, so a race with more of them than any before does not
+  // grow the list inside a step.
+  void ReserveWalkedObjects(size_t count) {
+    walked_.Reserve(count);
+    woken_.reserve(count);
+  }
   // The resting objects woken since the list was last emptied, for the world's own lists.
   std::vector<btCollisionObject*>& woken() { return woken_; }
 

@@ -26,10 +26,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 // that a race with more of them than any before does not grow them inside a step.
 void PhysicsWorld::ReserveScratchLists() {
   constexpr size_t kObjects = 2048;
-  impl_->listOrder.reserve(kObjects);
   impl_->moving.reserve(kObjects);
-  impl_->statics.reserve(kObjects);
+  impl_->held.reserve(kObjects);
+  impl_->notedHeld.reserve(kObjects);
   impl_->movedOrder.reserve(kObjects);
+  impl_->world.ReserveWalkedObjects(kObjects);
 }
 PhysicsWorld::~PhysicsWorld() = default;
 
