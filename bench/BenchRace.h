@@ -16,6 +16,17 @@
 #include "gameplay/Playground.h"
 #include "platform/core/Runtime.h"
 
+// Under callgrind (scripts/bench-instructions.sh, started with --collect-atstart=no) only the
+// timed frames are counted, so two builds or two tracks compare by instructions, which do not
+// move with the machine's load. Outside callgrind the toggle is a few instructions that do
+// nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SS_BENCH_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define SS_BENCH_TOGGLE_COUNTING() ((void)0)
+#endif
+
 namespace ss::bench {
 
 // Keeps `count` balls of its own in flight, thrown from the racers' hands (alternately). A ball
@@ -63,7 +74,9 @@ class FrameMeter {
     const std::uint64_t before = Allocations();
     if (trace) TraceAllocations(true);
     const auto start = std::chrono::steady_clock::now();
+    SS_BENCH_TOGGLE_COUNTING();
     runtime.Step(frame_);
+    SS_BENCH_TOGGLE_COUNTING();
     last_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (trace) TraceAllocations(false);
     seconds_ += last_;

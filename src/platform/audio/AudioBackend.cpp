@@ -33,14 +33,18 @@ std::unique_ptr<AudioBackend> OpenAudioBackend(const std::vector<AudioBackendOpe
 }
 
 std::vector<AudioBackendOpener> DefaultAudioBackends(bool headless) {
-  return {
-      {"OpenAL default device",
-       [headless] {
-         return std::unique_ptr<AudioBackend>(OpenAlAudioBackend::OpenDevice("", headless));
-       }},
-      {"OpenAL loopback device",
-       [] { return std::unique_ptr<AudioBackend>(OpenAlAudioBackend::OpenLoopback()); }},
-  };
+  AudioBackendOpener device{
+      "OpenAL default device", [headless] {
+        return std::unique_ptr<AudioBackend>(OpenAlAudioBackend::OpenDevice("", headless));
+      }};
+  AudioBackendOpener loopback{
+      "OpenAL loopback device",
+      [] { return std::unique_ptr<AudioBackend>(OpenAlAudioBackend::OpenLoopback()); }};
+  // Without a window the game's clock is not the wall clock (autoplay and tests run frames as
+  // fast as they can), so sounds are mixed frame by frame on the game's clock: a device playing
+  // in real time would hold each sound for a hundred frames' worth of play and pile them up.
+  if (headless) return {loopback, device};
+  return {device, loopback};
 }
 
 }  // namespace ss

@@ -59,6 +59,13 @@ struct OpenAlAudioBackend::Impl {
   Voice next = 1;
   bool warnedNoVoice = false;
 
+  // Room for a game's clips and voices, so a sound played for the first time does not grow
+  // the tables in the middle of a frame.
+  Impl() {
+    buffers.reserve(64);
+    sources.reserve(64);
+  }
+
   // Several Runtimes may each hold a device; calls go to this one's context.
   void Bind() const {
     if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);

@@ -45,8 +45,8 @@ TEST_F(AudioBackendTest, TakesTheFirstOutputThatOpens) {
   EXPECT_TRUE(log_.Contains("Audio output: recording", LogLevel::Info));
 }
 
-// This machine has no sound card: the default device only opens as OpenAL Soft's null output,
-// which a headless run asks for. With a card it is the card; either way it is OpenAL.
+// A headless run mixes on OpenAL's loopback device (and, where that is missing, on the default
+// device, OpenAL Soft's null output without a card); either way it is OpenAL.
 TEST_F(AudioBackendTest, HeadlessRunOpensAnOpenAlOutputWithoutASoundCard) {
   runtime();
   AudioSystem& audio = AudioSystem::Get();
@@ -58,6 +58,20 @@ TEST_F(AudioBackendTest, HeadlessRunOpensAnOpenAlOutputWithoutASoundCard) {
   source->Play();
   EXPECT_TRUE(source->isPlaying());
   source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+}
+
+// Without a window frames run as fast as they can, so a sound must last its length on the
+// game's clock: a quarter-second sound is still heard after ten frames and over after twenty,
+// however little wall time those frames take.
+TEST_F(AudioBackendTest, HeadlessRunPlaysSoundsOnTheGameClock) {
+  runtime();
+  auto source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  source->PlayOneShot(ToneClip("Quarter", 0.25f));
+  ASSERT_TRUE(source->isPlaying());
+  runtime().RunFrames(10, 1.0f / 60);
+  EXPECT_TRUE(source->isPlaying());
+  runtime().RunFrames(10, 1.0f / 60);
   EXPECT_FALSE(source->isPlaying());
 }
 
