@@ -12,8 +12,11 @@
 // their whole count (the same in a longer run when it is only lists reaching a size once).
 // The same race on generated tracks of 3 and 30 segments shows that a frame does not grow with
 // what stands along the track: the 30-segment run prints its budget over the 3-segment one's
-// ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2). "awake_bodies" and
-// "contact_points" are what the physics had to simulate, on average after a frame: what moves
+// ("vs_3_segments"; 1.0 is the same cost, the aim is within 1.2). Both time the same stretch
+// of the race, while the racers are on the first three segments (the whole of the short
+// track), so the two differ only in what stands beyond: on the short track a racer then
+// finishes and stops throwing, on the long one the race goes on with more in play. "awake_bodies"
+// and "contact_points" are what the physics had to simulate, on average after a frame: what moves
 // in the race, which a frame's cost follows.
 #include <benchmark/benchmark.h>
 
@@ -27,10 +30,12 @@
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "services/AudioManager.h"
 
 namespace {
 
@@ -50,14 +55,19 @@ void FixedFramesIfAsked(benchmark::internal::Benchmark* b) {
 // The 3-segment track's budget, for the 30-segment run's ratio (they run in that order).
 double budgetOnThreeSegments = 0;
 
-// `track` gives the segments once the game is made.
-double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int)) {
+// `track` gives the segments once the game is made. With `timedSegments` above 0 a race is
+// timed only while every racer is on one of that many first segments.
+double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(int),
+               int timedSegments = 0) {
   Log::SetStderr(false);
   bench::BenchRuntime game("gameplay");
   const SegmentPairs segments = track(static_cast<int>(state.range(0)));
   auto camera = GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");
   camera->AddComponent<Camera>();
+  // The game's boot makes the sound player's state; a race here has no boot, so it is made now
+  // rather than at the first sound of some later race.
+  AudioManager::instance();
   PlayModel::Reset();
   PlayModel::level().index = levelIndex;
   PlayModel::level().segments = &segments;
@@ -83,6 +93,9 @@ double RunRace(benchmark::State& state, int levelIndex, SegmentPairs (*track)(in
   };
   auto racing = [&] {
     if (static_cast<float>(raceFrames) * kFrame >= kRaceSeconds) return false;
+    if (timedSegments > 0)
+      for (const Ref<Player>& racer : racers)
+        if (racer && racer->movement && racer->movement->roadIndex >= timedSegments) return false;
     for (const Ref<Player>& racer : racers)
       if (racer && (racer->State() == Player::StateMode::Playing ||
                     racer->State() == Player::StateMode::Flying))
@@ -133,11 +146,14 @@ BENCHMARK(BM_RaceFrameWithTenBallsInFlight)
 // The argument is the number of segments.
 void BM_RaceFrameOnTrack(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const double budget = RunRace(state, 2, [](int n) {
-    SegmentPairs track;
-    for (int i = 0; i < n; ++i) track.push_back({i % 4, i % 3});
-    return track;
-  });
+  const double budget = RunRace(
+      state, 2,
+      [](int n) {
+        SegmentPairs track;
+        for (int i = 0; i < n; ++i) track.push_back({i % 4, i % 3});
+        return track;
+      },
+      3);
   state.counters["segments"] = count;
   if (count == 3) budgetOnThreeSegments = budget;
   if (count == 30 && budgetOnThreeSegments > 0)

@@ -22,8 +22,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   ReserveScratchLists();
 }
 
-// The steps' scratch lists start with room for a long track's objects and a race's balls, so
-// that a race with more of them than any before does not grow them inside a step.
+// The steps' scratch lists and the object tables start with room for a long track's objects and a
+// race's balls, so that a race with more of them than any before does not grow them inside a step.
 void PhysicsWorld::ReserveScratchLists() {
   constexpr size_t kObjects = 2048;
   impl_->moving.reserve(kObjects);
@@ -31,6 +31,9 @@ void PhysicsWorld::ReserveScratchLists() {
   impl_->notedHeld.reserve(kObjects);
   impl_->movedOrder.reserve(kObjects);
   impl_->world.ReserveWalkedObjects(kObjects);
+  impl_->entries.reserve(kObjects);
+  impl_->dirty.reserve(kObjects);
+  impl_->flushing.reserve(kObjects);
 }
 PhysicsWorld::~PhysicsWorld() = default;
 
