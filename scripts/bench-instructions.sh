@@ -2,12 +2,12 @@
 # Instructions a race frame takes on tracks of 3 and 30 segments, counted by callgrind over the
 # same number of timed frames in each. Unlike the benchmarks' clock, the count does not move
 # with what else runs on the machine, so it shows whether a frame grows with the track.
-#   scripts/bench-instructions.sh [build dir] [frames]
+#   scripts/bench-instructions.sh [build dir] [frames]   (BENCH=path runs another bench binary)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 frames=${2:-3000}
-bench="$build/bench/springshot_bench"
+bench=${BENCH:-"$build/bench/springshot_bench"}
 if ! command -v valgrind >/dev/null; then
   echo "valgrind is needed: sudo apt-get install valgrind" >&2
   exit 1
