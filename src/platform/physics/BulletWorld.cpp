@@ -109,23 +109,11 @@ void BulletWorld::removeCollisionObject(btCollisionObject* co) {
     removeRigidBody(body);
     return;
   }
-  const int hole = co->getWorldArrayIndex();
-  btCollisionObject* last =
-      m_collisionObjects.size() ? m_collisionObjects[m_collisionObjects.size() - 1] : nullptr;
-  walked_.Removing(*co, last);
-  std::erase(woken_, co);
-  btDiscreteDynamicsWorld::removeCollisionObject(co);
-  walked_.Removed(last, hole);
+  Untrack(*co, [&] { btDiscreteDynamicsWorld::removeCollisionObject(co); });
 }
 
 void BulletWorld::removeRigidBody(btRigidBody* body) {
-  const int hole = body->getWorldArrayIndex();
-  btCollisionObject* last =
-      m_collisionObjects.size() ? m_collisionObjects[m_collisionObjects.size() - 1] : nullptr;
-  walked_.Removing(*body, last);
-  std::erase(woken_, body);
-  btDiscreteDynamicsWorld::removeRigidBody(body);
-  walked_.Removed(last, hole);
+  Untrack(*body, [&] { btDiscreteDynamicsWorld::removeRigidBody(body); });
 }
 
 void BulletWorld::Wake(btCollisionObject& co) {

@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ss::physics_detail {
@@ -77,6 +78,19 @@ class BulletWorld : public btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar timeStep) override;
 
  private:
+  // Runs Bullet's removal of `co` (which moves the array's last object into its place) and
+  // keeps the walked list in step.
+  template <class Remove>
+  void Untrack(btCollisionObject& co, Remove remove) {
+    const int hole = co.getWorldArrayIndex();
+    btCollisionObject* last =
+        m_collisionObjects.size() ? m_collisionObjects[m_collisionObjects.size() - 1] : nullptr;
+    walked_.Removing(co, last);
+    std::erase(woken_, &co);
+    remove();
+    walked_.Removed(last, hole);
+  }
+
   WalkedObjects walked_;
   std::vector<btCollisionObject*> woken_;
 };
