@@ -104,22 +104,9 @@ void Scene::Enable(Component& c) {
 void Scene::Disable(Component& c) {
   c.live_ = false;
   if (c.IsBehaviour()) {
-    // live_ is sorted by (ExecutionOrder, enable order), so the entry is found by halving;
-    // a component whose order changed while it was live is looked for one by one.
-    auto before = [](const Component* a, const Component* b) {
-      const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-      return oa != ob ? oa < ob : a->enableSeq_ < b->enableSeq_;
-    };
-    auto erase = [&](std::vector<Component*>& list) {
-      auto it = std::lower_bound(list.begin(), list.end(), &c, before);
-      if (it != list.end() && *it == &c)
-        list.erase(it);
-      else
-        std::erase(list, &c);
-    };
-    erase(live_);
+    EraseFrom(live_, c);
     for (int phase = 0; phase < 3; ++phase)
-      if (c.inPhases_ & (1 << phase)) erase(phaseLive_[phase]);
+      if (c.inPhases_ & (1 << phase)) EraseFrom(phaseLive_[phase], c);
     c.inPhases_ = 0;
     c.pausedPhases_ = 0;
   }
@@ -131,15 +118,20 @@ bool Scene::RunsBefore(const Component* a, const Component* b) {
   return oa != ob ? oa < ob : a->enableSeq_ < b->enableSeq_;
 }
 
-void Scene::PausePhase(Component& c, int phase) {
-  const uint8_t bit = static_cast<uint8_t>(1 << phase);
-  if (!c.live_ || !(c.inPhases_ & bit)) return;
-  std::vector<Component*>& list = phaseLive_[phase];
+void Scene::EraseFrom(std::vector<Component*>& list, Component& c) {
+  // The frame lists are sorted (RunsBefore), so the entry is found by halving; a component
+  // whose order changed while it was live is looked for one by one.
   auto it = std::lower_bound(list.begin(), list.end(), &c, RunsBefore);
   if (it != list.end() && *it == &c)
     list.erase(it);
   else
     std::erase(list, &c);
+}
+
+void Scene::PausePhase(Component& c, int phase) {
+  const uint8_t bit = static_cast<uint8_t>(1 << phase);
+  if (!c.live_ || !(c.inPhases_ & bit)) return;
+  EraseFrom(phaseLive_[phase], c);
   c.inPhases_ &= static_cast<uint8_t>(~bit);
   c.pausedPhases_ |= bit;
 }

@@ -82,6 +82,7 @@ class Scene {
   void Disable(Component& c);
   // The order of the frame lists: by ExecutionOrder, then enable order.
   static bool RunsBefore(const Component* a, const Component* b);
+  static void EraseFrom(std::vector<Component*>& list, Component& c);
   // A live component leaves a phase's list for now, and takes its place in it again.
   void PausePhase(Component& c, int phase);
   void ResumePhase(Component& c, int phase);

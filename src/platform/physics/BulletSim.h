@@ -83,6 +83,10 @@ struct Sim {
   uint32_t part = 0;
 
   btRigidBody* rb() const { return btRigidBody::upcast(co.get()); }
+  // The order of the world's step lists: the object's instance id, then the sim's place.
+  static bool MadeBefore(const Sim* a, const Sim* b) {
+    return a->id != b->id ? a->id < b->id : a->part < b->part;
+  }
   bool alive() const { return static_cast<bool>(ref); }
   // The collider of a compound child (or the only one); none for a body without colliders.
   Ref<Collider> ColliderAt(int index) const {

@@ -138,10 +138,6 @@ void BulletWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
-}  // namespace ss::physics_detail
-
-namespace ss::physics_detail {
-
 void Activate(btRigidBody& body) {
   const bool resting = WalkedObjects::Resting(body);
   body.activate(true);

@@ -54,6 +54,14 @@ PhysicsWorld::Impl::Impl() {
   // Event slots made up front, each with room for a few contact points: a step fills them in.
   events.resize(64);
   for (auto& e : events) e.collision.contacts.reserve(8);
+  // The steps' lists and the object tables start with room for a long track's objects and a
+  // race's balls, so that a race with more of them than any before does not grow them in a step.
+  constexpr size_t kObjects = 2048;
+  for (auto* list : {&moving, &held, &notedHeld}) list->reserve(kObjects);
+  movedOrder.reserve(kObjects);
+  world.ReserveWalkedObjects(kObjects);
+  for (auto* table : {&dirty, &flushing}) table->reserve(kObjects);
+  entries.reserve(kObjects);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -322,14 +330,6 @@ void PhysicsWorld::Impl::Flush() {
   }
 }
 
-namespace {
-
-bool Before(const Sim* a, const Sim* b) {
-  return a->id != b->id ? a->id < b->id : a->part < b->part;
-}
-
-}  // namespace
-
 void PhysicsWorld::Impl::Enlist(Sim& s) {
   if (s.list != Sim::List::None || !s.co) return;
   // A fixed body at rest needs a look only when its transform notes a move.
@@ -337,13 +337,13 @@ void PhysicsWorld::Impl::Enlist(Sim& s) {
   const bool rests = s.kind == Kind::Dynamic && s.poseWatched && !s.co->isActive();
   std::vector<Sim*>& list = rests ? held : moving;
   s.list = rests ? Sim::List::Held : Sim::List::Moving;
-  list.insert(std::upper_bound(list.begin(), list.end(), &s, Before), &s);
+  list.insert(std::upper_bound(list.begin(), list.end(), &s, Sim::MadeBefore), &s);
 }
 
 void PhysicsWorld::Impl::Delist(Sim& s) {
   if (s.list == Sim::List::None) return;
   std::vector<Sim*>& list = s.list == Sim::List::Held ? held : moving;
-  auto it = std::lower_bound(list.begin(), list.end(), &s, Before);
+  auto it = std::lower_bound(list.begin(), list.end(), &s, Sim::MadeBefore);
   if (it != list.end() && *it == &s) list.erase(it);
   s.list = Sim::List::None;
 }

@@ -76,10 +76,7 @@ void PhysicsWorld::Impl::SyncMovedStatics() {
       }
       if (!s.co || !s.alive()) continue;
       Transform& t = s.object->transform();
-      if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
-        dirty[s.object] = s.ref;
-        continue;
-      }
+      if (MarkedForRemake(s, t)) continue;
       Vector3 p = t.position();
       Quaternion q = t.rotation();
       if (Same(p, s.currPos) && Same(q, s.currRot)) continue;
@@ -102,17 +99,21 @@ void PhysicsWorld::Impl::SyncFromTransforms() {
   SyncMovedStatics();
   // The moving bodies and the held ones that noted a move, together in the order the objects
   // were made (both lists are in that order).
-  auto before = [](const Sim* a, const Sim* b) {
-    return a->id != b->id ? a->id < b->id : a->part < b->part;
-  };
-  std::sort(notedHeld.begin(), notedHeld.end(), before);
+  std::sort(notedHeld.begin(), notedHeld.end(), Sim::MadeBefore);
   size_t h = 0;
   for (Sim* s : moving) {
-    while (h < notedHeld.size() && before(notedHeld[h], s)) SyncBody(*notedHeld[h++], since);
+    while (h < notedHeld.size() && Sim::MadeBefore(notedHeld[h], s))
+      SyncBody(*notedHeld[h++], since);
     SyncBody(*s, since);
   }
   while (h < notedHeld.size()) SyncBody(*notedHeld[h++], since);
   notedHeld.clear();
+}
+
+bool PhysicsWorld::Impl::MarkedForRemake(Sim& s, Transform& t) {
+  if (s.object->layer() == s.layer && Same(t.lossyScale(), s.scale)) return false;
+  dirty[s.object] = s.ref;
+  return true;
 }
 
 void PhysicsWorld::Impl::SyncBody(Sim& s, std::uint64_t since) {
@@ -129,11 +130,7 @@ void PhysicsWorld::Impl::SyncBody(Sim& s, std::uint64_t since) {
     if (s.object->layer() != s.layer) dirty[s.object] = s.ref;
     return;
   }
-  // A changed scale or layer makes the object again.
-  if (s.object->layer() != s.layer || !Same(t.lossyScale(), s.scale)) {
-    dirty[s.object] = s.ref;
-    return;
-  }
+  if (MarkedForRemake(s, t)) return;
   Vector3 p = t.position();
   Quaternion q = t.rotation();
   if (s.kind == Kind::Dynamic) {

@@ -18,23 +18,7 @@ namespace ss {
 
 using namespace physics_detail;
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-  ReserveScratchLists();
-}
-
-// The steps' scratch lists and the object tables start with room for a long track's objects and a
-// race's balls, so that a race with more of them than any before does not grow them inside a step.
-void PhysicsWorld::ReserveScratchLists() {
-  constexpr size_t kObjects = 2048;
-  impl_->moving.reserve(kObjects);
-  impl_->held.reserve(kObjects);
-  impl_->notedHeld.reserve(kObjects);
-  impl_->movedOrder.reserve(kObjects);
-  impl_->world.ReserveWalkedObjects(kObjects);
-  impl_->entries.reserve(kObjects);
-  impl_->dirty.reserve(kObjects);
-  impl_->flushing.reserve(kObjects);
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {

@@ -54,7 +54,6 @@ class PhysicsWorld : public EngineSystem {
 
  private:
   struct Impl;
-  void ReserveScratchLists();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -108,6 +108,8 @@ struct PhysicsWorld::Impl {
   void TakeWoken();
   // One body's part of SyncFromTransforms; `since` is the pose epoch of the last sync.
   void SyncBody(Sim& s, std::uint64_t since);
+  // A changed scale or layer makes the object again: true when it was marked for that.
+  bool MarkedForRemake(Sim& s, Transform& t);
 
   void Place(Sim& s, Vector3 p, Quaternion q);
   // Interpolated bodies go back to their simulated pose, so the step, queries, callbacks and a
