@@ -123,17 +123,25 @@ std::size_t LargeSize(std::size_t size) {
   return size;
 }
 
+#ifndef SS_POOL_PASSTHROUGH
+// The thread's free list for large blocks of exactly `size` bytes; null for another size, or
+// once the thread is ending.
+FreeBlock** LargeList(std::size_t size) {
+  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p)
+    if (size == (std::size_t{1} << p)) {
+      Local* lists = Lists();
+      return lists ? &lists->large[p - kLargeBottom] : nullptr;
+    }
+  return nullptr;
+}
+#endif
+
 void* AllocateLarge(std::size_t size) {
 #ifndef SS_POOL_PASSTHROUGH
-  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p) {
-    if (size != (std::size_t{1} << p)) continue;
-    Local* lists = Lists();
-    if (!lists) break;
-    if (FreeBlock* b = lists->large[p - kLargeBottom]) {
-      lists->large[p - kLargeBottom] = b->next;
-      return b;
-    }
-    break;
+  if (FreeBlock** list = LargeList(size); list && *list) {
+    FreeBlock* b = *list;
+    *list = b->next;
+    return b;
   }
 #endif
   blocksTaken.fetch_add(1, std::memory_order_relaxed);
@@ -142,13 +150,10 @@ void* AllocateLarge(std::size_t size) {
 
 void FreeLarge(void* block, std::size_t size) noexcept {
 #ifndef SS_POOL_PASSTHROUGH
-  for (std::size_t p = kLargeBottom; p <= kLargeTop; ++p) {
-    if (size != (std::size_t{1} << p)) continue;
-    Local* lists = Lists();
-    if (!lists) break;
+  if (FreeBlock** list = LargeList(size)) {
     auto* b = static_cast<FreeBlock*>(block);
-    b->next = lists->large[p - kLargeBottom];
-    lists->large[p - kLargeBottom] = b;
+    b->next = *list;
+    *list = b;
     return;
   }
 #endif
