@@ -57,6 +57,9 @@ class PlayModel {
     std::int32_t currentSegmentIndex = 0;
     float pathLength = 0;  // z of the end segment's first podium place
     float pathPassed = 0;  // z of the racer at the last dunk
+    // z of the human racer at its last dunk before the run was decided: how far the player
+    // got (0 until the first dunk; a rival's dunks and the run to the podium do not count).
+    float playerPathPassed = 0;
     std::int32_t winnerId = -1;
 
     template <class V>
@@ -69,6 +72,7 @@ class PlayModel {
       v("currentSegmentIndex", currentSegmentIndex);
       v("pathLength", pathLength);
       v("pathPassed", pathPassed);
+      v("playerPathPassed", playerPathPassed);
       v("winnerId", winnerId);
     }
   };

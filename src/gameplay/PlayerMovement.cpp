@@ -83,6 +83,7 @@ void PlayerMovement::Dunk() {
   OnTouchGround.Invoke();
   lastPosition = transform().position();
   PlayModel::stats().pathPassed = lastPosition.z;
+  if (model.id == 0 && !forceFinish) PlayModel::stats().playerPathPassed = lastPosition.z;
   ++PlayModel::stats().currentSegmentIndex;
   ResetPosition();
   SetState(Segment::IsEnd(roadIndex) ? StateMode::Finishing : StateMode::Flying);

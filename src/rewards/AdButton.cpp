@@ -44,13 +44,16 @@ void AdButton::Setup(const std::string& label, PimAd::AdPlace& adPlace,
   watchAdButton->onClick.AddListener([self, place, onSuccess, onFail] {
     if (!self || !self->watchAdButton) return;
     self->watchAdButton->SetInteractable(false);
+    self->waiting_ = true;
     const bool wasReady = PimAd::Rewarded::IsReady();
     PimAd::Show(Resolve(*place), [self, wasReady, onSuccess, onFail](bool success) {
-      if (!self) return;
-      if (self->watchAdButton) self->watchAdButton->SetInteractable(true);
+      if (self) {
+        self->waiting_ = false;
+        if (self->watchAdButton) self->watchAdButton->SetInteractable(true);
+      }
       if (success) {
         if (onSuccess) onSuccess();
-      } else if (!wasReady) {
+      } else if (!wasReady && self) {
         // No ad to show: the player closing one early keeps the offer, this does not.
         self->Fail(onFail);
       }
@@ -64,9 +67,13 @@ void AdButton::Fail(std::function<void()> onFail) {
   if (watchAdLabel) watchAdLabel->gameObject().SetActive(false);
   if (watchAdIcon) watchAdIcon->SetActive(false);
   if (onFailGameObject) onFailGameObject->SetActive(true);
+  ReplaceClick(std::move(onFail));
+}
+
+void AdButton::ReplaceClick(std::function<void()> onClick) {
   if (!watchAdButton) return;
   watchAdButton->onClick.RemoveAllListeners();
-  if (onFail) watchAdButton->onClick.AddListener(onFail);
+  if (onClick) watchAdButton->onClick.AddListener(std::move(onClick));
 }
 
 }  // namespace ss

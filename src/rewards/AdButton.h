@@ -1,5 +1,7 @@
 // The button that earns something by watching an ad at an ad place. When no ad could be
 // shown it switches for good to its failure look, and its click runs onFail (or nothing).
+// A watched ad runs onSuccess even when the button is gone by then (the screen closed behind
+// the ad): the player earned it, and onSuccess decides what of its screen is still there.
 #pragma once
 
 #include <functional>
@@ -27,6 +29,11 @@ class AdButton : public Component {
              std::function<void()> onFail);
   // Whether the button has switched to its failure look.
   bool failed() const { return failed_; }
+  // Whether an ad it asked for has not answered yet.
+  bool waiting() const { return waiting_; }
+  // From now on a click runs only `onClick` (or nothing) and shows no ad; an ad already
+  // asked for still answers as set up.
+  void ReplaceClick(std::function<void()> onClick);
 
   template <class V>
   void Fields(V& v) {
@@ -40,6 +47,7 @@ class AdButton : public Component {
  private:
   void Fail(std::function<void()> onFail);
   bool failed_ = false;
+  bool waiting_ = false;
 };
 
 }  // namespace ss

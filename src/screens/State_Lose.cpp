@@ -64,12 +64,13 @@ Routine State_Lose::Run() {
   const PlayModel::Stats& stats = PlayModel::stats();
   if (levelLabel)
     levelLabel->text = "LEVEL " + std::to_string(PlayModel::level().index) + "\nFAILED!";
+  // The player's own progress: the rival's winning dunk says nothing of it.
+  const float passed = stats.playerPathPassed;
   if (progressLabel)
-    progressLabel->text =
-        std::to_string(Percent(stats.pathPassed, stats.pathLength)) + "% Completed!";
+    progressLabel->text = std::to_string(Percent(passed, stats.pathLength)) + "% Completed!";
   if (progressBar) {
     if (stats.pathLength > 0)
-      progressBar->Set(stats.pathPassed, stats.pathLength);
+      progressBar->Set(passed, stats.pathLength);
     else
       progressBar->Set(0, 1);  // an empty bar
   }
@@ -77,7 +78,8 @@ Routine State_Lose::Run() {
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
   AudioManager::PlaySound(AudioClip::Load(PimFactory::Sounds().lose), 1);
   co_await WaitSeconds{kInterstitialDelay};
-  PimAd::Show(PimConfig::AdPlaces().loseInterst);
+  // Not over the skip's rewarded ad; the place keeps its turn for a later ask.
+  if (!adButton || !adButton->waiting()) PimAd::Show(PimConfig::AdPlaces().loseInterst);
 }
 
 }  // namespace ss

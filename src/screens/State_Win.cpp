@@ -62,35 +62,59 @@ Routine State_Win::Run() {
       if (self) self->OnLoseItClick();
     });
   if (campaignLevelRoad) campaignLevelRoad->Setup(false, 2.8f);
-  if (adButton)
-    adButton->Setup("Claim x" + std::to_string(adPlace->reward), *adPlace,
-                    [self] {
-                      if (self) self->ClaimWithAd();
-                    },
+  if (adButton) {
+    // Taken now: once the screen has closed the run model holds the next level.
+    const int factor = adPlace->reward;
+    adButton->Setup("Claim x" + std::to_string(factor), *adPlace,
+                    [self, paid = paid_, amount = winAmount, factor, gate = Gate(),
+                     name = adPlace->name] { OnAdWatched(self, paid, amount, factor, gate, name); },
                     {});
+  }
   co_await WaitSeconds{kShowDelay};
   PlayEffect(PimFactory::Sounds().win);
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
   co_await WaitSeconds{kInterstitialDelay};
-  PimAd::Show(PimConfig::AdPlaces().winInterst);
+  // Not over the claim's rewarded ad; the place keeps its turn for a later ask.
+  if (!adButton || !adButton->waiting()) PimAd::Show(PimConfig::AdPlaces().winInterst);
 }
 
-void State_Win::ClaimWithAd() {
-  const int factor = adPlace->reward;
+void State_Win::OnAdWatched(const Ref<State_Win>& self, const std::shared_ptr<Paid>& paid,
+                            int amount, int factor, const std::string& gate,
+                            const std::string& placeName) {
+  if (paid->multiplied) return;
+  paid->multiplied = true;
+  Profile::EarnGems(amount * (factor - 1), gate, placeName);
+  if (!paid->plain) {
+    paid->plain = true;
+    Profile::EarnGems(amount, gate, "win");
+  }
+  // A screen already closing only hides; the gems are in the profile.
+  if (self && !self->closed_) self->ShowMultipliedClaim(factor);
+}
+
+void State_Win::ShowMultipliedClaim(int factor) {
   StartRoutine(MultiplyRewardAnimation(winAmount, winAmount * factor));
   if (adButton) adButton->gameObject().SetActive(false);
   SetShown(noButton, false);
   if (particles) particles->Stop();
   SetShown(nextButton, true);
-  alreadyGotReward = true;
-  Profile::EarnGems(winAmount * (factor - 1), Gate(), adPlace->name);
-  Profile::EarnGems(winAmount, Gate(), "win");
+  ChooseOutcome();
   UiParticleResourcePresenter::PlayParticles(kMultipliedParticles, {});
   if (nextButton) UiShowHide::ShowAll(Ref<GameObject>(nextButton->gameObject()));
 }
 
-void State_Win::ClaimPlain() {
+void State_Win::ChooseOutcome() {
   alreadyGotReward = true;
+  Ref<State_Win> self(this);
+  if (adButton)
+    adButton->ReplaceClick([self] {
+      if (self) self->Back();
+    });
+}
+
+void State_Win::ClaimPlain() {
+  ChooseOutcome();
+  paid_->plain = true;
   Profile::EarnGems(winAmount, Gate(), "win");
   Ref<State_Win> self(this);
   UiParticleResourcePresenter::PlayParticles(kPlainParticles, [self] {
@@ -99,7 +123,7 @@ void State_Win::ClaimPlain() {
 }
 
 void State_Win::OnLoseItClick() {
-  if (alreadyGotReward) {
+  if (alreadyGotReward || closed_) {
     Back();
     return;
   }
@@ -108,7 +132,7 @@ void State_Win::OnLoseItClick() {
 }
 
 void State_Win::OnAdNextClick() {
-  if (alreadyGotReward) {
+  if (alreadyGotReward || closed_) {
     Back();
     return;
   }
@@ -116,7 +140,12 @@ void State_Win::OnAdNextClick() {
 }
 
 void State_Win::Back() {
-  if (adButton) adButton->gameObject().SetActive(false);
+  // A closed screen pays nothing more; an ad already playing still pays when watched.
+  closed_ = true;
+  if (adButton) {
+    adButton->ReplaceClick({});
+    adButton->gameObject().SetActive(false);
+  }
   SetShown(noButton, false);
   SetShown(nextButton, false);
   Profile::SaveToGoogle();

@@ -26,16 +26,24 @@ void LoopTest::ReopenMain() {
   RunFrames(2);
 }
 
-bool LoopTest::LoadRewarded() {
-  using Op = ScriptedAdNetwork::Op;
-  auto pending = [this] {
-    auto* r = ads->LastRequest(Op::RequestRewardedVideo);
+bool LoopTest::FillNextRequest(ScriptedAdNetwork::Op op) {
+  auto pending = [this, op] {
+    auto* r = ads->LastRequest(op);
     return r && r->answers == 0;
   };
   if (!runtime().RunUntil(pending, 600)) return false;
-  ads->LastRequest(Op::RequestRewardedVideo)->Respond();
+  ads->LastRequest(op)->Respond();
   RunFrames(1);
-  return PimAd::Rewarded::IsReady();
+  return true;
+}
+
+bool LoopTest::LoadRewarded() {
+  return FillNextRequest(ScriptedAdNetwork::Op::RequestRewardedVideo) && PimAd::Rewarded::IsReady();
+}
+
+bool LoopTest::LoadInterstitial() {
+  return FillNextRequest(ScriptedAdNetwork::Op::RequestInterstitial) &&
+         PimAd::Interstitial::zone().IsReady();
 }
 
 bool LoopTest::TopPopupIs(const std::string& name) const {

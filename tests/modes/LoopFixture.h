@@ -32,8 +32,13 @@ class LoopTest : public RuntimeTest {
   void ReopenMain();
   // Fills the rewarded zone's pending request; true once a rewarded ad is ready.
   bool LoadRewarded();
+  // The same for the interstitial zone.
+  bool LoadInterstitial();
   // Whether the popup open on top has this template name.
   bool TopPopupIs(const std::string& name) const;
+
+  // Waits for the zone's next request of that kind and answers it with an ad.
+  bool FillNextRequest(ScriptedAdNetwork::Op op);
 
   ScriptedAdNetwork* ads = nullptr;
   ScriptedGameServices* services = nullptr;

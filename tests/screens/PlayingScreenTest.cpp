@@ -14,6 +14,8 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/Profile.h"
+#include "screens/Popup_Challenge_Prelose.h"
 #include "screens/State_Playing.h"
 #include "screens/UiMenuViews.h"
 
@@ -110,6 +112,68 @@ TEST_F(PlayingScreenTest, TheBallCounterShowsOnlyInChallengesAndFollowsTheStock)
   PlayModel::stats().currentSegmentIndex = 2;
   RunFrames(10);
   EXPECT_EQ(view->bestScoreLabel->text, "2/" + std::to_string(segments));
+}
+
+// What the playing state reports of a run's end: a win with season 0 and the profile's
+// campaign level (a won challenge too), a loss with season 1 in a challenge and 0 in the
+// campaign, and the lost run's own level. The profile's level differs from every challenge
+// number here, so a swap of the two shows.
+TEST_F(PlayingScreenTest, ARunsEndIsReportedWithItsSeasonAndLevel) {
+  enum Run { WonChallenge, LostChallenge, LostCampaign };
+  struct Case {
+    const char* name;
+    Run run;
+    int profileLevel;
+    ProgressionStatus status;
+    const char* season;
+    const char* level;
+  };
+  const Case cases[] = {
+      {"won challenge", WonChallenge, 5, ProgressionStatus::Complete, "0", "5"},
+      {"lost challenge", LostChallenge, 5, ProgressionStatus::Fail, "1", "3"},
+      {"lost campaign level", LostCampaign, 4, ProgressionStatus::Fail, "0", "4"},
+  };
+  auto dunkUntilFinishing = [this](const Ref<Player>& racer) {
+    for (int i = 0; i < 50 && racer && racer->State() != Player::StateMode::Finishing; ++i) {
+      racer->Dunk();
+      RunFrames(1);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Profile::SetLevel(c.profileLevel);
+    ReopenMain();
+    analytics->progressionEvents.clear();
+    switch (c.run) {
+      case WonChallenge:
+        StartChallenge(2);
+        dunkUntilFinishing(Human());
+        break;
+      case LostChallenge: {
+        StartChallenge(3);
+        ASSERT_TRUE(Human());
+        Human()->Losing();
+        auto offer = GameManager::Game()->CurrentPopup().As<Popup_Challenge_Prelose>();
+        ASSERT_TRUE(offer) << "the last chance is offered first";
+        EXPECT_TRUE(analytics->progressionEvents.empty()) << "nothing is lost yet";
+        offer->Back();
+        break;
+      }
+      case LostCampaign:
+        CampainLogic::StartGame();
+        ASSERT_TRUE(RunUntilState<State_Playing>());
+        ASSERT_EQ(Playground::players().size(), 2u);
+        dunkUntilFinishing(Playground::players()[1].As<Player>());
+        break;
+    }
+    ASSERT_EQ(analytics->progressionEvents.size(), 1u);
+    const auto& event = analytics->progressionEvents[0];
+    EXPECT_EQ(event.status, c.status);
+    EXPECT_EQ(event.progression01, "Levels");
+    EXPECT_EQ(event.progression02, c.season);
+    EXPECT_EQ(event.progression03, c.level);
+    EXPECT_EQ(event.score, 0);
+  }
 }
 
 }  // namespace

@@ -231,6 +231,44 @@ TEST_F(RateusTest, TwoStarsSentOrLaterOnlyClose) {
   }
 }
 
+// The answer given at level 2 decides whether level 4 asks again: no rating or one star does,
+// two stars or more never.
+TEST_F(RateusTest, OnlyNoRatingOrOneStarIsAskedAgainAtTheDoubledLevel) {
+  for (int stars : {0, 1, 2, 3, 5}) {
+    SCOPED_TRACE(stars);
+    PlayerPrefs::SetInt(Rateus::kLevelKey, 2);
+    Rateus::SetCurrent(0);
+    Profile::SetLevel(2);
+    Check();
+    auto popup = Top<Popup_Rateus>();
+    ASSERT_TRUE(popup);
+    if (stars > 0) {
+      Tap(popup->starButtons[stars - 1]);
+      Tap(popup->sendButton);
+    } else {
+      Tap(popup->closeButton);
+    }
+    Settle();
+    ASSERT_FALSE(Top<Popup_Rateus>());
+    EXPECT_EQ(Rateus::Current(), stars);
+    EXPECT_EQ(Rateus::Level(), 4);
+    Profile::SetLevel(3);
+    Check();
+    EXPECT_FALSE(Top<Popup_Rateus>()) << "below the doubled level";
+    Profile::SetLevel(4);
+    const int before = menuShown;
+    Check();
+    popup = Top<Popup_Rateus>();
+    EXPECT_EQ(static_cast<bool>(popup), stars <= 1);
+    if (popup) {
+      EXPECT_EQ(Rateus::Level(), 8);
+      Tap(popup->closeButton);
+      Settle();
+    }
+    EXPECT_EQ(menuShown, before + 1);
+  }
+}
+
 class PopupAgeRestrictionTest : public PopupTest {};
 
 TEST_F(PopupAgeRestrictionTest, StaysUntilTickedAndAgreed) {

@@ -3,6 +3,7 @@
 // values and the first launch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <tuple>
@@ -10,10 +11,12 @@
 #include "advertising/PimAd.h"
 #include "config/PimConfig.h"
 #include "modes/LoopFixture.h"
+#include "platform/core/App.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/sdk/RecordingAttribution.h"
 #include "platform/sdk/RecordingNotificationService.h"
 #include "profile/Profile.h"
+#include "screens/State_Main.h"
 #include "services/LocalNotification.h"
 #include "services/OnlineTimer.h"
 #include "shell/Game.h"
@@ -29,6 +32,12 @@ class StartupServicesTest : public LoopTest {
     LoopTest::SetUp();
     notifications = &NotificationService::Use(std::make_unique<RecordingNotificationService>());
     DeviceClock::Set([this] { return DeviceClock::Instant(now); });
+  }
+  // A fresh Runtime on the same folders with fresh doubles, not booted yet.
+  void Restart() {
+    runtime().Shutdown();
+    Start(DefaultOptions());
+    SetUp();
   }
   RecordingNotificationService* notifications = nullptr;
   std::chrono::sys_seconds now{std::chrono::seconds(1'798'063'200)};
@@ -190,11 +199,70 @@ TEST_F(StartupServicesTest, AFirstLaunchStartsTheDailyTimerAtAMinuteAndLaterOnes
 }
 
 TEST_F(StartupServicesTest, TheNetworkStateIsReportedBeforeTheMenuOpens) {
-  Boot();
-  auto ids = analytics->designIds();
-  const bool reported = std::find(ids.begin(), ids.end(), "internet:online") != ids.end() ||
-                        std::find(ids.begin(), ids.end(), "internet:offline") != ids.end();
-  EXPECT_TRUE(reported);
+  struct Case {
+    NetworkReachability reachability;
+    const char* reported;
+    const char* notReported;
+  };
+  bool first = true;
+  for (Case c : {Case{NetworkReachability::NotReachable, "internet:offline", "internet:online"},
+                 Case{NetworkReachability::ReachableViaCarrierDataNetwork, "internet:online",
+                      "internet:offline"},
+                 Case{NetworkReachability::ReachableViaLocalAreaNetwork, "internet:online",
+                      "internet:offline"}}) {
+    SCOPED_TRACE(c.reported);
+    if (!first) Restart();
+    first = false;
+    runtime().app().SetReachabilityOverride(c.reachability);
+    auto count = [this](const std::string& id) {
+      auto ids = analytics->designIds();
+      return std::count(ids.begin(), ids.end(), id);
+    };
+    runtime().Boot("Scenes/Start");
+    bool menuOpenWhenReported = true;
+    ASSERT_TRUE(runtime().RunUntil(
+        [&] {
+          if (count(c.reported) == 0) return false;
+          menuOpenWhenReported = static_cast<bool>(Current<State_Main>());
+          return true;
+        },
+        600));
+    EXPECT_FALSE(menuOpenWhenReported);
+    ASSERT_TRUE(RunUntilState<State_Main>());
+    EXPECT_EQ(count(c.reported), 1);
+    EXPECT_EQ(count(c.notReported), 0);
+  }
+}
+
+// The reminder the start-up hooks into the scheduler goes out with the other reminders when
+// the app goes to the background, timed by the daily reward's timer; a configuration without
+// a usable reminder at start-up hooks in nothing.
+TEST_F(StartupServicesTest, TheInstalledDailyReminderGoesOutWhenTheAppGoesToTheBackground) {
+  for (bool usable : {true, false}) {
+    SCOPED_TRACE(usable ? "usable at start-up" : "too short at start-up");
+    if (!usable) {
+      Restart();
+      PimConfig::DailyReward().notif = "D|ay";
+    }
+    Boot();
+    auto& daily = PimConfig::DailyReward();
+    ASSERT_EQ(Game::WantsDailyReminder(), usable) << "the start-up saw this configuration";
+    daily.notif = "Daily reward|Your gift is ready";  // a usable text from now on
+    Online::Timer::Set(daily.timerId, 3600, 0);
+    runtime().SetPaused(true);
+    int reminders = 0;
+    for (const auto& n : notifications->scheduled) {
+      if (n.title != "Daily reward") continue;
+      ++reminders;
+      EXPECT_EQ(n.text, "Your gift is ready");
+      EXPECT_EQ(n.largeIcon, "app_icon");
+      const auto delay = n.fireTime - std::chrono::system_clock::now();
+      EXPECT_GT(delay, std::chrono::seconds(3590));
+      EXPECT_LE(delay, std::chrono::seconds(3600));
+    }
+    EXPECT_EQ(reminders, usable ? 1 : 0);
+    runtime().SetPaused(false);
+  }
 }
 
 }  // namespace
