@@ -18,6 +18,7 @@
 #include "screens/Popup_Rateus.h"
 #include "screens/Popup_Settings.h"
 #include "screens/Rateus.h"
+#include "screens/UiCampaignLevelRoad.h"
 #include "services/AudioManager.h"
 #include "services/Vibration.h"
 
@@ -266,6 +267,19 @@ TEST_F(RateusTest, OnlyNoRatingOrOneStarIsAskedAgainAtTheDoubledLevel) {
       Settle();
     }
     EXPECT_EQ(menuShown, before + 1);
+  }
+}
+
+// The shipped first rate-us level keeps every question, at it and at each doubling, off the
+// levels whose menu opens the campaign chest.
+class ShippedRateusTest : public PopupTest {};
+
+TEST_F(ShippedRateusTest, TheQuestionNeverComesOnAChestLevel) {
+  const int first = PimConfig::Socials().rateUsLevel;
+  ASSERT_GT(first, 0);
+  for (int level = first; level <= (1 << 20); level *= 2) {
+    SCOPED_TRACE(level);
+    EXPECT_NE(UiCampaignLevelRoad::LevelsDone(level), 0) << "a chest level";
   }
 }
 

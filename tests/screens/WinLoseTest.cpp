@@ -372,24 +372,22 @@ TEST_F(LoseFeedbackTest, TheLoseScreenVibratesAtOnceAndSoundsWhenItShows) {
   calls.clear();
   auto lose = GameManager::Game()->OpenState<State_Lose>(false);
   lose->Setup({});
-  auto vibrations = [&] {
-    return std::count_if(calls.begin(), calls.end(), [](const ScriptedVibrator::Call& call) {
-      return call.kind != ScriptedVibrator::Kind::Cancel;
-    });
-  };
-  ASSERT_EQ(vibrations(), 1);
-  auto shake = std::find_if(calls.begin(), calls.end(), [](const ScriptedVibrator::Call& call) {
+  auto isShake = [](const ScriptedVibrator::Call& call) {
     return call.kind != ScriptedVibrator::Kind::Cancel;
-  });
-  EXPECT_EQ(shake->milliseconds, State_Lose::kVibrateMilliseconds);
+  };
+  auto vibrations = [&] { return std::count_if(calls.begin(), calls.end(), isShake); };
+  ASSERT_EQ(vibrations(), 1);
+  EXPECT_EQ(std::find_if(calls.begin(), calls.end(), isShake)->milliseconds, 150);
   RunFrames(2 * 60 - 3);
   EXPECT_EQ(LoseSounds(), 0) << "the sound waits for the screen to show";
-  RunFrames(6);
+  for (int i = 0; i < 6 && LoseSounds() == 0; ++i) RunFrames(1);
   ASSERT_EQ(LoseSounds(), 1);
-  for (const auto& p : recorder->played())
-    if (p.clip == PimFactory::Sounds().lose) {
-      EXPECT_FLOAT_EQ(p.settings.pitch, 1);
-    }
+  // The pitch is set on the voice as it plays.
+  auto played = std::find_if(recorder->played().begin(), recorder->played().end(),
+                             [](const auto& p) { return p.clip == PimFactory::Sounds().lose; });
+  auto voice = recorder->voice(played->voice);
+  ASSERT_TRUE(voice);
+  EXPECT_FLOAT_EQ(voice->settings.pitch, 1);
   RunFrames(5 * 60);
   EXPECT_EQ(LoseSounds(), 1);
   EXPECT_EQ(vibrations(), 1);
