@@ -316,15 +316,19 @@ class ResultInterstitialTest : public ResultScreenTest {
 };
 
 TEST_F(ResultInterstitialTest, TheWinAndLoseScreensAskForTheirInterstitialAt4Seconds) {
+  enum Around { Nothing, RewardedAdPlaying, BelowTheAdLevel };
   for (bool lose : {false, true}) {
-    for (bool claimAd : {false, true}) {
-      SCOPED_TRACE(std::string(lose ? "lose" : "win") + (claimAd ? " over the rewarded ad" : ""));
+    for (Around around : {Nothing, RewardedAdPlaying, BelowTheAdLevel}) {
+      SCOPED_TRACE(std::string(lose ? "lose " : "win ") + std::to_string(around));
       ReopenMain();
+      const int minLevel = PimConfig::AdPlaces().interestitialMinLevel;
+      Profile::SetLevel(around == BelowTheAdLevel ? minLevel - 1 : minLevel);
       PimAd::AdPlace& place =
           lose ? PimConfig::AdPlaces().loseInterst : PimConfig::AdPlaces().winInterst;
       place.active = {true};
       place.Index = 0;
       const int shows = InterstitialShows();
+      const bool claimAd = around == RewardedAdPlaying;
       int before = 0;
       if (lose) {
         auto screen = GameManager::Game()->OpenState<State_Lose>(false);
@@ -334,12 +338,13 @@ TEST_F(ResultInterstitialTest, TheWinAndLoseScreensAskForTheirInterstitialAt4Sec
       } else {
         before = RunTo4Seconds(OpenWin(10), claimAd);
       }
+      const bool asked = around == Nothing;
       EXPECT_EQ(before, shows) << "nothing before 4 s";
-      EXPECT_EQ(InterstitialShows() - shows, claimAd ? 0 : 1);
-      EXPECT_EQ(place.Index, claimAd ? 0 : 1) << "a skipped ask leaves the pattern where it was";
+      EXPECT_EQ(InterstitialShows() - shows, asked ? 1 : 0);
+      EXPECT_EQ(place.Index, asked ? 1 : 0) << "a refused ask leaves the pattern where it was";
       // Settle the ad shown last; a shown interstitial loads again for the next case.
-      ads->LastShow()->Close();
-      if (!claimAd) {
+      if (asked || claimAd) ads->LastShow()->Close();
+      if (asked) {
         ASSERT_TRUE(LoadInterstitial());
       }
       ASSERT_TRUE(PimAd::Rewarded::IsReady() || LoadRewarded());
