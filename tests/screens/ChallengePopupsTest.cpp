@@ -125,6 +125,24 @@ TEST_F(PopupChallengeTest, BoughtWithGemsAfterTheAdFailedAtEachChallengesOwnPric
   EXPECT_FALSE(popup);
 }
 
+// Gems paid to enter a challenge go out through the challenge gate, named by its number.
+TEST_F(PopupChallengeTest, AnEntryBoughtWithGemsIsReportedUnderTheChallengeGate) {
+  FailAd();
+  auto popup = Open(2);
+  ASSERT_TRUE(popup);
+  Tap(popup->challenges[2]);
+  ASSERT_TRUE(PriceShown(popup, 2));
+  SetGems(100);
+  analytics->resourceEvents.clear();
+  Tap(popup->challenges[2]);
+  ASSERT_EQ(analytics->resourceEvents.size(), 1u);
+  const auto& event = analytics->resourceEvents[0];
+  EXPECT_EQ(event.flow, ResourceFlow::Sink);
+  EXPECT_EQ(event.itemType, "challenge");
+  EXPECT_EQ(event.itemId, "2");
+  EXPECT_FLOAT_EQ(event.amount, static_cast<float>(Reward(2) / 10));
+}
+
 TEST_F(PopupChallengeTest, ThePriceIsATenthOfTheRewardRoundedDown) {
   for (int n = 0; n < 10; ++n) {
     SCOPED_TRACE(n);
