@@ -9,6 +9,8 @@
 // data or cache folder that cannot be made or written, an empty folder option, a demo level
 // that is not in the campaign, or a script that cannot be read or has lines it does not know.
 // Exit code 1 also ends a script whose wait-for gave up (after a normal quit).
+// Exit code 3: the run quit normally, but something the game stores could not be written (a
+// full disk, say); the log names it, and the game said so on screen when it first happened.
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
 // kept as springshot.prev.log). With a display the game opens its window; without one, or
@@ -44,10 +46,12 @@
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
 #include "platform/core/App.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SaveHealth.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/window/SdlWindowBackend.h"
@@ -73,8 +77,6 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   // A closed terminal (SIGHUP) quits like Ctrl-C, saving first.
   for (auto [signal, name] : kStopSignals) sigaction(signal, &action, nullptr);
-  // A closed pipe on stderr shows up as a failed write, never as the end of the game.
-  std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::string StopReason(int signal) {
@@ -180,6 +182,10 @@ void OpenLogFile(const std::string& cacheDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe on stderr shows up as a failed write, never as the end of the game; so does
+  // a file grown past the size limit, which then counts as a failed save.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   ss::RuntimeOptions options;
   bool headless = false;
   int frames = -1;
@@ -287,6 +293,11 @@ int main(int argc, char** argv) {
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);
+  // A kill in the middle of a save leaves its aside file behind; the lock says no other copy
+  // writes here now, and a file of a process still running is kept anyway.
+  for (const std::string& folder : {options.dataDir, options.cacheDir})
+    for (const std::string& name : ss::atomic_file::RemoveStaleAside(folder))
+      ss::Log::Info("Removed " + name + ", left by a save that was cut off, from " + folder);
 
   std::optional<ss::ScriptRunner> runner;
   if (!scriptPath.empty()) {
@@ -392,6 +403,13 @@ int main(int argc, char** argv) {
     bool shot = screenshot.empty() || (window && window->SaveScreenshot(screenshot));
     runtime.Shutdown();
     if (!shot || (runner && runner->failed())) exitCode = 1;
+    // The quit saves are done: whatever is still unsaved is lost.
+    if (auto unsaved = ss::SaveHealth::unsaved(); !unsaved.empty()) {
+      std::string names;
+      for (const auto& name : unsaved) names += (names.empty() ? "" : ", ") + name;
+      ss::Log::Error("Not saved at quit: " + names);
+      if (exitCode == 0) exitCode = 3;
+    }
   }
   ss::Log::Info("Shut down");
   ss::Log::OpenFile("");

@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SaveHealth.h"
 #include "storage/Core.h"
 #include "storage/PlayerPrefsObjects.h"
 
@@ -228,12 +229,18 @@ void PlayerPrefsEx::SaveData(const std::string& path, std::span<const std::uint8
   if (!fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
     if (ec) {
-      Log::Error(kSaveError + std::string("cannot create the folder ") + folder.string() + ": " +
-                 ec.message());
+      error = "cannot create the folder " + folder.string() + ": " + ec.message();
+      Log::Error(kSaveError + error);
+      SaveHealth::Failed(path, error);
       return;
     }
   }
-  if (!atomic_file::Write(*file, data, error)) Log::Error(kSaveError + error);
+  if (!atomic_file::Write(*file, data, error)) {
+    Log::Error(kSaveError + error);
+    SaveHealth::Failed(path, error);
+    return;
+  }
+  SaveHealth::Saved(path);
 }
 
 std::optional<Bytes> PlayerPrefsEx::LoadData(const std::string& path) {

@@ -6,7 +6,7 @@
 set -uo pipefail
 exe="$1"
 dir="$(mktemp -d)"
-trap 'kill "${first:-}" 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'kill "${first:-}" 2>/dev/null; [ -z "${mounted:-}" ] || umount "$mounted"; rm -rf "$dir"' EXIT
 fail() {
   echo "FAIL: $1"
   for log in "$dir"/*.log; do [ -f "$log" ] && { echo "== $log"; cat "$log"; }; done
@@ -22,13 +22,13 @@ expect() {
   grep -qF -- "$text" "$dir/out.log" || fail "no \"$text\" for: $*"
 }
 
-# start_first: a copy of the game in the background on the shared folders, once its frame loop
-# runs; stop_first SIGNAL: that signal ends it with a normal quit (the quit path runs and the
-# profile is saved) and exit code 0.
+# start_first [DATA]: a copy of the game in the background on the shared folders (or that data
+# folder), once its frame loop runs; stop_first SIGNAL [CODE]: that signal ends it with a
+# normal quit (the quit path runs and the profile is saved) and exit code 0 (or CODE).
 start_first() {
   rm -f "$dir/first.log"
-  "$exe" --headless --loopback-only --data-dir "$dir/data" --cache-dir "$dir/cache" --player "" \
-    --saved-games-dir "$dir/saved" >"$dir/first.log" 2>&1 &
+  "$exe" --headless --loopback-only --data-dir "${1:-$dir/data}" --cache-dir "$dir/cache" \
+    --player "" --saved-games-dir "$dir/saved" >"$dir/first.log" 2>&1 &
   first=$!
   for _ in $(seq 1 200); do grep -q "Frame loop started" "$dir/first.log" 2>/dev/null && break; sleep 0.05; done
   grep -q "Frame loop started" "$dir/first.log" || fail "the first copy did not start"
@@ -38,7 +38,7 @@ stop_first() {
   wait "$first"
   local code=$?
   first=
-  [ "$code" = 0 ] || fail "SIG$1 ended the game with $code"
+  [ "$code" = "${2:-0}" ] || fail "SIG$1 ended the game with $code"
   grep -qF "(SIG$1)" "$dir/first.log" || fail "SIG$1 did not take the quit path"
   grep -qF "Shut down" "$dir/first.log" || fail "SIG$1 did not shut down"
 }
@@ -56,6 +56,36 @@ for signal in QUIT USR1 USR2 ALRM; do
   start_first
   stop_first "$signal"
 done
+
+# A save cut off by a kill leaves its aside file; the next start removes it, and keeps the
+# aside files of a process that still runs.
+(exit 0) &
+gone=$!
+wait "$gone"
+touch "$dir/data/Zm9v.ludex.$gone.tmp" "$dir/data/Zm9v.ludex.1.tmp"
+expect 0 "Removed Zm9v.ludex.$gone.tmp, left by a save that was cut off" -- --data-dir "$dir/data" \
+  --cache-dir "$dir/cache"
+[ ! -e "$dir/data/Zm9v.ludex.$gone.tmp" ] || fail "a stale aside file was kept"
+[ -e "$dir/data/Zm9v.ludex.1.tmp" ] || fail "the aside file of a running process was removed"
+rm -f "$dir/data/Zm9v.ludex.1.tmp"
+
+# A disk that fills during play: the game says so once (log and notice) and, after a normal
+# quit, ends with exit code 3, naming what it could not save. It needs a small tmpfs, which
+# only root can mount; without one this case is skipped.
+mkdir -p "$dir/small"
+if mount -t tmpfs -o size=1m tmpfs "$dir/small" 2>/dev/null; then
+  mounted="$dir/small"
+  start_first "$dir/small/data"
+  dd if=/dev/zero of="$dir/small/filler" bs=4k >/dev/null 2>&1
+  stop_first TERM 3
+  grep -qF "Saving failed (" "$dir/first.log" || fail "a full disk was not told"
+  [ "$(grep -c "Saving failed (" "$dir/first.log")" = 1 ] || fail "a full disk was told more than once"
+  grep -qF "Not saved at quit: " "$dir/first.log" || fail "what was not saved is not named"
+  umount "$mounted"
+  mounted=
+else
+  echo "no tmpfs can be mounted here: the full disk case is skipped"
+fi
 
 # Folders that cannot be used.
 touch "$dir/afile"

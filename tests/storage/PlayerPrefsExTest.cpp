@@ -10,6 +10,7 @@
 #include "StorageFixture.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/SaveHealth.h"
 #include "storage/CryptoInt.h"
 #include "storage/PlayerPrefsObjects.h"
 
@@ -455,6 +456,29 @@ TEST_F(PlayerPrefsExTest, ClearDataDeletesOnlyTheGamesFilesAndKeepsThePreference
     EXPECT_EQ(PlayerPrefsEx::GetString("PimConfig1"), "{\"group\":2}");
     runtime_.reset();
   }
+}
+
+TEST_F(PlayerPrefsExTest, AnObjectFileTheDiskHasNoRoomForIsUnsavedUntilALaterSaveWritesIt) {
+  PlayerPrefsEx::SetObject("Profile.Data", MakeSample("before", 1));
+  const std::string name = PlayerPrefsEx::ObjectFileName("Profile.Data");
+  std::vector<std::string> told;
+  SaveHealth::onFirstFailure().AddListener(
+      [&](const std::string& what, const std::string&) { told.push_back(what); });
+  {
+    FileSizeLimit full(16 * 1024);
+    PlayerPrefsEx::SetObject("Profile.Data", MakeSample(std::string(64 * 1024, 'g'), 2));
+  }
+  EXPECT_TRUE(log_.Contains("Can't save the file: ", LogLevel::Error));
+  EXPECT_EQ(SaveHealth::unsaved(), std::vector<std::string>{name});
+  EXPECT_EQ(told, std::vector<std::string>{name});
+  // The record on the disk is the last one written whole, and no aside file is left.
+  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("before", 1));
+  for (auto& entry : fs::directory_iterator(dataDir()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+
+  PlayerPrefsEx::SetObject("Profile.Data", MakeSample("after", 3));
+  EXPECT_TRUE(SaveHealth::allSaved());
+  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("after", 3));
 }
 
 TEST_F(PlayerPrefsExTest, ClearDataTellsTheOwnersOfOtherRecordsOnceItIsDone) {
