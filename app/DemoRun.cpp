@@ -1,5 +1,6 @@
 #include "DemoRun.h"
 
+#include "config/PimConfig.h"
 #include "gameplay/Bot.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/window/FrameBuilder.h"
+#include "storage/ResourceEx.h"
 #include "ui/UiResourceParticle.h"
 #include "ui/UiShowHide.h"
 
@@ -35,9 +37,19 @@ const char* DemoRunScene() {
 }
 
 bool StartDemoRun(int level, int theme) {
-  const LevelConfig* config = PimFactory::Levels::Get(level);
+  // The campaign wraps round its levels; a demo names one of them, not a lap.
+  const int count = static_cast<int>(ResourceEx::LoadAll(PimFactory::kLevels, false).size());
+  const LevelConfig* config =
+      level >= 0 && level < count ? PimFactory::Levels::Get(level) : nullptr;
   if (!config) {
-    Log::Error("No campaign level " + std::to_string(level) + " to watch");
+    Log::Error("No campaign level " + std::to_string(level) + " to watch (the levels are 0 to " +
+               std::to_string(count - 1) + ")");
+    return false;
+  }
+  const int themes = PimConfig::Gameplay().themes.y;
+  if (theme < 0 || theme >= themes) {
+    Log::Error("No theme " + std::to_string(theme) + " to watch level " + std::to_string(level) +
+               " in (the themes are 0 to " + std::to_string(themes - 1) + ")");
     return false;
   }
   PlayModel::Reset();

@@ -11,7 +11,7 @@ namespace ss {
 // The scene to boot instead of the start-up scene (kept in memory by the current Runtime).
 const char* DemoRunScene();
 // Builds the level into the booted scene, gives the sky the theme's colour and starts the
-// race; false (logged) when the level does not exist.
+// race; false (logged) when the level or the theme does not exist.
 bool StartDemoRun(int level, int theme);
 
 // Opens a screen or popup prefab ("Menus/Popup_Loading") over the booted scene, left to

@@ -1,12 +1,15 @@
 #include "ScriptRunner.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
@@ -27,6 +30,9 @@ namespace {
 
 // A wait beyond this is surely a typo (about 46 hours at 60 frames a second).
 constexpr int kMaxWait = 10'000'000;
+// The most frames a whole script may span, counting every wait-for at its longest (about 190
+// days at 60 frames a second), so that no frame number can overflow while it plays.
+constexpr int kMaxFrames = 1'000'000'000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -94,6 +100,7 @@ Script Script::Parse(std::string_view text, std::string name) {
   Script script;
   script.name = std::move(name);
   int frame = 1;
+  int held = 0;                 // the frames every wait-for so far may hold the later steps back
   bool inputThisFrame = false;  // an input step waits for the frame that delivers it
   bool ended = false;
   int lineNumber = 0;
@@ -157,6 +164,10 @@ Script Script::Parse(std::string_view text, std::string name) {
         bad("wait takes one whole number of frames");
         continue;
       }
+      if (frames > kMaxFrames - frame - held) {
+        bad("the script would run past " + std::to_string(kMaxFrames) + " frames");
+        continue;
+      }
       if (frames > 0) {
         frame += frames;
         inputThisFrame = false;
@@ -213,6 +224,11 @@ Script Script::Parse(std::string_view text, std::string name) {
         bad("wait-for takes the path of an object and the most frames to wait");
         continue;
       }
+      if (frames >= kMaxFrames - frame - held) {
+        bad("the script would run past " + std::to_string(kMaxFrames) + " frames");
+        continue;
+      }
+      held += frames;
       step.kind = ScriptStep::Kind::WaitFor;
       step.text = std::string(args[0]);
       step.count = frames;
@@ -250,23 +266,39 @@ Script Script::Parse(std::string_view text, std::string name) {
 }
 
 std::optional<Script> Script::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Script " + path + " could not be read");
+  // Opened without waiting, so a FIFO with no writer cannot hold the start-up; only a plain file
+  // is read (a device would be read for ever, or as empty).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Log::Error("Script " + path + " could not be read: " + std::strerror(errno));
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    Log::Error("Script " + path + " could not be read");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Log::Error("Script " + path + " is not a plain file");
     return std::nullopt;
   }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Log::Error("Script " + path + " could not be read: " + std::strerror(errno));
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
   // A NUL byte never occurs in a text file: this is a binary picked by mistake.
-  if (text.view().find('\0') != std::string_view::npos) {
+  if (text.find('\0') != std::string::npos) {
     Log::Error("Script " + path + " is not a text file");
     return std::nullopt;
   }
-  return Parse(text.str(), path);
+  return Parse(text, path);
 }
 
 std::optional<Vector2> ScreenPointOfPath(const std::string& path, std::string* problem) {
@@ -310,6 +342,7 @@ void ScriptRunner::BeforeFrame() {
                  waitFor_->text + " did not appear in " + std::to_string(waitFor_->count) +
                  " frames");
       finished_ = true;
+      failed_ = true;
       Runtime::Get().RequestQuit();
       return;
     }

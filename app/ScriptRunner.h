@@ -10,7 +10,8 @@
 //   log Reached the main menu    write a line to the log
 //   wait-for Canvas/State_Win/Panel/Next 3600
 //                                hold the later steps until that object is on screen (at
-//                                most 3600 frames; then the run ends with an error)
+//                                most 3600 frames; then the run ends with an error and
+//                                exit code 1)
 //   log-clock paused             log "Clock paused: game time T s, time scale S"
 //   autothrow on                 from now on, tap the screen whenever the human racer holds a
 //                                ball at the height from which a throw scores; "off" stops
@@ -66,6 +67,8 @@ class ScriptRunner {
   // Feeds the steps due for the coming frame; at the end asks the Runtime to quit.
   void BeforeFrame();
   bool finished() const { return finished_; }
+  // The run ended because a wait-for gave up.
+  bool failed() const { return failed_; }
   // Frames begun so far.
   int frame() const { return frame_; }
 
@@ -77,6 +80,7 @@ class ScriptRunner {
   size_t next_ = 0;
   int frame_ = 0;
   bool finished_ = false;
+  bool failed_ = false;
   bool autoThrow_ = false;
   // A wait-for being waited on: its step, the frame it began, and how many frames every
   // later step has been held back so far.

@@ -1,11 +1,16 @@
 // The game executable. Makes the Runtime, boots the start-up scene and runs the frame loop
-// until the player quits, --frames are done, the script ends or SIGINT/SIGTERM/SIGHUP arrives;
-// each of these is a normal quit (quit callbacks run, preferences are flushed) with exit code 0.
+// until the player quits, --frames are done, the script ends or a stop signal arrives (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM); each of these is a normal quit (quit
+// callbacks run, preferences are flushed) with exit code 0.
 // A write to a closed pipe (springshot ... | head) never kills the game.
 //
 // Exit code 1: another copy of the game runs with this data folder (it holds the lock on it).
-// Exit code 2: nothing was played because of the command line: a data or cache folder that
-// cannot be made or written, or a script that cannot be read or has lines it does not know.
+// Exit code 2: nothing was played because of the command line: an option it cannot read, a
+// data or cache folder that cannot be made or written, an empty folder option, a demo level
+// that is not in the campaign, or a script that cannot be read or has lines it does not know.
+// Exit code 1 also ends a script whose wait-for gave up (after a normal quit).
+// Exit code 3: the run quit normally, but something the game stores could not be written (a
+// full disk, say); the log names it, and the game said so on screen when it first happened.
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
 // kept as springshot.prev.log). With a display the game opens its window; without one, or
@@ -17,7 +22,9 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -29,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -38,10 +46,12 @@
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
 #include "platform/core/App.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SaveHealth.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/window/SdlWindowBackend.h"
@@ -55,25 +65,24 @@ extern "C" void OnStopSignal(int signal) {
   stopSignal = signal;
 }
 
+// Every signal whose default action would end the game on the spot, unsaved, and that a
+// player or a tool may send on purpose: each one quits normally, saving first.
+constexpr std::pair<int, const char*> kStopSignals[] = {
+    {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},  {SIGQUIT, "SIGQUIT"},
+    {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}};
+
 void InstallStopHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   // A closed terminal (SIGHUP) quits like Ctrl-C, saving first.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-  // A closed pipe on stderr shows up as a failed write, never as the end of the game.
-  std::signal(SIGPIPE, SIG_IGN);
+  for (auto [signal, name] : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 std::string StopReason(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "SIGTERM";
-  }
+  for (auto [number, name] : kStopSignals)
+    if (number == signal) return name;
+  return "signal " + std::to_string(signal);
 }
 
 // Makes `path` when needed and checks a file can be written in it; the reason when not.
@@ -145,6 +154,21 @@ std::string DefaultPlayer() {
   return {};
 }
 
+// "N" or "N:T", both whole numbers from 0 that fit an int; none for anything else.
+std::optional<std::pair<int, int>> ParseDemoRun(std::string_view text) {
+  auto number = [](std::string_view digits, int& out) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front())) &&
+           ec == std::errc() && end == digits.data() + digits.size();
+  };
+  const size_t colon = text.find(':');
+  int level = 0, theme = 0;
+  if (!number(text.substr(0, colon), level)) return std::nullopt;
+  if (colon != std::string_view::npos && !number(text.substr(colon + 1), theme))
+    return std::nullopt;
+  return std::pair{level, theme};
+}
+
 void OpenLogFile(const std::string& cacheDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -158,6 +182,10 @@ void OpenLogFile(const std::string& cacheDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe on stderr shows up as a failed write, never as the end of the game; so does
+  // a file grown past the size limit, which then counts as a failed save.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   ss::RuntimeOptions options;
   bool headless = false;
   int frames = -1;
@@ -220,15 +248,29 @@ int main(int argc, char** argv) {
       ->type_name("N[:T]");
   cli.add_option("--demo-screen", demoScreen, "Show one screen or popup prefab on its own")
       ->type_name("PREFAB");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help is a success; every other refusal of the command line is exit code 2.
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
   ss::WebRequest::SetLoopbackOnly(loopbackOnly);
 
-  // An empty --data-dir "" would silently fall back to the default folder.
-  for (const char* name : {"--data-dir", "--cache-dir"}) {
-    if (cli.count(name) > 0 && (name[2] == 'd' ? options.dataDir : options.cacheDir).empty()) {
+  // An empty folder would silently fall back to a default one (or to the working folder).
+  for (auto [name, folder] : {std::pair{"--data-dir", &options.dataDir},
+                              {"--cache-dir", &options.cacheDir},
+                              {"--saved-games-dir", &gameServices.folder},
+                              {"--assets-dir", &options.assetsDir}}) {
+    if (cli.count(name) > 0 && folder->empty()) {
       std::fprintf(stderr, "springshot: %s needs a folder\n", name);
       return 2;
     }
+  }
+  std::optional<std::pair<int, int>> demoLevel;
+  if (cli.count("--demo-run") > 0 && !(demoLevel = ParseDemoRun(demoRun))) {
+    std::fprintf(stderr, "springshot: --demo-run: \"%s\" is not a level N or N:T\n",
+                 demoRun.c_str());
+    return 2;
   }
 
   if (balance) {
@@ -251,6 +293,11 @@ int main(int argc, char** argv) {
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);
+  // A kill in the middle of a save leaves its aside file behind; the lock says no other copy
+  // writes here now, and a file of a process still running is kept anyway.
+  for (const std::string& folder : {options.dataDir, options.cacheDir})
+    for (const std::string& name : ss::atomic_file::RemoveStaleAside(folder))
+      ss::Log::Info("Removed " + name + ", left by a save that was cut off, from " + folder);
 
   std::optional<ss::ScriptRunner> runner;
   if (!scriptPath.empty()) {
@@ -292,15 +339,10 @@ int main(int argc, char** argv) {
         "Saved games in " + services.folder().string() + " for " +
         (services.player().empty() ? std::string("nobody") : "player " + services.player()));
     if (autoplay > 0) ss::UseSilentAudio();
-    const bool demo = !demoRun.empty() || !demoScreen.empty();
+    const bool demo = demoLevel || !demoScreen.empty();
     runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
     if (!demoScreen.empty() && !ss::ShowDemoScreen(demoScreen)) return 1;
-    if (!demoRun.empty()) {
-      int level = std::atoi(demoRun.c_str()), theme = 0;
-      if (auto colon = demoRun.find(':'); colon != std::string::npos)
-        theme = std::atoi(demoRun.c_str() + colon + 1);
-      if (!ss::StartDemoRun(level, theme)) return 1;
-    }
+    if (demoLevel && !ss::StartDemoRun(demoLevel->first, demoLevel->second)) return 2;
     if (autoplay > 0) {
       // The bot plays through the menus; each run starts from the profile's level, which the
       // campaign moves on after a won run.
@@ -331,7 +373,9 @@ int main(int argc, char** argv) {
         break;
       }
       if (runtime.quitRequested()) {
-        reason = runner && runner->finished() ? "end of script" : "quit requested";
+        reason = runner && runner->failed()     ? "a wait-for of the script gave up"
+                 : runner && runner->finished() ? "end of script"
+                                                : "quit requested";
         break;
       }
       if (frames >= 0 && played >= frames) {
@@ -358,7 +402,14 @@ int main(int argc, char** argv) {
     ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
     bool shot = screenshot.empty() || (window && window->SaveScreenshot(screenshot));
     runtime.Shutdown();
-    if (!shot) exitCode = 1;
+    if (!shot || (runner && runner->failed())) exitCode = 1;
+    // The quit saves are done: whatever is still unsaved is lost.
+    if (auto unsaved = ss::SaveHealth::unsaved(); !unsaved.empty()) {
+      std::string names;
+      for (const auto& name : unsaved) names += (names.empty() ? "" : ", ") + name;
+      ss::Log::Error("Not saved at quit: " + names);
+      if (exitCode == 0) exitCode = 3;
+    }
   }
   ss::Log::Info("Shut down");
   ss::Log::OpenFile("");

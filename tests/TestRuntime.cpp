@@ -1,7 +1,10 @@
 #include "TestRuntime.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -9,6 +12,22 @@
 #include "platform/net/WebRequest.h"
 
 namespace ss::test {
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  soft_ = old.rlim_cur;
+  hard_ = old.rlim_max;
+  handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited{static_cast<rlim_t>(bytes), old.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit old{static_cast<rlim_t>(soft_), static_cast<rlim_t>(hard_)};
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler_);
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

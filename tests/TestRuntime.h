@@ -27,6 +27,20 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// While it lives, no file of this process may grow past `bytes` (RLIMIT_FSIZE): a write beyond
+// fails as it would on a full disk (EFBIG instead of ENOSPC), with SIGXFSZ ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long soft_ = 0, hard_ = 0;
+  void (*handler_)(int) = nullptr;
+};
+
 // A whole file as bytes (empty when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
 // Writes `text` as the whole file, making its folder first.

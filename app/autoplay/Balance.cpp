@@ -6,6 +6,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -173,19 +175,23 @@ void AppendPng(void* context, void* data, int size) {
 }  // namespace
 
 bool ParseLevelRange(const std::string& text, BalanceOptions& options) {
+  // Whole numbers from 1 that fit an int: no sign, no blanks, nothing after them.
+  auto number = [](std::string_view digits, int& out) {
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front())) &&
+           ec == std::errc() && end == digits.data() + digits.size() && out >= 1;
+  };
+  const std::string_view range = text;
+  const size_t dash = range.find('-');
   int a = 0, b = 0;
-  char dash = 0, rest = 0;
-  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &rest);
-  if (n == 1 && a >= 1) {
-    options.firstLevel = options.lastLevel = a;
-    return true;
-  }
-  if (n == 3 && dash == '-' && a >= 1 && b >= a) {
-    options.firstLevel = a;
-    options.lastLevel = b;
-    return true;
-  }
-  return false;
+  if (!number(range.substr(0, dash), a)) return false;
+  if (dash == std::string_view::npos)
+    b = a;
+  else if (!number(range.substr(dash + 1), b) || b < a)
+    return false;
+  options.firstLevel = a;
+  options.lastLevel = b;
+  return true;
 }
 
 bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOptions& options) {
@@ -245,8 +251,9 @@ bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOp
 int RunBalance(const BalanceOptions& requested) {
   BalanceOptions options = requested;
   const int count = CampaignLevels();
-  if (options.lastLevel <= 0 || options.lastLevel > count) options.lastLevel = count;
-  if (options.firstLevel < 1 || options.firstLevel > options.lastLevel) {
+  if (options.lastLevel <= 0) options.lastLevel = count;
+  if (options.firstLevel < 1 || options.firstLevel > options.lastLevel ||
+      options.lastLevel > count) {
     std::fprintf(stderr, "balance: no campaign levels in %d-%d (the campaign has %d)\n",
                  requested.firstLevel, requested.lastLevel, count);
     return 2;

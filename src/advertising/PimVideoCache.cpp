@@ -15,6 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/net/WebRequest.h"
+#include "storage/PlayerPrefsEx.h"
 
 namespace ss {
 
@@ -44,6 +45,11 @@ Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
   Ref<GameObject> object = GameObject::Create(kObjectName);
   object->DontDestroyOnLoad();
   state.instance = object->AddComponent<PimVideoCache>();
+  // The video folder is the cache's own: cleared game data takes it along.
+  PlayerPrefsEx::onDataCleared().AddListener([] {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(App::persistentDataPath()) / kFolder, ec);
+  });
   return state.instance;
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -246,12 +247,17 @@ void Console::Awake() {
   if (savelogButton) savelogButton->onClick.AddListener([] { SaveLog(); });
   if (clearButton) clearButton->onClick.AddListener([this] { Clear(); });
   BuildRegistry(state);
-  if (userInput)
-    userInput->onEndEdit.AddListener([](const std::string& text) { RunCommand(text); });
-  if (runButton)
-    runButton->onClick.AddListener([this] {
-      if (userInput) RunCommand(userInput->text());
-    });
+  // A press on the run button first ends the edit: both run the field's text through Submit,
+  // which empties the field, so the command runs once and the next one starts afresh.
+  if (userInput) userInput->onEndEdit.AddListener([this](const std::string&) { Submit(); });
+  if (runButton) runButton->onClick.AddListener([this] { Submit(); });
+}
+
+void Console::Submit() {
+  if (!userInput || userInput->text().empty()) return;
+  const std::string text = userInput->text();
+  userInput->SetText("");
+  RunCommand(text);
 }
 
 void Console::OnDestroy() {
@@ -444,8 +450,8 @@ void Console::SaveLog() {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  const std::string path =
-      App::temporaryCachePath() + "/log" + Pim::Config::ServerUrls::TickCount() + ".txt";
+  const std::string path = App::temporaryCachePath() + "/" + kSavedLogPrefix +
+                           Pim::Config::ServerUrls::TickCount() + kSavedLogExtension;
   std::string error;
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(crlf.data()),
                                       crlf.size());
@@ -470,7 +476,24 @@ void Console::ClearCache() {
 void Console::ClearData() {
   ClearCache();
   PlayerPrefsEx::ClearData();
+  // The logs SaveLog wrote; the cache folder may hold files of the player's own, which stay.
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(App::temporaryCachePath(), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (IsSavedLogName(it->path().filename().string())) {
+      std::error_code removeError;
+      std::filesystem::remove(it->path(), removeError);
+    }
+  }
   Log::Info("Data Cleared");
+}
+
+bool Console::IsSavedLogName(std::string_view name) {
+  if (!name.starts_with(kSavedLogPrefix) || !name.ends_with(kSavedLogExtension)) return false;
+  name.remove_prefix(std::string_view(kSavedLogPrefix).size());
+  name.remove_suffix(std::string_view(kSavedLogExtension).size());
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void Console::PathData() {
@@ -487,7 +510,9 @@ std::string Console::GetSystemInfo() {
   const size_t allocated = info.uordblks + info.hblkhd;
   const size_t unused = info.fordblks;
   constexpr size_t kMb = 1048576;
-  return "GPU Memory: 0 - System Memory: " + std::to_string(App::systemMemorySize()) +
+  const int graphics = App::graphicsMemorySize();
+  return "GPU Memory: " + (graphics > 0 ? std::to_string(graphics) : std::string("n/a")) +
+         " - System Memory: " + std::to_string(App::systemMemorySize()) +
          "\nTotalAllocatedMemory: " + std::to_string(allocated / kMb) +
          "\nTotalReservedMemory: " + std::to_string(reserved / kMb) +
          "\nTotalUnusedReservedMemory:" + std::to_string(unused / kMb);

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/ConsoleCommandLine.h"
@@ -75,10 +76,18 @@ class Console : public Component {
   // Commands of their own ("save log", "clear cache", "clear data", "path data", "path cache").
   static void SaveLog();
   static void ClearCache();
+  // The game's data (PlayerPrefsEx::ClearData), the preferences and the logs SaveLog wrote.
   static void ClearData();
   static void PathData();
   static void PathCache();
 
+  // The name of a log SaveLog writes in the cache folder: "log" + ticks + ".txt".
+  static constexpr const char* kSavedLogPrefix = "log";
+  static constexpr const char* kSavedLogExtension = ".txt";
+  static bool IsSavedLogName(std::string_view name);
+
+  // "GPU Memory: " + megabytes, or "n/a" where the driver reports none, then system memory and
+  // the allocator's figures.
   static std::string GetSystemInfo();
   // The device id in groups of four from the start ("0123 4567 89").
   static std::string DisplayDeviceID();
@@ -124,6 +133,8 @@ class Console : public Component {
 
  private:
   void Clear();
+  // Runs the field's text once, if any, and empties the field.
+  void Submit();
   void RefreshInfo();
   void UpdateMeter();
   void MoveQueued();

@@ -60,6 +60,13 @@ void Profile::OnRuntimeInitialized() {
   state.object = GameObject::Create("Profile");
   state.object->DontDestroyOnLoad();
   state.object->AddComponent<ProfileMono>();
+  // Cleared game data starts the player over: the record in memory is the one the next save
+  // writes, so the old one must not stay there. A fresh record counts no start, so the next
+  // start is a first session again.
+  PlayerPrefsEx::onDataCleared().AddListener([] {
+    Record() = Pim::Profile::Data{};
+    Log::Info("Profile: started over; the next start is a first session");
+  });
 }
 
 void Profile::ProfileMono::Awake() {

@@ -35,6 +35,9 @@ TimerState& State() {
   if (!state.loaded) {
     state.loaded = true;
     state.data = PlayerPrefsEx::GetObject(Timer::kFileKey, std::move(state.data));
+    // Cleared game data starts every timer over; the old list is not saved back.
+    PlayerPrefsEx::onDataCleared().AddListener(
+        [] { Runtime::Get().State<TimerState>().data.clear(); });
   }
   return state;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,10 +19,11 @@
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Codec.h"
-#include "platform/core/FolderLock.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SaveHealth.h"
 #include "storage/Core.h"
 #include "storage/PlayerPrefsObjects.h"
 
@@ -33,9 +35,6 @@ namespace {
 
 constexpr const char* kSaveError = "Can't save the file: ";
 constexpr const char* kReadError = "Can't read file: ";
-
-// The platform keeps its generated device id here when the machine has none (see App.h).
-constexpr const char* kDeviceIdFile = "device-id";
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
   return codec::Base64Encode(bytes);
@@ -115,24 +114,47 @@ std::string UtcStamp() {
   return text;
 }
 
-// Deletes the entries of `folder` (files first, then folders with their contents), except
-// those `keep` holds on to. A failure on one entry does not stop the others.
-template <class Keep>
-void ClearFolder(const fs::path& folder, Keep keep) {
+// Whether a file of this name is one the storage writes: an object file, a copy of one kept
+// aside ("<file>.ludex.damaged-...") or a write under way ("<file>.ludex.<pid>.tmp").
+bool ObjectFileLike(const std::string& name) {
+  return name.find(PlayerPrefsEx::kExtension) != std::string::npos;
+}
+
+// A folder an old object file's name may have made: its name is a piece of Base64 text.
+bool LegacyFolderName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '=';
+  });
+}
+
+// Deletes the object files in `folder` and, below it, in folders an old object file's name may
+// have made (those are removed too once nothing else is left in them). Nothing else is
+// touched: the folder may be one the player chose and keeps files of their own in. A failure
+// on one entry does not stop the others.
+void ClearObjectFiles(const fs::path& folder, int depth) {
   std::error_code ec;
   std::vector<fs::path> files, folders;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
-    if (keep(it->path().filename().string())) continue;
+    const std::string name = it->path().filename().string();
     std::error_code statusError;
-    if (it->symlink_status(statusError).type() == fs::file_type::directory)
-      folders.push_back(it->path());
-    else
+    const fs::file_type type = it->symlink_status(statusError).type();
+    if (type == fs::file_type::directory) {
+      if (depth > 0 && LegacyFolderName(name)) folders.push_back(it->path());
+    } else if (type == fs::file_type::regular && ObjectFileLike(name)) {
       files.push_back(it->path());
+    }
   }
   for (const auto& file : files) fs::remove(file, ec);
-  for (const auto& sub : folders) fs::remove_all(sub, ec);
+  for (const auto& sub : folders) {
+    ClearObjectFiles(sub, depth - 1);
+    fs::remove(sub, ec);  // only when it is empty now
+  }
 }
+
+struct ClearState {
+  Event<> cleared;
+};
 
 }  // namespace
 
@@ -207,12 +229,18 @@ void PlayerPrefsEx::SaveData(const std::string& path, std::span<const std::uint8
   if (!fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
     if (ec) {
-      Log::Error(kSaveError + std::string("cannot create the folder ") + folder.string() + ": " +
-                 ec.message());
+      error = "cannot create the folder " + folder.string() + ": " + ec.message();
+      Log::Error(kSaveError + error);
+      SaveHealth::Failed(path, error);
       return;
     }
   }
-  if (!atomic_file::Write(*file, data, error)) Log::Error(kSaveError + error);
+  if (!atomic_file::Write(*file, data, error)) {
+    Log::Error(kSaveError + error);
+    SaveHealth::Failed(path, error);
+    return;
+  }
+  SaveHealth::Saved(path);
 }
 
 std::optional<Bytes> PlayerPrefsEx::LoadData(const std::string& path) {
@@ -230,16 +258,23 @@ std::optional<Bytes> PlayerPrefsEx::LoadData(const std::string& path) {
 }
 
 void PlayerPrefsEx::ClearData() {
-  std::string prefsFile = fs::path(Runtime::Get().prefs().path()).filename().string();
-  ClearFolder(App::persistentDataPath(), [&](const std::string& name) {
-    // The store's database with its journal files and any damaged copies kept aside.
-    // The lock file too: a new one would let a second copy of the game in.
-    return (!prefsFile.empty() && name.starts_with(prefsFile)) || name == kDeviceIdFile ||
-           name == FolderLock::kFileName;
-  });
-  ClearFolder(App::temporaryCachePath(), [](const std::string&) { return false; });
+  // Only what the game wrote goes: the preference store, the lock (a new one would let a
+  // second copy of the game in), the platform's device id and every file of the player's own
+  // stay, also when both folders are one.
+  const int kLegacyDepth = 8;
+  ClearObjectFiles(App::persistentDataPath(), kLegacyDepth);
+  if (App::temporaryCachePath() != App::persistentDataPath())
+    ClearObjectFiles(App::temporaryCachePath(), 0);
   // The player chose to start over: the new records may now be written.
   Unwritten().keys.clear();
+  Log::Info("Game data cleared in " + App::persistentDataPath());
+  // The owners of other files and of records held in memory let go of them too, so the old
+  // records are not written back.
+  Runtime::Get().State<ClearState>().cleared.Invoke();
+}
+
+Event<>& PlayerPrefsEx::onDataCleared() {
+  return Runtime::Get().State<ClearState>().cleared;
 }
 
 std::string PlayerPrefsEx::ObjectFileName(std::string_view key) {

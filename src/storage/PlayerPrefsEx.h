@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Event.h"
 #include "platform/core/JsonFwd.h"
 #include "storage/Bytes.h"
 
@@ -72,10 +73,15 @@ class PlayerPrefsEx {
   static void SaveData(const std::string& path, std::span<const std::uint8_t> data);
   // The file's bytes; none when it is absent, or (logged: "Can't read file: ...") unreadable.
   static std::optional<Bytes> LoadData(const std::string& path);
-  // Deletes every file and folder of the persistent data folder and the temporary cache folder,
-  // going on past entries that cannot be deleted. The preference store stays, and so does the
-  // platform's stored device id, as they would on a phone, where they live elsewhere.
+  // Deletes the game's files in the persistent data folder and the temporary cache folder: the
+  // object files with their kept-aside copies, here; other owners delete theirs when
+  // onDataCleared is raised, at the end. Files the game did not write there stay, and so do the
+  // preference store, the folder lock and the platform's stored device id (as they would on a
+  // phone, where they live elsewhere). Goes on past entries that cannot be deleted.
   static void ClearData();
+  // Raised by ClearData: owners of files in the two folders delete theirs, and owners of
+  // records held in memory start them over, so that no old record is written back.
+  static Event<>& onDataCleared();
 
  private:
   // What an object file holds: the record as the member "obj" (pointed to, not copied).

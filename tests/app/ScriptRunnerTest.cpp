@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -135,6 +137,61 @@ TEST_F(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
   }
 }
 
+TEST_F(ScriptParse, ScriptsThatWouldRunPastTheFrameLimitAreRefusedAtTheLineThatCrossesIt) {
+  // 100 waits of the longest kind cross the limit of 10^9 frames with the last one; so does a
+  // wait-for, which may hold the later steps back for its whole count.
+  auto repeat = [](const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line + "\n";
+    return text;
+  };
+  struct Case {
+    std::string text;
+    int badLine;  // 0: none
+  };
+  const Case cases[] = {
+      {repeat("wait 10000000", 99), 0},
+      {repeat("wait 10000000", 100), 100},
+      {repeat("wait-for Canvas/A 10000000", 99), 0},
+      {repeat("wait-for Canvas/A 10000000", 100), 100},
+      {repeat("wait-for Canvas/A 10000000", 50) + repeat("wait 10000000", 50), 100},
+      {repeat("wait 10000000", 300), 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30) + "... " + std::to_string(c.text.size()) + " bytes");
+    LogCapture log;
+    Script script = Script::Parse(c.text + "tap 1 1", "long.txt");
+    if (c.badLine == 0) {
+      EXPECT_EQ(script.badLines, 0);
+    } else {
+      EXPECT_GE(script.badLines, 1);
+      EXPECT_TRUE(log.Contains("Script long.txt line " + std::to_string(c.badLine) +
+                                   ": the script would run past 1000000000 frames",
+                               LogLevel::Error));
+    }
+    // Every frame number stays in range, the held frames of each wait-for included.
+    long long reach = 0;
+    for (const ScriptStep& step : script.steps) {
+      if (step.kind == Kind::WaitFor) reach += step.count;
+      EXPECT_GT(step.frame, 0);
+      EXPECT_LE(step.frame + reach, 1'000'000'000LL);
+    }
+  }
+}
+
+TEST_F(ScriptParse, OnlyAPlainFileIsReadAsAScript) {
+  // A FIFO with no writer would hold the start-up for ever; a device reads for ever or as empty.
+  const auto fifo = dir_.path() / "steps.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path :
+       {fifo.string(), std::string("/dev/null"), std::string("/dev/zero"), dir_.path().string()}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    EXPECT_FALSE(Script::Load(path).has_value());
+    EXPECT_TRUE(log.Contains("Script " + path + " is not a plain file", LogLevel::Error));
+  }
+}
+
 TEST_F(ScriptParse, MissingFileIsLoggedAndGivesNothing) {
   LogCapture log;
   EXPECT_FALSE(Script::Load("/nonexistent/folder/flow.txt").has_value());
@@ -183,10 +240,12 @@ class ScriptPlaybackTest : public RuntimeTest {
       runtime().Step(1.0f / 60);
     }
     EXPECT_TRUE(runner.finished());
+    failed = runner.failed();
     return frames;
   }
 
   std::vector<Seen> seen;
+  bool failed = false;
 };
 
 TEST_F(ScriptPlaybackTest, InputReachesTheGameOnItsFrame) {
@@ -291,6 +350,7 @@ TEST_F(ScriptPlaybackTest, WaitForHoldsTheLaterStepsUntilTheObjectIsThere) {
             (std::vector<Seen>{
                 {7, "down", {1, 1}}, {7, "up", {1, 1}}, {9, "down", {2, 2}}, {9, "up", {2, 2}}}));
   EXPECT_TRUE(log_.Contains("line 1: Canvas/Late appeared after", LogLevel::Info));
+  EXPECT_FALSE(failed);
 }
 
 TEST_F(ScriptPlaybackTest, WaitForThatTimesOutEndsTheRunWithAnError) {
@@ -299,10 +359,12 @@ TEST_F(ScriptPlaybackTest, WaitForThatTimesOutEndsTheRunWithAnError) {
   EXPECT_LE(frames, 5);
   EXPECT_TRUE(runtime().quitRequested());
   EXPECT_TRUE(log_.Contains("line 1: Canvas/Never did not appear in 3 frames", LogLevel::Error));
+  EXPECT_TRUE(failed) << "the run must end as a failure";
 }
 
 TEST_F(ScriptPlaybackTest, LogClockNamesTheGameTimeAndTimeScale) {
   Play("wait 6\nlog-clock here");
+  EXPECT_FALSE(failed);
   EXPECT_TRUE(log_.Contains("Clock here: game time 0.1000 s, time scale 1", LogLevel::Info));
 }
 

@@ -94,9 +94,21 @@ TEST(BalanceTest, LevelRangesAreReadOrRefused) {
     const char* text;
     bool ok;
     int first, last;
-  } cases[] = {{"1-10", true, 1, 10}, {"5", true, 5, 5},     {"3-3", true, 3, 3},
-               {"10-1", false, 0, 0}, {"0-4", false, 0, 0},  {"a-b", false, 0, 0},
-               {"2-", false, 0, 0},   {"1-5x", false, 0, 0}, {"", false, 0, 0}};
+  } cases[] = {{"1-10", true, 1, 10},
+               {"5", true, 5, 5},
+               {"3-3", true, 3, 3},
+               {"10-1", false, 0, 0},
+               {"0-4", false, 0, 0},
+               {"a-b", false, 0, 0},
+               {"2-", false, 0, 0},
+               {"1-5x", false, 0, 0},
+               {"", false, 0, 0},
+               {"-3", false, 0, 0},
+               {"+2-4", false, 0, 0},
+               {"2- 4", false, 0, 0},
+               {"1-99999999999", false, 0, 0},
+               {"99999999999", false, 0, 0},
+               {"4-4-4", false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     BalanceOptions options;

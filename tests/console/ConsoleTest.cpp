@@ -12,6 +12,7 @@
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/sdk/NativeBridge.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "storage/Core.h"
+#include "storage/PlayerPrefsEx.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {
@@ -252,27 +255,49 @@ TEST(ConsoleHelp, SaysSoWhenNoCommandIsRegistered) {
   EXPECT_EQ(HelpText({}), "No command founded!");
 }
 
-TEST_F(ConsoleTest, ClearDataEmptiesTheFoldersAndThePreferences) {
+TEST_F(ConsoleTest, ClearDataDeletesTheGamesFilesAndThePreferencesButNotThePlayersFiles) {
+  namespace fs = std::filesystem;
+  const fs::path data = App::persistentDataPath(), cache = App::temporaryCachePath();
   PlayerPrefs::SetInt("Some.Key", 5);
-  WriteFile(std::filesystem::path(App::persistentDataPath()) / "kept.txt", "x");
-  WriteFile(std::filesystem::path(App::temporaryCachePath()) / "temp.txt", "y");
+  WriteFile(data / "kept.txt", "x");
+  WriteFile(cache / "temp.txt", "y");
   Console::RunCommand("path data");
   Console::RunCommand("path cache");
   EXPECT_TRUE(LogHas(App::persistentDataPath()));
   EXPECT_TRUE(LogHas(App::temporaryCachePath()));
   Console::RunCommand("clear cache");
   EXPECT_FALSE(PlayerPrefs::HasKey("Some.Key"));
-  EXPECT_TRUE(
-      std::filesystem::exists(std::filesystem::path(App::persistentDataPath()) / "kept.txt"));
+  EXPECT_TRUE(fs::exists(data / "kept.txt"));
   EXPECT_TRUE(LogHas("Cache Cleared"));
   PlayerPrefs::SetInt("Some.Key", 5);
+  Console::RunCommand("save log");
+  std::vector<fs::path> saved;
+  for (auto& entry : fs::directory_iterator(cache))
+    if (Console::IsSavedLogName(entry.path().filename().string())) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 1u);
+  PlayerPrefsEx::SetObject("Console.Test", std::string("record"));
+  const fs::path object = data / PlayerPrefsEx::ObjectFileName("Console.Test");
+  ASSERT_TRUE(fs::exists(object));
+  WriteFile(cache / "log.txt", "mine");  // not a name the console gives a saved log
   Console::RunCommand("clear data");
   EXPECT_FALSE(PlayerPrefs::HasKey("Some.Key"));
-  EXPECT_FALSE(
-      std::filesystem::exists(std::filesystem::path(App::persistentDataPath()) / "kept.txt"));
-  EXPECT_FALSE(
-      std::filesystem::exists(std::filesystem::path(App::temporaryCachePath()) / "temp.txt"));
+  EXPECT_FALSE(fs::exists(object));
+  EXPECT_FALSE(fs::exists(saved[0]));
+  EXPECT_EQ(ReadFile(data / "kept.txt"), "x");
+  EXPECT_EQ(ReadFile(cache / "temp.txt"), "y");
+  EXPECT_EQ(ReadFile(cache / "log.txt"), "mine");
   EXPECT_TRUE(LogHas("Data Cleared"));
+}
+
+TEST_F(ConsoleTest, SavedLogNamesAreTheConsolesOwn) {
+  for (auto [name, saved] : {std::pair{"log638712345678901234.txt", true},
+                             {"log1.txt", true},
+                             {"log.txt", false},
+                             {"logbook.txt", false},
+                             {"log12.txt.bak", false},
+                             {"log12a.txt", false},
+                             {"springshot.log", false}})
+    EXPECT_EQ(Console::IsSavedLogName(name), saved) << name;
 }
 
 TEST_F(ConsoleTest, ConvertsArgumentsByParameterType) {
@@ -392,6 +417,54 @@ TEST_F(ConsoleTest, ClearEmptiesTheListAndRunButtonRunsTheField) {
   console_->userInput->SetText("group set 4");
   console_->runButton->onClick.Invoke();
   EXPECT_EQ(PimConfig::Group(), 4);
+}
+
+TEST_F(ConsoleTest, RunButtonRunsATypedCommandOnceAndEmptiesTheField) {
+  // Typed into the focused field, then the button is pressed on screen: the press ends the edit
+  // first, which must not run the command a second time, nor leave it for the next one.
+  RunFrames(2);
+  auto centre = [](const Component& part) {
+    return part.gameObject().GetComponent<RectTransform>()->screenRect().center();
+  };
+  auto typeAndRun = [&](const std::string& line) {
+    Input::QueueTap(centre(*console_->userInput));
+    RunFrames(2);
+    ASSERT_TRUE(console_->userInput->isFocused());
+    for (char c : line) Input::QueueText(static_cast<char32_t>(c));
+    RunFrames(1);
+    ASSERT_EQ(console_->userInput->text(), line);
+    Input::QueueTap(centre(*console_->runButton));
+    RunFrames(2);
+  };
+  typeAndRun("group set 4");
+  EXPECT_EQ(PimConfig::Group(), 4);
+  EXPECT_EQ(log_.Count("Execute: group set 4"), 1);
+  EXPECT_EQ(console_->userInput->text(), "");
+  typeAndRun("group set 2");
+  EXPECT_EQ(PimConfig::Group(), 2);
+  EXPECT_EQ(log_.Count("Execute: group set 2"), 1);
+  EXPECT_EQ(log_.Count("Execute: group set 4"), 1);
+  // Return ends the edit and runs it the same way.
+  Input::QueueTap(centre(*console_->userInput));
+  RunFrames(2);
+  for (char c : std::string("group set 3")) Input::QueueText(static_cast<char32_t>(c));
+  Input::QueueKeyPress(KeyCode::Return);
+  RunFrames(2);
+  EXPECT_EQ(PimConfig::Group(), 3);
+  EXPECT_EQ(log_.Count("Execute: group set 3"), 1);
+  EXPECT_EQ(console_->userInput->text(), "");
+  // An empty field runs nothing.
+  console_->runButton->onClick.Invoke();
+  EXPECT_EQ(log_.Count("Execute: "), 3);
+}
+
+TEST_F(ConsoleTest, GpuMemoryShowsTheDriversFigureOrNotAvailable) {
+  // No window here, so no driver to ask.
+  EXPECT_TRUE(Console::GetSystemInfo().starts_with("GPU Memory: n/a - System Memory: "))
+      << Console::GetSystemInfo();
+  App::SetGraphicsMemorySize(6144);
+  EXPECT_TRUE(Console::GetSystemInfo().starts_with("GPU Memory: 6144 - System Memory: "))
+      << Console::GetSystemInfo();
 }
 
 }  // namespace

@@ -253,6 +253,31 @@ TEST_F(ProfileTest, ResetQuitsAndLeavesOnlyANewRecord) {
             (std::vector<std::string>{PlayerPrefsEx::EncryptName(Profile::kFileKey) + ".ludex"}));
 }
 
+TEST_F(ProfileTest, ClearedDataStartsTheProfileOverAndQuitDoesNotWriteTheOldOneBack) {
+  // The console's "clear data" clears the files while the game runs on: the records held in
+  // memory must start over too, or the save at quit writes them back.
+  Profile::StartFirstSession();
+  Profile::SetLevel(7);
+  Profile::EarnGems(40, "win", "level");
+  Online::Timer::Set(1, 60);
+  Online::Timer::Save();
+  Restart();
+  ASSERT_EQ(Profile::Level(), 7);
+  ASSERT_TRUE(Online::Timer::Exist(1));
+
+  PlayerPrefsEx::ClearData();
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_EQ(Profile::Gems(), 0);
+  EXPECT_FALSE(Online::Timer::Exist(1));
+  Online::Timer::Save();  // as the timer's own quit does
+  Restart();
+  EXPECT_TRUE(Profile::IsFirstSession());
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_EQ(Profile::Gems(), 0);
+  EXPECT_TRUE(Skus().empty());
+  EXPECT_FALSE(Online::Timer::Exist(1));
+}
+
 TEST_F(ProfileTest, ResetLevelsChangesOnlyTheLevel) {
   Profile::SetLevel(8);
   Profile::SetChallenge(2);

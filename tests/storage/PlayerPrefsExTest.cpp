@@ -10,6 +10,7 @@
 #include "StorageFixture.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/SaveHealth.h"
 #include "storage/CryptoInt.h"
 #include "storage/PlayerPrefsObjects.h"
 
@@ -406,29 +407,91 @@ TEST_F(PlayerPrefsExTest, PathsNeverLeaveTheDataFolder) {
   EXPECT_EQ(log_.Count("Can't read file: "), 6);
 }
 
-TEST_F(PlayerPrefsExTest, ClearDataEmptiesBothFoldersButKeepsThePreferences) {
-  PlayerPrefsEx::ClearData();  // nothing there yet but the store
-  EXPECT_TRUE(log_.lines().empty());
+TEST_F(PlayerPrefsExTest, ClearDataDeletesOnlyTheGamesFilesAndKeepsThePreferences) {
+  // The folders may be ones the player chose, holding files of their own, and may be one
+  // folder for both: only what the game wrote there goes.
+  for (bool oneFolder : {false, true}) {
+    SCOPED_TRACE(oneFolder ? "one folder for data and cache" : "two folders");
+    TempDir root;
+    RuntimeOptions options = DefaultOptions();
+    options.dataDir = (root.path() / "mine").string();
+    options.cacheDir = oneFolder ? options.dataDir : (root.path() / "cache").string();
+    Start(options);
+    Resources::AddText("Configs/Core", CoreAsset(kKey, kSalt));
+    const fs::path data = options.dataDir, cache = options.cacheDir;
 
-  PlayerPrefs::SetInt("Rateing.Level", 4);
-  PlayerPrefsEx::SetString("PimConfig1", "{\"group\":2}");
+    PlayerPrefsEx::ClearData();  // nothing there yet but the store
+    PlayerPrefs::SetInt("Rateing.Level", 4);
+    PlayerPrefsEx::SetString("PimConfig1", "{\"group\":2}");
+    PlayerPrefs::Save();
+    PlayerPrefsEx::SetObject("Profile.Data", MakeSample("gone", 1));
+    const std::string object = PlayerPrefsEx::ObjectFileName("Profile.Data");
+    const std::vector<std::string> games = {object + ".damaged-20261224T233700Z",
+                                            object + ".4242.tmp", "Zm9v/YmFy.ludex",
+                                            "Zm9v/cXV4/YmF6.ludex"};
+    const std::vector<std::string> players = {"notes.txt", "photos/cat.png", ".lock",
+                                              "Zm9v/own.txt", "saves/slot.dat"};
+    for (const auto& name : games) WriteFile(data / name, BytesOf("game"));
+    for (const auto& name : players) WriteFile(data / name, BytesOf("mine"));
+    WriteFile(cache / "music" / "song.ogg", BytesOf("mine"));
+    std::vector<std::string> before;
+    for (auto& entry : fs::directory_iterator(data))
+      if (entry.path().filename().string().starts_with("prefs")) before.push_back(entry.path());
+    ASSERT_FALSE(before.empty()) << "the preference store is in the data folder";
+
+    PlayerPrefsEx::ClearData();
+
+    EXPECT_FALSE(fs::exists(data / object));
+    for (const auto& name : games) EXPECT_FALSE(fs::exists(data / name)) << name;
+    EXPECT_FALSE(fs::exists(data / "Zm9v" / "cXV4")) << "a folder emptied of old object files";
+    for (const auto& name : players) EXPECT_EQ(ReadFile(data / name), "mine") << name;
+    EXPECT_EQ(ReadFile(cache / "music" / "song.ogg"), "mine");
+    for (const auto& store : before) EXPECT_TRUE(fs::exists(store)) << store;
+    EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("d", 0));
+
+    runtime().Shutdown();
+    Start(options);
+    Resources::AddText("Configs/Core", CoreAsset(kKey, kSalt));
+    EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 4);
+    EXPECT_EQ(PlayerPrefsEx::GetString("PimConfig1"), "{\"group\":2}");
+    runtime_.reset();
+  }
+}
+
+TEST_F(PlayerPrefsExTest, AnObjectFileTheDiskHasNoRoomForIsUnsavedUntilALaterSaveWritesIt) {
+  PlayerPrefsEx::SetObject("Profile.Data", MakeSample("before", 1));
+  const std::string name = PlayerPrefsEx::ObjectFileName("Profile.Data");
+  std::vector<std::string> told;
+  SaveHealth::onFirstFailure().AddListener(
+      [&](const std::string& what, const std::string&) { told.push_back(what); });
+  {
+    FileSizeLimit full(16 * 1024);
+    PlayerPrefsEx::SetObject("Profile.Data", MakeSample(std::string(64 * 1024, 'g'), 2));
+  }
+  EXPECT_TRUE(log_.Contains("Can't save the file: ", LogLevel::Error));
+  EXPECT_EQ(SaveHealth::unsaved(), std::vector<std::string>{name});
+  EXPECT_EQ(told, std::vector<std::string>{name});
+  // The record on the disk is the last one written whole, and no aside file is left.
+  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("before", 1));
+  for (auto& entry : fs::directory_iterator(dataDir()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+
+  PlayerPrefsEx::SetObject("Profile.Data", MakeSample("after", 3));
+  EXPECT_TRUE(SaveHealth::allSaved());
+  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("after", 3));
+}
+
+TEST_F(PlayerPrefsExTest, ClearDataTellsTheOwnersOfOtherRecordsOnceItIsDone) {
   PlayerPrefsEx::SetObject("Profile.Data", MakeSample("gone", 1));
-  const std::vector<std::uint8_t> bytes = {1, 2};
-  PlayerPrefsEx::SaveData("a/b/c/deep.bin", bytes);
-  WriteFile(cacheDir() / "log123.txt", bytes);
-  WriteFile(cacheDir() / "videos" / "x" / "clip.mp4", bytes);
+  int told = 0;
+  bool goneWhenTold = false;
+  PlayerPrefsEx::onDataCleared().AddListener([&] {
+    ++told;
+    goneWhenTold = !fs::exists(dataDir() / PlayerPrefsEx::ObjectFileName("Profile.Data"));
+  });
   PlayerPrefsEx::ClearData();
-
-  std::vector<std::string> left;
-  for (auto& entry : fs::directory_iterator(dataDir())) left.push_back(entry.path().filename());
-  for (const auto& name : left)
-    EXPECT_TRUE(name.starts_with("prefs.db") || name == "device-id") << name;
-  EXPECT_TRUE(fs::is_empty(cacheDir()));
-  EXPECT_EQ(PlayerPrefsEx::GetObject("Profile.Data", MakeSample("d", 0)), MakeSample("d", 0));
-
-  Relaunch();
-  EXPECT_EQ(PlayerPrefs::GetInt("Rateing.Level"), 4);
-  EXPECT_EQ(PlayerPrefsEx::GetString("PimConfig1"), "{\"group\":2}");
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(goneWhenTold);
 }
 
 }  // namespace

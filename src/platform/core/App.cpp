@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -312,6 +313,17 @@ std::string App::deviceUniqueIdentifier() {
 }
 int App::systemMemorySize() {
   return ProcKilobytesAsMegabytes("/proc/meminfo", "MemTotal");
+}
+namespace {
+struct GraphicsMemory {
+  int megabytes = 0;
+};
+}  // namespace
+int App::graphicsMemorySize() {
+  return Runtime::Get().State<GraphicsMemory>().megabytes;
+}
+void App::SetGraphicsMemorySize(int megabytes) {
+  Runtime::Get().State<GraphicsMemory>().megabytes = std::max(0, megabytes);
 }
 int App::usedMemorySize() {
   return ProcKilobytesAsMegabytes("/proc/self/status", "VmRSS");

@@ -69,6 +69,10 @@ class App {
   // Megabytes of memory in the machine and held by this process (resident); 0 when unknown.
   static int systemMemorySize();
   static int usedMemorySize();
+  // Megabytes of graphics memory as the driver reports it; 0 when it reports none (no window,
+  // or a driver without a way to ask). The window sets it when it makes its drawing context.
+  static int graphicsMemorySize();
+  static void SetGraphicsMemorySize(int megabytes);
   static NetworkReachability internetReachability();
   static bool OpenURL(const std::string& url);
   static bool isHeadless();

@@ -1,12 +1,14 @@
 #include "platform/core/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ss::atomic_file {
@@ -95,6 +97,50 @@ bool Write(const fs::path& file, std::span<const std::uint8_t> data, std::string
   std::error_code ec;
   fs::remove(aside, ec);
   return false;
+}
+
+namespace {
+
+// The process id of an aside file's name, or 0 when the name is not one.
+pid_t AsideOwner(const std::string& name) {
+  constexpr std::string_view kTmp = ".tmp";
+  if (name.size() <= kTmp.size() || !name.ends_with(kTmp)) return 0;
+  const size_t end = name.size() - kTmp.size();
+  size_t start = end;
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+  if (start == end || end - start > 9 || start < 2 || name[start - 1] != '.') return 0;
+  return static_cast<pid_t>(std::stol(name.substr(start, end - start)));
+}
+
+bool Running(pid_t pid) {
+  return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+void RemoveStale(const fs::path& folder, const fs::path& relative, int depth,
+                 std::vector<std::string>& removed) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::error_code statusError;
+    const fs::file_type type = it->symlink_status(statusError).type();
+    const std::string name = it->path().filename().string();
+    if (type == fs::file_type::directory) {
+      if (depth > 0) RemoveStale(it->path(), relative / name, depth - 1, removed);
+      continue;
+    }
+    const pid_t owner = type == fs::file_type::regular ? AsideOwner(name) : 0;
+    if (owner <= 0 || Running(owner)) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) removed.push_back((relative / name).string());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveStaleAside(const fs::path& folder, int depth) {
+  std::vector<std::string> removed;
+  RemoveStale(folder, {}, depth, removed);
+  return removed;
 }
 
 }  // namespace ss::atomic_file

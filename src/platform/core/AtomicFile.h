@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ss::atomic_file {
 
@@ -33,5 +34,10 @@ bool flushToDisk();
 // Both steps; on failure the aside file is removed and `file` is as it was.
 bool Write(const std::filesystem::path& file, std::span<const std::uint8_t> data,
            std::string& error);
+
+// Removes the aside files ("<name>.<pid>.tmp") that processes which no longer run left in
+// `folder` and in its folders `depth` levels down (a kill mid-write leaves one behind). The
+// aside files of a process still running are kept. The names removed, relative to `folder`.
+std::vector<std::string> RemoveStaleAside(const std::filesystem::path& folder, int depth = 1);
 
 }  // namespace ss::atomic_file

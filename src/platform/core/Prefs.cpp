@@ -11,6 +11,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SaveHealth.h"
 
 namespace ss {
 
@@ -253,10 +254,14 @@ void Prefs::Store(const std::string& key, Value value) {
   if (rc == SQLITE_DONE) {
     if (writeFailing_) Log::Info("Preferences are written to disk again");
     writeFailing_ = false;
-  } else if (!writeFailing_) {
-    // Once per failing stretch: a value set every frame must not flood the log.
-    Log::Error("Preference " + key + " could not be written: " + sqlite3_errmsg(db_->db));
-    writeFailing_ = true;
+    if (!SaveHealth::allSaved()) SaveHealth::Saved("preference " + key);
+  } else {
+    SaveHealth::Failed("preference " + key, sqlite3_errmsg(db_->db));
+    if (!writeFailing_) {
+      // Once per failing stretch: a value set every frame must not flood the log.
+      Log::Error("Preference " + key + " could not be written: " + sqlite3_errmsg(db_->db));
+      writeFailing_ = true;
+    }
   }
 }
 

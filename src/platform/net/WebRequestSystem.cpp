@@ -53,6 +53,36 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The absolute address `location` names, read against the address being fetched; empty when
+// it is no address.
+std::string ResolveLocation(CURL* easy, std::string_view location) {
+  const char* current = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+  CURLU* url = curl_url();
+  std::string out;
+  char* resolved = nullptr;
+  if (url && current && curl_url_set(url, CURLUPART_URL, current, 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, std::string(location).c_str(), CURLU_NON_SUPPORT_SCHEME) ==
+          CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &resolved, 0) == CURLUE_OK)
+    out = resolved;
+  curl_free(resolved);
+  curl_url_cleanup(url);
+  return out;
+}
+
+// A run kept on this machine checks every hop: a redirect to another host ends the transfer
+// before curl looks the host up.
+bool RedirectAllowed(WebTransfer& t, std::string_view location) {
+  if (!WebRequest::loopbackOnly() || location.empty()) return true;
+  const size_t code = t.statusLine.find(' ');
+  if (code == std::string::npos || t.statusLine.compare(code + 1, 1, "3") != 0) return true;
+  std::string target = ResolveLocation(static_cast<CURL*>(t.easy), location);
+  if (!target.empty() && WebRequest::IsLoopbackUrl(target)) return true;
+  t.redirectRefused = target.empty() ? std::string(location) : target;
+  return false;
+}
+
 size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
   auto& t = *static_cast<WebTransfer*>(user);
   size_t n = size * count;
@@ -62,8 +92,10 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
     t.statusLine = std::string(line);
     t.responseHeaders.clear();
   } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-    t.responseHeaders.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                   std::string(Trim(line.substr(colon + 1))));
+    std::string_view name = Trim(line.substr(0, colon));
+    std::string_view value = Trim(line.substr(colon + 1));
+    if (SameName(name, "Location") && !RedirectAllowed(t, value)) return 0;
+    t.responseHeaders.emplace_back(std::string(name), std::string(value));
   }
   return n;
 }
@@ -201,6 +233,11 @@ void WebRequestSystem::Finish(WebTransfer& t, int curlCode) {
       t.error.clear();
       Release(t);
     }
+  } else if (!t.redirectRefused.empty()) {
+    Log::Warning("WebRequest: " + t.url + " redirects to " + t.redirectRefused +
+                 ", refused: only this machine may be reached");
+    Fail(t, WebRequest::Result::ConnectionError,
+         "Redirect to " + t.redirectRefused + " refused: only this machine may be reached");
   } else if (t.bodyTooLarge) {
     Fail(t, WebRequest::Result::DataProcessingError,
          "Response body larger than " + std::to_string(t.maxBodyBytes) + " bytes");

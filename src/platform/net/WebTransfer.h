@@ -34,6 +34,7 @@ struct WebTransfer {
   std::string data;
   int64_t expectedBytes = -1;  // from the response's length, when it says
   bool bodyTooLarge = false;
+  std::string redirectRefused;  // where a redirect would have led outside this machine
   std::string error;
 
   // Transport, while under way: the curl easy handle and its header list, kept as void* so

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/App.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/window/GlRenderer.h"
+#include "platform/window/GraphicsMemory.h"
 
 namespace ss {
 
@@ -108,6 +111,7 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
   SDL_GL_SetSwapInterval(config.vsync && !config.hidden ? 1 : 0);
   Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (Runtime::Current()) App::SetGraphicsMemorySize(QueryGraphicsMemoryMegabytes(s.window));
   s.renderer = std::make_unique<GlRenderer>(false);
   // The shadow map costs over a third of a frame on a software renderer (see
   // bench/window_bench.cpp), far more than the tenth it is worth; there it and smooth edges are

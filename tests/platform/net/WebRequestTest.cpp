@@ -26,6 +26,16 @@ void Routes(httplib::Server& s, LocalHttpServer& self) {
   });
   s.Get("/moved",
         [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+  // Hops that leave this machine: straight away, after a hop on it, and by a scheme-relative
+  // address whose host only starts like a loopback one.
+  s.Get("/away", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://springshot-away.invalid/list.txt");
+  });
+  s.Get("/away-later",
+        [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/away"); });
+  s.Get("/away-sneaky", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("//127.0.0.1.invalid/list.txt", 307);
+  });
   s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("file:///etc/hostname");
   });
@@ -236,6 +246,37 @@ TEST_F(WebRequestTest, FollowsRedirectsAndReportsTheFinalAnswer) {
   EXPECT_EQ(web.text(), "hello");
   EXPECT_EQ(web.GetResponseHeader("X-Game"), "springshot");
   EXPECT_EQ(web.GetResponseHeader("Location"), std::nullopt);
+}
+
+TEST_F(WebRequestTest, LoopbackOnlyHoldsForEveryRedirectHop) {
+  runtime();
+  struct Case {
+    const char* path;
+    const char* target;
+    size_t hops;  // requests the server receives
+  };
+  for (Case c : {Case{"/away", "http://springshot-away.invalid/list.txt", 1},
+                 Case{"/away-later", "http://springshot-away.invalid/list.txt", 2},
+                 Case{"/away-sneaky", "http://127.0.0.1.invalid/list.txt", 1}}) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    const size_t before = server_.received().size();
+    WebRequest web(Url(c.path));
+    web.Send();
+    ASSERT_TRUE(Finish(web));
+    EXPECT_EQ(web.result(), WebRequest::Result::ConnectionError);
+    EXPECT_EQ(web.error(), std::string("Redirect to ") + c.target +
+                               " refused: only this machine may be reached");
+    EXPECT_TRUE(log.Contains(Url(c.path) + " redirects to " + c.target, LogLevel::Warning));
+    EXPECT_EQ(server_.received().size() - before, c.hops);
+    EXPECT_EQ(web.text(), "");
+  }
+  // A hop that stays on this machine is still followed.
+  WebRequest here(Url("/moved"));
+  here.Send();
+  ASSERT_TRUE(Finish(here));
+  EXPECT_EQ(here.result(), WebRequest::Result::Success);
+  EXPECT_EQ(here.text(), "hello");
 }
 
 TEST_F(WebRequestTest, SpeaksOnlyHttpAlsoAfterARedirect) {
