@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang ccache
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev libbullet-dev libglm-dev
-  libfmt-dev libfreetype-dev fonts-dejavu-core libopenal-dev libsndfile1-dev libsdl2-dev
+  libfmt-dev libfreetype-dev libfontconfig-dev fonts-comfortaa fonts-dejavu-core librsvg2-bin
+  libopenal-dev libsndfile1-dev libsdl2-dev
   libepoxy-dev libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 mesa-utils

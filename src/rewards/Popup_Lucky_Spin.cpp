@@ -15,7 +15,9 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "rewards/AdButton.h"
+#include "rewards/PimReward.h"
 #include "rewards/Popup_Reward.h"
 #include "rewards/Rewards.h"
 #include "services/AudioManager.h"
@@ -52,6 +54,7 @@ Ref<Popup_Lucky_Spin> Popup_Lucky_Spin::Setup() {
     });
   reward = Rewards::GetLuckySpinReward();
   rewardAd = Rewards::GetLuckySpinReward();
+  LabelSectors();
   if (spinButton)
     spinButton->onClick.AddListener([self] {
       if (self) self->OnSpin();
@@ -78,6 +81,37 @@ int Popup_Lucky_Spin::SectorOf(const RewardModel& reward) {
   }
   Log::Error("Reward Type is not handled");
   return 5;
+}
+
+std::string Popup_Lucky_Spin::SectorLabel(int sector) {
+  const int r = PimConfig::AdPlaces().luckySpinner.reward;
+  switch (sector) {
+    case 0:
+      return std::to_string(r);
+    case 2:
+      return std::to_string(2 * r);
+    case 4: {
+      int most = 0;
+      for (const RewardModel& prize : PimReward::Instance().luckySpinRewards)
+        if (prize.rewardType == Type::Gem && prize.value > 2 * r)
+          most = std::max(most, prize.value);
+      return most > 0 ? std::to_string(most) : std::to_string(2 * r) + "+";
+    }
+    case 1:
+    case 3:
+      return "ITEM";
+    default:
+      return "EMPTY";
+  }
+}
+
+void Popup_Lucky_Spin::LabelSectors() {
+  if (!luckySpinner) return;
+  for (int e = 0; e < 6; ++e) {
+    Transform* label = luckySpinner->Find("Sector" + std::to_string(e) + "/Label");
+    if (auto text = label ? label->gameObject().GetComponent<Text>() : Ref<Text>())
+      text->text = SectorLabel(e);
+  }
 }
 
 float Popup_Lucky_Spin::WheelAngle() const {

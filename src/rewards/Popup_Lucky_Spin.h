@@ -1,6 +1,8 @@
 // The lucky wheel: six 60-degree sectors; sector e is centred at 30 + 60 e degrees.
 //   0 gems = R (the lucky-spinner ad place's reward), and any gem amount not matched below
 //   1, 3 an item         2 gems = 2R         4 gems above 2R         5 nothing
+// The sector labels are written at set-up from the same numbers: R, 2R, the largest gem prize
+// of the lucky-spin table above 2R ("2R+" when it has none), the items and the empty sector.
 // Both prizes are drawn when the popup is set up: one for the free spin, one for the spin a
 // rewarded ad earns afterwards. A spin turns fast at spinSpeed for spinFastDuration, then
 // slows down by dampingFactor (never below minSpeed) onto the prize's sector. A tick sounds
@@ -8,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "profile/RewardModel.h"
 #include "shell/GameState.h"
@@ -46,6 +49,8 @@ class Popup_Lucky_Spin : public GameState {
 
   // The sector the wheel lands on for this prize; items pick 1 or 3 at random.
   static int SectorOf(const RewardModel& reward);
+  // What sector 0 to 5 shows (its "Sector<e>/Label" under the wheel).
+  static std::string SectorLabel(int sector);
   // The wheel's z angle, 0 to 360.
   float WheelAngle() const;
   bool spinning() const { return spinning_; }
@@ -75,6 +80,7 @@ class Popup_Lucky_Spin : public GameState {
   Routine Spin(float destinationAngel, std::function<void()> callback);
   void PlaySpinParticles(bool play);
   void SetWheelAngle(float degrees);
+  void LabelSectors();
 
   bool spinning_ = false;
 };

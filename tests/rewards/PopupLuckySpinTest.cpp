@@ -64,6 +64,40 @@ class PopupLuckySpinTest : public PopupTest {
   RecordingAudioBackend* recorder = nullptr;
 };
 
+TEST_F(PopupLuckySpinTest, TheSectorLabelsComeFromTheRewardTableAndTheAdPlace) {
+  struct Case {
+    const char* what;
+    int r;
+    std::vector<RewardModel> table;
+    const char* labels[6];
+  };
+  const Case cases[] = {
+      {"R = 25, a big prize in the table",
+       25,
+       {RewardModel{Type::Gem, 0, 25}, RewardModel{Type::Gem, 0, 120},
+        RewardModel{Type::Gem, 0, 80}},
+       {"25", "ITEM", "50", "ITEM", "120", "EMPTY"}},
+      {"R = 40, nothing above 2R",
+       40,
+       {RewardModel{Type::Gem, 0, 40}, RewardModel{Type::Character, 100, 2}},
+       {"40", "ITEM", "80", "ITEM", "80+", "EMPTY"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PimConfig::AdPlaces().luckySpinner.reward = c.r;
+    PimReward::Instance().luckySpinRewards = c.table;
+    auto wheel = Open();
+    ASSERT_TRUE(wheel);
+    for (int e = 0; e < 6; ++e) {
+      Transform* label = wheel->luckySpinner->Find("Sector" + std::to_string(e) + "/Label");
+      ASSERT_TRUE(label) << e;
+      EXPECT_EQ(label->gameObject().GetComponent<Text>()->text, c.labels[e]) << "sector " << e;
+    }
+    wheel->Back();
+    Settle();
+  }
+}
+
 TEST_F(PopupLuckySpinTest, TwoSpinsTheSecondForAnAd) {
   PimReward::Instance().luckySpinRewards = {RewardModel{Type::Gem, 0, R},
                                             RewardModel{Type::Character, 100, 2}};

@@ -1,7 +1,9 @@
-// The interface font: DejaVu Sans (the build's SPRINGSHOT_FONT) and its bold and oblique
-// faces next to it. Measuring works headless; glyph advances are cached per face, in font
-// units, so every size shares one cache. When a face cannot be loaded, the regular face is
-// used, and when none can, text is measured with fixed proportions of the font size.
+// The interface font: the display face Comfortaa in its regular and bold weights, found
+// through fontconfig at run time, with DejaVu Sans behind it for every character Comfortaa
+// lacks (and in its place when it is not installed, and for slanted text, which Comfortaa has
+// no face for). Measuring works headless; glyph advances
+// are cached per face, in font units, so every size shares one cache. When no face can be
+// found or loaded, text is measured with fixed proportions of the font size.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +19,19 @@ class Font {
  public:
   // Process-wide; loaded on first use. Safe to call from any thread.
   static Font& Get(FontStyle style = FontStyle::Normal);
+  // The file fontconfig gives for the display face in this style; the fallback face's file
+  // when the display face is not installed; empty when neither is.
   static std::string PathFor(FontStyle style);
+  static std::string FallbackPathFor(FontStyle style);
   // A face from any font file, owned by the caller; measures by the fallback proportions
-  // (logged) when the file cannot be loaded.
-  static std::unique_ptr<Font> Open(const std::string& path);
+  // (logged) when the file cannot be loaded. Characters the face lacks come from `fallback`
+  // when one is given.
+  static std::unique_ptr<Font> Open(const std::string& path, const std::string& fallback = {});
 
   bool loaded() const;
   const std::string& path() const { return path_; }
+  // Whether the face itself (not the fallback) draws this character.
+  bool Covers(char32_t c);
 
   // Horizontal advance of a character at a pixel size.
   float Advance(char32_t c, float pixelSize);
@@ -46,7 +54,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
  private:
-  explicit Font(std::string path);
+  Font(std::string path, const std::string& fallback);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string path_;

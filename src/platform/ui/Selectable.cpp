@@ -1,5 +1,10 @@
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 
@@ -15,11 +20,28 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
   pressed_ = false;
+  SetPressFactor(1);
   if (targetGraphic && transition == Transition::ColorTint) targetGraphic->SetTint(Color::White());
 }
 
 void Selectable::LateUpdate() {
   RefreshState();
+  float target = currentSelectionState() == SelectionState::Pressed ? pressedScale : 1;
+  if (pressFactor_ == target) return;
+  // Moves at a steady rate that covers the whole press in kPressSeconds (kReleaseSeconds back).
+  float span = std::abs(1 - pressedScale);
+  float seconds = target < pressFactor_ ? kPressSeconds : kReleaseSeconds;
+  float step = span > 0 ? span * Time::unscaledDeltaTime() / seconds : 1;
+  float next = pressFactor_ < target ? std::min(target, pressFactor_ + step)
+                                     : std::max(target, pressFactor_ - step);
+  SetPressFactor(next);
+}
+
+void Selectable::SetPressFactor(float factor) {
+  if (factor == pressFactor_ || factor <= 0) return;
+  // Other animations may scale the control too, so the press multiplies whatever scale it has.
+  transform().SetLocalScale(transform().localScale() * (factor / pressFactor_));
+  pressFactor_ = factor;
 }
 
 void Selectable::SetInteractable(bool interactable) {

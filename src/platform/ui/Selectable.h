@@ -1,7 +1,9 @@
 // The base of the interactive controls. A selectable is interactable when its own flag is set
 // and every canvas group above it allows interaction; it tints its target graphic by state
 // (normal, pressed, disabled) at once. Hover and keyboard selection colours are kept for
-// authored data, but a touch game has no hover, so they are not shown.
+// authored data, but a touch game has no hover, so they are not shown. With a pressedScale
+// below 1 the control also shrinks to that share of its size while it is held (quickly in,
+// a little slower back out), on the unscaled clock so it works under a paused game.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -41,6 +43,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   Ref<Graphic> targetGraphic;  // found on the same object when not set
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
+  float pressedScale = 1;
+  static constexpr float kPressSeconds = 0.06f, kReleaseSeconds = 0.12f;
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool interactable);
@@ -60,7 +64,10 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
     v("targetGraphic", targetGraphic);
     v("transition", transition);
     v("colors", colors);
+    v("pressedScale", pressedScale);
   }
+  // The share of its size the press gives it now (1 when not pressed and settled).
+  float pressFactor() const { return pressFactor_; }
 
  protected:
   void Awake() override;
@@ -70,8 +77,11 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   void LateUpdate() override;
 
  private:
+  void SetPressFactor(float factor);
+
   bool interactable_ = true;
   bool pressed_ = false;
+  float pressFactor_ = 1;
 };
 
 }  // namespace ss

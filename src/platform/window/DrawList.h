@@ -30,11 +30,17 @@ struct ColorVertex {
   Vector3 position{0, 0, 0};
   Color color = Color::White();
   Vector2 uv{0, 0};
+  // Rounded shapes only: half width, half height, corner radius and edge softness in screen
+  // pixels; uv then holds the vertex's offset from the shape's centre in the same pixels.
+  Vector4 shape{0, 0, 0, 0};
 };
 
 // Textures the UI refers to that are not resource paths.
 inline constexpr const char* kWhiteTexture = "$white";
 inline constexpr const char* kGlyphTexture = "$glyphs";  // the font atlas (alpha coverage)
+inline constexpr const char* kIconTexture = "$icons";    // the icon atlas (IconAtlas)
+// A rounded rectangle in its vertex colour, cut out by its signed distance (ColorVertex::shape).
+inline constexpr const char* kRoundedTexture = "$rounded";
 
 struct UiBatch {
   std::string texture = kWhiteTexture;

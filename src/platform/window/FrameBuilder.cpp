@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -142,6 +143,12 @@ void FrameBuilder::AddScene(DrawList& out) {
 void FrameBuilder::Vertices(DrawList& out, const std::string& texture,
                             const std::optional<Rect>& clip) {
   if (scratch_.empty()) return;
+  if (cos_ != 1 || sin_ != 0)
+    for (ColorVertex& v : scratch_) {
+      float dx = v.position.x - pivot_.x, dy = v.position.y - pivot_.y;
+      v.position.x = pivot_.x + dx * cos_ - dy * sin_;
+      v.position.y = pivot_.y + dx * sin_ + dy * cos_;
+    }
   if (out.ui.empty() || out.ui.back().texture != texture || !SameClip(out.ui.back().clip, clip)) {
     UiBatch batch;
     batch.texture = texture;
@@ -162,6 +169,70 @@ void FrameBuilder::Quad(DrawList& out, Rect r, Rect uv, Color c, const std::stri
   ColorVertex v2{{r.xMax(), r.yMax(), 0}, c, {uv.xMax(), 1 - uv.yMax()}};
   ColorVertex v3{{r.xMin(), r.yMax(), 0}, c, {uv.xMin(), 1 - uv.yMax()}};
   scratch_.insert(scratch_.end(), {v0, v1, v2, v0, v2, v3});
+  Vertices(out, texture, clip);
+}
+
+void FrameBuilder::RoundedQuad(DrawList& out, Rect r, float radius, float softness, Color c,
+                               const std::optional<Rect>& clip) {
+  float hw = r.width / 2, hh = r.height / 2;
+  radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+  float grow = softness;
+  Vector2 centre = r.center();
+  Vector4 shape{hw, hh, radius, softness};
+  auto at = [&](float sx, float sy) {
+    float dx = sx * (hw + grow), dy = sy * (hh + grow);
+    return ColorVertex{{centre.x + dx, centre.y + dy, 0}, c, {dx, dy}, shape};
+  };
+  ColorVertex v0 = at(-1, -1), v1 = at(1, -1), v2 = at(1, 1), v3 = at(-1, 1);
+  scratch_.insert(scratch_.end(), {v0, v1, v2, v0, v2, v3});
+  Vertices(out, kRoundedTexture, clip);
+}
+
+void FrameBuilder::RadialFill(DrawList& out, Rect r, Rect uv, float fill, int origin,
+                              bool clockwise, Color c, const std::string& texture, float radius,
+                              const std::optional<Rect>& clip) {
+  constexpr float kTurn = 6.28318531f;
+  float hw = r.width / 2, hh = r.height / 2;
+  if (fill <= 0 || hw <= 0 || hh <= 0) return;
+  Vector2 centre = r.center();
+  bool rounded = texture == kRoundedTexture;
+  Vector4 shape{hw, hh, std::clamp(radius, 0.0f, std::min(hw, hh)), 0};
+  float start = kTurn / 4 * static_cast<float>((origin % 4 + 3) % 4);  // bottom at -90 degrees
+  float sweep = (clockwise ? -1.0f : 1.0f) * kTurn * std::min(fill, 1.0f);
+  auto vertex = [&](float angle) {
+    Vector2 d(std::cos(angle), std::sin(angle));
+    float t = std::min(std::abs(d.x) > 1e-6f ? hw / std::abs(d.x) : 1e9f,
+                       std::abs(d.y) > 1e-6f ? hh / std::abs(d.y) : 1e9f);
+    Vector2 off = d * t;
+    Vector2 tex = rounded ? off
+                          : Vector2(uv.x + uv.width * (off.x + hw) / r.width,
+                                    1 - (uv.y + uv.height * (off.y + hh) / r.height));
+    return ColorVertex{
+        {centre.x + off.x, centre.y + off.y, 0}, c, tex, rounded ? shape : Vector4(0)};
+  };
+  ColorVertex middle = vertex(0);
+  middle.position = {centre.x, centre.y, 0};
+  middle.uv = rounded ? Vector2(0) : Vector2(uv.x + uv.width / 2, 1 - (uv.y + uv.height / 2));
+  // The fan's outer points: both ends and every corner of the box between them.
+  float corners[4] = {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw),
+                      std::atan2(-hh, hw)};
+  float angles[6] = {start};
+  int count = 1;
+  float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+  float inside[16];
+  int found = 0;
+  for (float corner : corners)
+    for (float k : {-kTurn, 0.0f, kTurn, 2 * kTurn})
+      if (corner + k > lo && corner + k < hi) inside[found++] = corner + k;
+  std::sort(inside, inside + found);
+  if (clockwise) std::reverse(inside, inside + found);
+  for (int i = 0; i < found && count < 5; ++i) angles[count++] = inside[i];
+  angles[count++] = start + sweep;
+  for (int i = 0; i + 1 < count; ++i) {
+    scratch_.push_back(middle);
+    scratch_.push_back(vertex(angles[i]));
+    scratch_.push_back(vertex(angles[i + 1]));
+  }
   Vertices(out, texture, clip);
 }
 
@@ -190,6 +261,21 @@ void FrameBuilder::AddInterface(DrawList& out) {
     }
     if (screen.width <= 0 || screen.height <= 0) continue;
 
+    // An element on a screen-space canvas is laid out upright at its lower-left corner and
+    // turned by its rotation; one in a world-space canvas keeps its box on screen.
+    cos_ = 1, sin_ = 0;
+    if (!g.rectTransform().eventCamera()) {
+      auto corners = g.rectTransform().worldCorners();
+      Vector2 o(corners[0]), right = Vector2(corners[3]) - o, up = Vector2(corners[1]) - o;
+      float width = glm::length(right), height = glm::length(up);
+      if (width > 0 && height > 0 && std::abs(right.y) > 1e-3f * width) {
+        pivot_ = o;
+        cos_ = right.x / width;
+        sin_ = right.y / width;
+        screen = {o.x, o.y, width, height};
+      }
+    }
+
     if (auto* text = dynamic_cast<Text*>(&g)) {
       Rect local = text->rectTransform().rect();
       float scale = local.width > 0 ? screen.width / local.width : 1;
@@ -197,21 +283,51 @@ void FrameBuilder::AddInterface(DrawList& out) {
     } else if (auto* image = dynamic_cast<Image*>(&g)) {
       std::string texture = image->sprite.empty() ? kWhiteTexture : image->sprite;
       Rect r = screen, uv{0, 0, 1, 1};
+      if (IconAtlas::IsIcon(image->sprite)) {
+        if (std::optional<Rect> cell = IconAtlas::Get().Find(image->sprite)) {
+          texture = kIconTexture;
+          uv = *cell;
+        }
+        if (image->preserveAspect) {
+          float side = std::min(r.width, r.height);
+          r = {r.x + (r.width - side) / 2, r.y + (r.height - side) / 2, side, side};
+        }
+      }
+      Rect local = image->rectTransform().rect();
+      float scale = local.width > 0 ? screen.width / local.width : 1;
+      if (image->type == ImageType::Filled && image->fillMethod == FillMethod::Radial360) {
+        bool rounded = image->sprite.empty() && image->cornerRadius > 0;
+        RadialFill(out, r, uv, image->fill(), image->fillOrigin, image->fillClockwise, color,
+                   rounded ? kRoundedTexture : texture, image->cornerRadius * scale, item.clip);
+        continue;
+      }
       if (image->type == ImageType::Filled) {
         float f = image->fill();
         bool fromEnd = image->fillOrigin == 1;
         if (image->fillMethod == FillMethod::Vertical) {
-          if (fromEnd) r.y += r.height * (1 - f), uv.y = 1 - f;
+          if (fromEnd) r.y += r.height * (1 - f), uv.y += uv.height * (1 - f);
           r.height *= f;
-          uv.height = f;
+          uv.height *= f;
         } else {
-          if (fromEnd) r.x += r.width * (1 - f), uv.x = 1 - f;
+          if (fromEnd) r.x += r.width * (1 - f), uv.x += uv.width * (1 - f);
           r.width *= f;
-          uv.width = f;
+          uv.width *= f;
         }
         if (f <= 0) continue;
       }
-      Quad(out, r, uv, color, texture, item.clip);
+      if (image->sprite.empty() && (image->cornerRadius > 0 || image->shadowSoftness > 0)) {
+        if (image->shadowSoftness > 0) {
+          Color shade = image->shadowColor;
+          shade.a *= color.a;
+          Rect cast{r.x + image->shadowOffset.x * scale, r.y + image->shadowOffset.y * scale,
+                    r.width, r.height};
+          RoundedQuad(out, cast, image->cornerRadius * scale, image->shadowSoftness * scale, shade,
+                      item.clip);
+        }
+        RoundedQuad(out, r, image->cornerRadius * scale, 0, color, item.clip);
+      } else {
+        Quad(out, r, uv, color, texture, item.clip);
+      }
     } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
       if (const VideoTexture* video =
               raw->texture.empty() ? nullptr : VideoTextures::Find(raw->texture)) {
@@ -225,6 +341,7 @@ void FrameBuilder::AddInterface(DrawList& out) {
            item.clip);
     }
   }
+  cos_ = 1, sin_ = 0;
 }
 
 void FrameBuilder::AddVideo(DrawList& out, const std::string& name, const VideoTexture& video) {

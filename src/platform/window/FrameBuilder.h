@@ -46,12 +46,25 @@ class FrameBuilder {
   // Appends a quad (screen pixels; uv rect with v up) to the batch of `texture` and `clip`.
   void Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
             const std::optional<Rect>& clip);
+  // A rounded rectangle (screen pixels) cut out by its signed distance in the shader; soft
+  // edges for a shadow widen the quad so the fade is not cut off.
+  void RoundedQuad(DrawList& out, Rect r, float radius, float softness, Color c,
+                   const std::optional<Rect>& clip);
+  // A radial fill: the share `fill` of a full turn of `r` from the edge named by `origin`
+  // (0 bottom, 1 right, 2 top, 3 left), as a fan of triangles from the centre. With a texture
+  // it shows that part of `uv`; with kRoundedTexture it is cut by the rounded shape.
+  void RadialFill(DrawList& out, Rect r, Rect uv, float fill, int origin, bool clockwise, Color c,
+                  const std::string& texture, float radius, const std::optional<Rect>& clip);
   void Vertices(DrawList& out, const std::string& texture, const std::optional<Rect>& clip);
   void Label(DrawList& out, const std::string& text, Rect box, int pixelSize, Color color,
              bool bold);
 
   GlyphAtlas glyphs_;
   std::vector<ColorVertex> scratch_;
+  // The element being drawn: its lower-left corner on screen and the cosine and sine of its
+  // rotation (1 and 0 for an upright one).
+  Vector2 pivot_{0, 0};
+  float cos_ = 1, sin_ = 0;
 };
 
 }  // namespace ss

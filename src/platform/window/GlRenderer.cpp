@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PngFile.h"
 #include "platform/core/Resources.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/window/GlyphAtlas.h"
 
 namespace ss {
@@ -110,12 +111,15 @@ const char* kColorVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aShape;
 uniform mat4 uViewProj;
 out vec4 vColor;
 out vec2 vUv;
+out vec4 vShape;
 void main() {
   vColor = aColor;
   vUv = aUv;
+  vShape = aShape;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -124,13 +128,24 @@ const char* kColorFs = R"(
 precision mediump float;
 in vec4 vColor;
 in vec2 vUv;
+in vec4 vShape;
 uniform sampler2D uTexture;
-uniform float uCoverage;
+uniform int uMode;  // 0 a picture, 1 glyph coverage, 2 a rounded rectangle
 out vec4 fragColor;
 void main() {
+  if (uMode == 2) {
+    // Signed distance to a rectangle of half size vShape.xy with corners of radius vShape.z,
+    // in screen pixels: a one-pixel ramp for a crisp edge, vShape.w pixels for a shadow.
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = vShape.w <= 0.5 ? clamp(0.5 - d, 0.0, 1.0)
+                              : 1.0 - smoothstep(-vShape.w, vShape.w, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+    return;
+  }
   vec4 t = texture(uTexture, vUv);
   // The glyph atlas holds coverage in its red channel.
-  if (uCoverage > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
   fragColor = vColor * t;
 }
 )";
@@ -366,6 +381,9 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
                         reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                        reinterpret_cast<void*>(offsetof(ColorVertex, shape)));
   glBindVertexArray(0);
 }
 
@@ -451,12 +469,17 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(PrimitiveShape shape, float tubeRadi
 }
 
 unsigned GlRenderer::TextureFor(const std::string& path) {
-  if (path.empty() || path == kWhiteTexture) return white_;
+  if (path.empty() || path == kWhiteTexture || path == kRoundedTexture) return white_;
   if (path == kGlyphTexture) return glyphs_;
   if (auto it = videos_.find(path); it != videos_.end()) return it->second.id;
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-  std::string file = Resources::ResolveFile(path);
-  if (file.empty()) file = Resources::ResolveFile(path + ".png");
+  std::string file;
+  if (path == kIconTexture) {
+    file = IconAtlas::Get().picture();
+  } else {
+    file = Resources::ResolveFile(path);
+    if (file.empty()) file = Resources::ResolveFile(path + ".png");
+  }
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   unsigned id = placeholder_;
@@ -637,7 +660,7 @@ void GlRenderer::DrawTriangles(const DrawList& frame, const Matrix4& viewProj) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(colorProgram_);
   glUniformMatrix4fv(U(colorProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1f(U(colorProgram_, "uCoverage"), 0);
+  glUniform1i(U(colorProgram_, "uMode"), 0);
   glUniform1i(U(colorProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, disc_);
@@ -660,7 +683,7 @@ void GlRenderer::DrawInterface(const DrawList& frame) {
                               static_cast<float>(frame.height), -1.0f, 1.0f);
   glUniformMatrix4fv(U(colorProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(pixels));
   glUniform1i(U(colorProgram_, "uTexture"), 0);
-  GLint coverage = U(colorProgram_, "uCoverage");
+  GLint mode = U(colorProgram_, "uMode");
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(dynamicVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
@@ -677,7 +700,9 @@ void GlRenderer::DrawInterface(const DrawList& frame) {
       glDisable(GL_SCISSOR_TEST);
     }
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
-    glUniform1f(coverage, batch.texture == kGlyphTexture ? 1.0f : 0.0f);
+    glUniform1i(mode, batch.texture == kGlyphTexture     ? 1
+                      : batch.texture == kRoundedTexture ? 2
+                                                         : 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
     ++drawCalls_;
   }

@@ -89,6 +89,45 @@ TEST_F(UiControlsTest, TheTargetGraphicIsTintedByState) {
   EXPECT_FLOAT_EQ(graphic->color.g, 0.8f);
 }
 
+TEST_F(UiControlsTest, APressShrinksTheButtonOnItsOwnScaleAndReleaseOrDisablingRestoresIt) {
+  struct Case {
+    const char* what;
+    float pressedScale;
+    float authoredScale;
+  };
+  float y = 200;
+  for (Case c : {Case{"kit button at its own size", 0.94f, 1}, Case{"scaled by a pulse", 0.9f, 2},
+                 Case{"no press scale", 1, 1.5f}}) {
+    SCOPED_TRACE(c.what);
+    y += 400;
+    const Vector2 at{500, y};
+    auto button = Control<Button>(c.what, at);
+    button->pressedScale = c.pressedScale;
+    button->transform().SetLocalScale(Vector3(c.authoredScale));
+    const float pressed = c.authoredScale * c.pressedScale;
+    auto scale = [&] { return button->transform().localScale().x; };
+
+    Press(at);
+    if (c.pressedScale < 1) {
+      EXPECT_LT(scale(), c.authoredScale);  // on its way down, not there at once
+      EXPECT_GT(scale(), pressed);
+    }
+    RunFrames(10);
+    EXPECT_FLOAT_EQ(scale(), pressed);
+    EXPECT_FLOAT_EQ(button->transform().localScale().y, pressed);
+    Release(at);
+    RunFrames(10);
+    EXPECT_FLOAT_EQ(scale(), c.authoredScale);
+
+    Press(at);
+    RunFrames(10);
+    button->SetInteractable(false);
+    RunFrames(10);
+    EXPECT_FLOAT_EQ(scale(), c.authoredScale);
+    EXPECT_FLOAT_EQ(button->pressFactor(), 1);
+  }
+}
+
 TEST_F(UiControlsTest, ClickHandlersRunInOrderAndOneFailingDoesNotStopTheRest) {
   auto button = Control<Button>("Button", {500, 500});
   std::vector<int> calls;

@@ -30,6 +30,43 @@ TEST_F(UiTextTest, TheBuildFontLoadsWithoutAWindow) {
   EXPECT_NEAR(Font::Get().Advance(U'a', 80), 2 * Font::Get().Advance(U'a', 40), 1e-3f);
 }
 
+TEST_F(UiTextTest, TheDisplayFaceIsFoundByFamilyWithAFullLatinFallbackBehindIt) {
+  // The display face in both weights for upright text, the fallback's faces for slanted text,
+  // each file found through fontconfig.
+  std::string regular = Font::PathFor(FontStyle::Normal), bold = Font::PathFor(FontStyle::Bold);
+  EXPECT_NE(regular.find("Comfortaa-Regular"), std::string::npos) << regular;
+  EXPECT_NE(bold.find("Comfortaa-Bold"), std::string::npos) << bold;
+  EXPECT_NE(Font::PathFor(FontStyle::Italic).find("DejaVuSans-Oblique"), std::string::npos);
+  EXPECT_NE(Font::FallbackPathFor(FontStyle::Normal).find("DejaVuSans"), std::string::npos);
+
+  struct Case {
+    char32_t c;
+    bool displayHasIt;
+  };
+  // Latin letters of the display face, and Latin Extended-B letters it lacks.
+  for (Case k :
+       {Case{U'A', true}, Case{U'\u00e9', true}, Case{U'\u0181', false}, Case{U'\u0187', false}}) {
+    SCOPED_TRACE(static_cast<uint32_t>(k.c));
+    Font& font = Font::Get(FontStyle::Bold);
+    EXPECT_EQ(font.Covers(k.c), k.displayHasIt);
+    // What is drawn is the display face's glyph when it has one, else the fallback's.
+    auto alone = Font::Open(k.displayHasIt ? font.path() : Font::FallbackPathFor(FontStyle::Bold));
+    Font::Bitmap drawn, expected;
+    ASSERT_TRUE(font.Render(k.c, 48, drawn));
+    ASSERT_TRUE(alone->Render(k.c, 48, expected));
+    EXPECT_GT(drawn.width, 0);
+    EXPECT_EQ(drawn.pixels, expected.pixels);
+    EXPECT_FLOAT_EQ(font.Advance(k.c, 48), alone->Advance(k.c, 48));
+  }
+  // Without the fallback the missing letter is the display face's empty box, not the letter.
+  auto bare = Font::Open(bold);
+  auto fallback = Font::Open(Font::FallbackPathFor(FontStyle::Bold));
+  Font::Bitmap box, letter;
+  bare->Render(U'\u0181', 48, box);
+  fallback->Render(U'\u0181', 48, letter);
+  EXPECT_NE(box.pixels, letter.pixels);
+}
+
 TEST_F(UiTextTest, AMissingFontFileStillMeasuresByProportions) {
   auto font = Font::Open((dir_.path() / "missing.ttf").string());
   EXPECT_FALSE(font->loaded());
@@ -46,7 +83,7 @@ TEST_F(UiTextTest, PreferredHeightGrowsAsTheRectangleNarrows) {
   auto narrow = Label(sentence, 300);
   auto narrower = Label(sentence, 150);
   float line = wide->lineHeight();
-  EXPECT_GT(line, 40);  // DejaVu's line is a little taller than its size
+  EXPECT_GT(line, 40);  // the face's line is a little taller than its size
   EXPECT_FLOAT_EQ(wide->preferredHeight(), line);
   EXPECT_GT(narrow->preferredHeight(), 2 * line);
   EXPECT_GT(narrower->preferredHeight(), narrow->preferredHeight());

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
@@ -96,6 +97,115 @@ TEST_F(FrameBuilderTest, InterfaceQuadsFollowCanvasOrderGroupAlphaAndMasks) {
   EXPECT_FLOAT_EQ(f.uiVertices[f.ui[2].first].color.g, 1);
 }
 
+TEST_F(FrameBuilderTest, RotatedAndScaledElementsAreDrawnAsTheyAreNotAsTheirBox) {
+  struct Case {
+    float degrees, scale;
+  };
+  for (Case c : {Case{0, 1}, Case{30, 1}, Case{90, 1.5f}, Case{-135, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, scale " << c.scale);
+    Start(DefaultOptions());
+    auto canvas = MakeCanvas("Canvas");
+    auto image = MakeImage("Sector", &canvas->transform(), At({540, 900}, {300, 100}));
+    image->transform().SetLocalEulerAngles({0, 0, c.degrees});
+    image->transform().SetLocalScale(Vector3(c.scale));
+    const DrawList& f = Build();
+    ASSERT_EQ(f.ui.size(), 1u);
+    // Every drawn corner is a corner of the element, and every corner of it is drawn.
+    auto corners = image->rectTransform().worldCorners();
+    for (uint32_t i = 0; i < f.ui[0].count; ++i) {
+      Vector2 p(f.uiVertices[f.ui[0].first + i].position);
+      float nearest = 1e9f;
+      for (Vector3 corner : corners) nearest = std::min(nearest, glm::distance(p, Vector2(corner)));
+      EXPECT_LT(nearest, 0.05f) << p.x << "," << p.y;
+    }
+    for (Vector3 corner : corners) {
+      float nearest = 1e9f;
+      for (uint32_t i = 0; i < f.ui[0].count; ++i)
+        nearest = std::min(nearest, glm::distance(Vector2(f.uiVertices[f.ui[0].first + i].position),
+                                                  Vector2(corner)));
+      EXPECT_LT(nearest, 0.05f);
+    }
+  }
+}
+
+TEST_F(FrameBuilderTest, RotatedTextTurnsWithItsElementAndKeepsItsSize) {
+  auto canvas = MakeCanvas("Canvas");
+  auto rt = MakeRect("Label", &canvas->transform(), At({540, 900}, {600, 120}));
+  auto text = rt->gameObject().AddComponent<Text>();
+  text->text = "GEMS x 50";
+  text->fontSize = 60;
+  text->alignment = TextAnchor::MiddleCenter;
+  Rect upright = Bounds(Build(), Build().ui[0]);
+  rt->SetLocalEulerAngles({0, 0, 90});
+  Rect turned = Bounds(Build(), Build().ui[0]);
+  // A line that ran across now runs upwards, just as long, about the same centre.
+  EXPECT_NEAR(turned.height, upright.width, 3);
+  EXPECT_NEAR(turned.width, upright.height, 3);
+  EXPECT_NEAR(turned.center().x, upright.center().x, 8);
+  EXPECT_NEAR(turned.center().y, upright.center().y, 8);
+}
+
+TEST_F(FrameBuilderTest, RoundedImagesCarryTheirShapeAndTheirShadowUnderThem) {
+  struct Case {
+    const char* what;
+    float radius, softness, expectedRadius;
+  };
+  for (Case c : {Case{"a button with a shadow", 40, 18, 40}, Case{"a pill", 500, 0, 50},
+                 Case{"square corners with a shadow", 0, 12, 0}}) {
+    SCOPED_TRACE(c.what);
+    Start(DefaultOptions());
+    auto canvas = MakeCanvas("Canvas");
+    auto image = MakeImage("Button", &canvas->transform(), At({540, 900}, {300, 100}));
+    image->color = {1, 0.5f, 0.1f, 1};
+    image->cornerRadius = c.radius;
+    image->shadowSoftness = c.softness;
+    const DrawList& f = Build();
+    ASSERT_EQ(f.ui.size(), 1u);  // the shadow and the shape share one batch
+    EXPECT_EQ(f.ui[0].texture, kRoundedTexture);
+    ASSERT_EQ(f.ui[0].count, c.softness > 0 ? 12u : 6u);
+    const ColorVertex& shape = f.uiVertices[f.ui[0].first + f.ui[0].count - 6];
+    EXPECT_EQ(shape.shape, Vector4(150, 50, c.expectedRadius, 0));
+    EXPECT_EQ(shape.color, image->color);
+    EXPECT_TRUE(Near(Bounds(f, {kRoundedTexture, {}, f.ui[0].first + f.ui[0].count - 6, 6}),
+                     {390, 850, 300, 100}));
+    if (c.softness > 0) {
+      const ColorVertex& shadow = f.uiVertices[f.ui[0].first];
+      EXPECT_FLOAT_EQ(shadow.shape.w, c.softness);
+      EXPECT_FLOAT_EQ(shadow.color.a, image->shadowColor.a);
+      // Under the shape, moved by the offset and widened by the softness on every side.
+      Rect cast = Bounds(f, {kRoundedTexture, {}, f.ui[0].first, 6});
+      EXPECT_TRUE(Near(
+          cast, {390 - c.softness, 840 - c.softness, 300 + 2 * c.softness, 100 + 2 * c.softness}))
+          << Str(cast);
+    }
+  }
+}
+
+TEST_F(FrameBuilderTest, AnIconSpriteDrawsItsCellOfTheIconAtlas) {
+  auto canvas = MakeCanvas("Canvas");
+  auto gem = MakeImage("Gem", &canvas->transform(), At({200, 200}, {300, 100}));
+  gem->sprite = "Icons/gem";
+  gem->preserveAspect = true;
+  auto unknown = MakeImage("Unknown", &canvas->transform(), At({600, 200}, {100, 100}));
+  unknown->sprite = "Icons/no_such_icon";
+  const DrawList& f = Build();
+  ASSERT_EQ(f.ui.size(), 2u);
+  EXPECT_EQ(f.ui[0].texture, kIconTexture);
+  std::optional<Rect> cell = IconAtlas::Get().Find("Icons/gem");
+  ASSERT_TRUE(cell);
+  Vector2 lo(1e9f), hi(-1e9f);
+  for (uint32_t i = 0; i < 6; ++i) {
+    lo = glm::min(lo, f.uiVertices[i].uv);
+    hi = glm::max(hi, f.uiVertices[i].uv);
+  }
+  // Pictures are uploaded top row first, so the cell's v runs from the top.
+  EXPECT_TRUE(Near({lo.x, 1 - hi.y, hi.x - lo.x, hi.y - lo.y}, *cell, 1e-5f));
+  // A square icon in a wide box keeps its shape, centred.
+  EXPECT_TRUE(Near(Bounds(f, f.ui[0]), {150, 150, 100, 100})) << Str(Bounds(f, f.ui[0]));
+  // A name the atlas lacks goes to the renderer as it is, which draws its placeholder.
+  EXPECT_EQ(f.ui[1].texture, "Icons/no_such_icon");
+}
+
 TEST_F(FrameBuilderTest, TextIsDrawnOnTheLinesTheLayoutMeasured) {
   struct Case {
     const char* name;
@@ -119,9 +229,10 @@ TEST_F(FrameBuilderTest, TextIsDrawnOnTheLinesTheLayoutMeasured) {
     const DrawList& f = Build();
     const size_t lines = text->lines().size();
     ASSERT_FALSE(f.ui.empty());
-    // Glyphs rest on one baseline per line: the lowest edge of an "o" or "e" per line is
-    // shared, so count distinct line bands by the quads' tops.
+    // Glyphs rest on one baseline per line, so their centres fall into one band per line,
+    // counted in whole line heights down from the highest glyph of the first line.
     std::set<int> bands;
+    std::vector<float> centres;
     Rect box = rt->screenRect();
     for (const UiBatch& b : f.ui) {
       ASSERT_EQ(b.texture, kGlyphTexture);
@@ -129,10 +240,12 @@ TEST_F(FrameBuilderTest, TextIsDrawnOnTheLinesTheLayoutMeasured) {
         Rect q = Bounds(f, {b.texture, b.clip, i, 6});
         EXPECT_GE(q.x, box.x - 4);
         EXPECT_LE(q.xMax(), box.xMax() + 4);
-        bands.insert(
-            static_cast<int>(std::floor((box.yMax() - q.center().y) / text->lineHeight())));
+        centres.push_back(q.center().y);
       }
     }
+    const float highest = *std::max_element(centres.begin(), centres.end());
+    for (float y : centres)
+      bands.insert(static_cast<int>(std::lround((highest - y) / text->lineHeight())));
     EXPECT_EQ(bands.size(), lines);
     Rect all = Bounds(f, {f.ui[0].texture, {}, 0, static_cast<uint32_t>(f.uiVertices.size())});
     const float spare = box.height - static_cast<float>(lines) * text->lineHeight();

@@ -1,0 +1,57 @@
+#include "platform/ui/IconAtlas.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace ss {
+
+const IconAtlas& IconAtlas::Get() {
+  static const IconAtlas atlas = [] {
+    std::unique_ptr<IconAtlas> loaded = Load(SPRINGSHOT_ICON_ATLAS);
+    return loaded ? std::move(*loaded) : IconAtlas{};
+  }();
+  return atlas;
+}
+
+std::unique_ptr<IconAtlas> IconAtlas::Load(const std::string& indexFile) {
+  auto fail = [&](const std::string& why) {
+    Log::Error("Icon atlas " + indexFile + " " + why + "; icons are drawn as placeholders");
+    return std::unique_ptr<IconAtlas>();
+  };
+  std::ifstream in(indexFile);
+  if (!in) return fail("cannot be read");
+  nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+  if (!index.is_object() || !index.value("width", 0) || !index.value("height", 0) ||
+      !index.contains("icons") || !index["icons"].is_object())
+    return fail("is not an atlas index");
+  auto atlas = std::make_unique<IconAtlas>();
+  atlas->width_ = index["width"].get<int>();
+  atlas->height_ = index["height"].get<int>();
+  atlas->picture_ = (std::filesystem::path(indexFile).parent_path() /
+                     (std::filesystem::path(indexFile).stem().string() + ".png"))
+                        .string();
+  for (auto& [name, cell] : index["icons"].items()) {
+    if (!cell.is_object()) return fail("has a cell that is not an object: " + name);
+    Rect r{cell.value("x", -1.0f), cell.value("y", -1.0f), cell.value("w", 0.0f),
+           cell.value("h", 0.0f)};
+    if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.xMax() > atlas->width_ ||
+        r.yMax() > atlas->height_)
+      return fail("places " + name + " outside its picture");
+    atlas->cells_[name] = r;
+  }
+  return atlas;
+}
+
+std::optional<Rect> IconAtlas::Find(std::string_view sprite) const {
+  if (!IsIcon(sprite)) return std::nullopt;
+  auto it = cells_.find(sprite.substr(kPrefix.size()));
+  if (it == cells_.end()) return std::nullopt;
+  const Rect& p = it->second;
+  float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  return Rect{p.x / w, 1 - p.yMax() / h, p.width / w, p.height / h};
+}
+
+}  // namespace ss
