@@ -18,6 +18,7 @@
 
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
+#include "platform/core/App.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -332,6 +333,9 @@ TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   if (!display) GTEST_SKIP() << "Xvfb did not start";
   ASSERT_NE(window, nullptr) << error;
   EXPECT_NE(window->backend().name().find("x11"), std::string::npos) << window->backend().name();
+  // Mesa's GLX answers its renderer query with the graphics memory (llvmpipe: the memory it
+  // may use).
+  EXPECT_GT(App::graphicsMemorySize(), 0);
   runtime().Boot("Scenes/Start");
   ASSERT_TRUE(
       runtime().RunUntil([] { return GameObject::Find("State_Main").get() != nullptr; }, 120));
