@@ -283,6 +283,19 @@ TEST_F(WebRequestTest, LoopbackOnlyHoldsForEveryRedirectHop) {
   EXPECT_EQ(here.text(), "hello");
 }
 
+TEST_F(WebRequestTest, LoopbackOnlyGoesStraightToThisMachinePastAProxyFromTheEnvironment) {
+  runtime();
+  ScopedEnv http("http_proxy", "http://proxy.invalid:3128");
+  ScopedEnv all("ALL_PROXY", "http://proxy.invalid:3128");
+  ScopedEnv none("no_proxy", nullptr);
+  ScopedEnv noneUpper("NO_PROXY", nullptr);
+  WebRequest web(Url("/hello"));
+  web.Send();
+  ASSERT_TRUE(Finish(web));
+  EXPECT_EQ(web.result(), WebRequest::Result::Success) << web.error();
+  EXPECT_EQ(web.text(), "hello");
+}
+
 TEST_F(WebRequestTest, SpeaksOnlyHttpAlsoAfterARedirect) {
   runtime();
   for (const std::string& url : {std::string("file:///etc/hostname"), Url("/to-file")}) {
