@@ -33,6 +33,8 @@ constexpr int kMaxWait = 10'000'000;
 // The most frames a whole script may span, counting every wait-for at its longest (about 190
 // days at 60 frames a second), so that no frame number can overflow while it plays.
 constexpr int kMaxFrames = 1'000'000'000;
+// Far more than any flow's script (a few kilobytes), and little enough to read whole.
+constexpr long kMaxScriptBytes = 16L << 20;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -279,6 +281,12 @@ std::optional<Script> Script::Load(const std::string& path) {
     Log::Error("Script " + path + " is not a plain file");
     return std::nullopt;
   }
+  if (info.st_size > kMaxScriptBytes) {
+    ::close(fd);
+    Log::Error("Script " + path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+               std::to_string(kMaxScriptBytes) + " any script needs");
+    return std::nullopt;
+  }
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -291,6 +299,7 @@ std::optional<Script> Script::Load(const std::string& path) {
     }
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > static_cast<size_t>(kMaxScriptBytes)) break;  // it grew while read
   }
   ::close(fd);
   // A NUL byte never occurs in a text file: this is a binary picked by mistake.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -27,6 +28,21 @@ FileSizeLimit::~FileSizeLimit() {
   rlimit old{static_cast<rlim_t>(soft_), static_cast<rlim_t>(hard_)};
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, handler_);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -41,6 +41,19 @@ class FileSizeLimit {
   void (*handler_)(int) = nullptr;
 };
 
+// Sets an environment variable (or, with no value, removes it) for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 // A whole file as bytes (empty when it cannot be read).
 std::string ReadFile(const std::filesystem::path& path);
 // Writes `text` as the whole file, making its folder first.

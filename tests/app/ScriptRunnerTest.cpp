@@ -190,6 +190,14 @@ TEST_F(ScriptParse, OnlyAPlainFileIsReadAsAScript) {
     EXPECT_FALSE(Script::Load(path).has_value());
     EXPECT_TRUE(log.Contains("Script " + path + " is not a plain file", LogLevel::Error));
   }
+  // A plain file far larger than any script is not read whole into memory either.
+  const auto huge = dir_.path() / "huge.txt";
+  WriteFile(huge, "wait 1\n");
+  std::filesystem::resize_file(huge, 17u << 20);
+  LogCapture log;
+  EXPECT_FALSE(Script::Load(huge.string()).has_value());
+  EXPECT_TRUE(log.Contains("Script " + huge.string() + " is 17825792 bytes, more than the 16777216",
+                           LogLevel::Error));
 }
 
 TEST_F(ScriptParse, MissingFileIsLoggedAndGivesNothing) {

@@ -420,7 +420,12 @@ TEST_F(PlayerPrefsExTest, ClearDataDeletesOnlyTheGamesFilesAndKeepsThePreference
     Resources::AddText("Configs/Core", CoreAsset(kKey, kSalt));
     const fs::path data = options.dataDir, cache = options.cacheDir;
 
-    PlayerPrefsEx::ClearData();  // nothing there yet but the store
+    {
+      LogCapture quiet;
+      PlayerPrefsEx::ClearData();  // nothing there yet but the store: nothing to say
+      EXPECT_FALSE(quiet.Contains("", LogLevel::Warning));
+      EXPECT_FALSE(quiet.Contains("", LogLevel::Error));
+    }
     PlayerPrefs::SetInt("Rateing.Level", 4);
     PlayerPrefsEx::SetString("PimConfig1", "{\"group\":2}");
     PlayerPrefs::Save();

@@ -15,7 +15,9 @@
 //
 // A run that must stay on this machine (tests, scripted runs) calls SetLoopbackOnly(true):
 // from then on a request whose host is not a loopback address (127.x.x.x, localhost, [::1])
-// ends at Send with ConnectionError and a warning, and nothing goes out.
+// ends at Send with ConnectionError and a warning, and nothing goes out. Every redirect hop is
+// held to the same rule (a redirect to another host ends the request with ConnectionError
+// before that host is looked up), and no proxy from the environment is used.
 #pragma once
 
 #include <cstddef>

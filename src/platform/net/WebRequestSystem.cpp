@@ -78,7 +78,11 @@ bool RedirectAllowed(WebTransfer& t, std::string_view location) {
   const size_t code = t.statusLine.find(' ');
   if (code == std::string::npos || t.statusLine.compare(code + 1, 1, "3") != 0) return true;
   std::string target = ResolveLocation(static_cast<CURL*>(t.easy), location);
-  if (!target.empty() && WebRequest::IsLoopbackUrl(target)) return true;
+  // Schemes other than http(s) are refused by curl itself (CURLOPT_REDIR_PROTOCOLS_STR).
+  std::string scheme = target.substr(0, target.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool web = scheme == "http" || scheme == "https";
+  if (!target.empty() && (!web || WebRequest::IsLoopbackUrl(target))) return true;
   t.redirectRefused = target.empty() ? std::string(location) : target;
   return false;
 }
@@ -138,6 +142,8 @@ void WebRequestSystem::Start(const std::shared_ptr<WebTransfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  // A proxy from the environment would carry even a request for this machine to another host.
+  if (WebRequest::loopbackOnly()) curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

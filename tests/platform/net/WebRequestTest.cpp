@@ -36,6 +36,9 @@ void Routes(httplib::Server& s, LocalHttpServer& self) {
   s.Get("/away-sneaky", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("//127.0.0.1.invalid/list.txt", 307);
   });
+  s.Get("/away-shouting", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("HTTP://springshot-away.invalid/list.txt", 301);
+  });
   s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("file:///etc/hostname");
   });
@@ -257,7 +260,8 @@ TEST_F(WebRequestTest, LoopbackOnlyHoldsForEveryRedirectHop) {
   };
   for (Case c : {Case{"/away", "http://springshot-away.invalid/list.txt", 1},
                  Case{"/away-later", "http://springshot-away.invalid/list.txt", 2},
-                 Case{"/away-sneaky", "http://127.0.0.1.invalid/list.txt", 1}}) {
+                 Case{"/away-sneaky", "http://127.0.0.1.invalid/list.txt", 1},
+                 Case{"/away-shouting", "http://springshot-away.invalid/list.txt", 1}}) {
     SCOPED_TRACE(c.path);
     LogCapture log;
     const size_t before = server_.received().size();
@@ -277,6 +281,19 @@ TEST_F(WebRequestTest, LoopbackOnlyHoldsForEveryRedirectHop) {
   ASSERT_TRUE(Finish(here));
   EXPECT_EQ(here.result(), WebRequest::Result::Success);
   EXPECT_EQ(here.text(), "hello");
+}
+
+TEST_F(WebRequestTest, LoopbackOnlyGoesStraightToThisMachinePastAProxyFromTheEnvironment) {
+  runtime();
+  ScopedEnv http("http_proxy", "http://proxy.invalid:3128");
+  ScopedEnv all("ALL_PROXY", "http://proxy.invalid:3128");
+  ScopedEnv none("no_proxy", nullptr);
+  ScopedEnv noneUpper("NO_PROXY", nullptr);
+  WebRequest web(Url("/hello"));
+  web.Send();
+  ASSERT_TRUE(Finish(web));
+  EXPECT_EQ(web.result(), WebRequest::Result::Success) << web.error();
+  EXPECT_EQ(web.text(), "hello");
 }
 
 TEST_F(WebRequestTest, SpeaksOnlyHttpAlsoAfterARedirect) {

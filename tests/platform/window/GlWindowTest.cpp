@@ -18,6 +18,7 @@
 
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
+#include "platform/core/App.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -42,28 +43,6 @@ void IgnoreDriverLeaks() {
   __lsan_disable();
 #endif
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 struct Pixel {
   int r, g, b;
@@ -332,6 +311,9 @@ TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   if (!display) GTEST_SKIP() << "Xvfb did not start";
   ASSERT_NE(window, nullptr) << error;
   EXPECT_NE(window->backend().name().find("x11"), std::string::npos) << window->backend().name();
+  // Mesa's GLX answers its renderer query with the graphics memory (llvmpipe: the memory it
+  // may use).
+  EXPECT_GT(App::graphicsMemorySize(), 0);
   runtime().Boot("Scenes/Start");
   ASSERT_TRUE(
       runtime().RunUntil([] { return GameObject::Find("State_Main").get() != nullptr; }, 120));
