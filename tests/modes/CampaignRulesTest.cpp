@@ -2,6 +2,8 @@
 // loss, a skip and the back key do to the profile and the screen stack.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/PimConfig.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
@@ -68,6 +70,17 @@ TEST_F(CampaignRulesTest, EveryThirdLevelWonBringsTheChestBack) {
     EXPECT_EQ(Profile::Level(), c.level + 1);
     EXPECT_EQ(Profile::CampaignRewardCollected(), !c.chestBack) << "from level " << c.level;
   }
+}
+
+// A saved or remote level of 2147483647 made the next level and the rival's ids overflow.
+TEST_F(CampaignRulesTest, ALevelAtTheIntegerLimitIsHeldAtTheTopAndNeverOverflows) {
+  Profile::SetLevel(std::numeric_limits<int>::max());
+  ReopenMain();
+  EXPECT_EQ(PlayModel::level().index, Profile::kMaxProgress);
+  ASSERT_EQ(PlayModel::players().size(), 2u);
+  EXPECT_EQ(PlayModel::players()[1].ballId, Profile::kMaxProgress + 1);
+  CampainLogic::GoNextLevel();
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
 }
 
 TEST_F(CampaignRulesTest, AWinCreditsTheRunsGemsMovesOnAndOpensTheWinScreen) {
