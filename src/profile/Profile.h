@@ -104,7 +104,9 @@ class Profile {
   // Merges the cloud record, when there is one, into the live record: progress (level,
   // challenge, reward positions, best score, sessions) the furthest of the two, owned items
   // the union, gems and the other values from the copy with the higher revision (the live
-  // one on a tie). The merge is logged; a result the cloud does not hold yet is saved to it.
+  // one on a tie; a first session's record, which holds only a new player's set-up, counts as
+  // older than any cloud copy). The merge is logged; a result the cloud does not hold yet is
+  // saved to it.
   // Then runs nextTask (always once, on the main thread).
   static void LoadFromGoogle(std::function<void()> nextTask);
   // Writes the live record to the cloud when the sign-in has answered.
