@@ -385,9 +385,11 @@ void PlayerPrefsEx::ReadObject(const std::string& key,
     }
     std::string why = use(*bytes, file.kind == Kind::Legacy);
     if (why.empty()) {
-      if (file.kind == Kind::LastGood)
-        Log::Warning("Object file " + key + (recordLost ? "" : " is missing;") +
-                     " its last good copy " + file.name + " is loaded");
+      // An old-format file is read silently while no record file was ever written.
+      if (file.kind == Kind::LastGood || (file.kind == Kind::Legacy && recordLost))
+        Log::Warning("Object file " + key + (recordLost ? ":" : " is missing;") +
+                     (file.kind == Kind::LastGood ? " its last good copy " : " its old file ") +
+                     file.name + " is loaded");
       return;
     }
     anyBad = true;

@@ -223,6 +223,18 @@ TEST_F(LegacyObjectFile, AZeroLengthFileCountsAsAbsent) {
   EXPECT_FALSE(log_.Contains("cannot be read"));
 }
 
+// Older progress beats none: with the record damaged and no last good copy, the old file is read.
+TEST_F(LegacyObjectFile, IsReadWhenTheRecordIsDamagedAndHasNoLastGoodCopy) {
+  const std::string key = KeyWithSlash();
+  const Sample old = MakeSample("old", 10);
+  WriteFile(LegacyFile(key), Sealed(ToJson(old)));
+  WriteFile(ObjectFile(key), Sealed("{\"obj\":{\"name\":"));
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), old);
+  EXPECT_TRUE(log_.Contains("Object file " + key + " cannot be read (damaged: not JSON)"));
+  EXPECT_TRUE(log_.Contains("Object file " + key + ": its old file ", LogLevel::Warning));
+  EXPECT_FALSE(log_.Contains("the default is used"));
+}
+
 TEST_F(PlayerPrefsExTest, AnUnreadableFileGivesTheDefaultWithAWarning) {
   const Sample stored = MakeSample("stored", 5);
   const std::string good = "{\"obj\":" + ToJson(stored) + "}";
@@ -326,6 +338,8 @@ TEST_F(PlayerPrefsExTest, ADamagedRecordLoadsItsLastGoodCopy) {
       {"truncated", [](auto& bytes) { bytes.resize(bytes.size() / 2); }, "(damaged: not JSON)",
        true},
       {"0 bytes", [](auto& bytes) { bytes.clear(); }, "is empty (0 bytes)", false},
+      // Moved away by hand, or set aside in a run that was killed before its next save.
+      {"missing", nullptr, " is missing; its last good copy", false},
   };
   const Sample stored = MakeSample("level seven", 7);
   for (const auto& c : cases) {
@@ -336,8 +350,12 @@ TEST_F(PlayerPrefsExTest, ADamagedRecordLoadsItsLastGoodCopy) {
     const fs::path file = ObjectFile(key);
     EXPECT_EQ(ReadFile(LastGoodOf(file)), ReadFile(file));
     std::vector<std::uint8_t> bytes = BytesOf(ReadFile(file));
-    c.damage(bytes);
-    WriteFile(file, bytes);
+    if (c.damage) {
+      c.damage(bytes);
+      WriteFile(file, bytes);
+    } else {
+      fs::remove(file);
+    }
     Relaunch();
     EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), stored);
     EXPECT_TRUE(log_.Contains("Object file " + key, LogLevel::Warning));
