@@ -20,6 +20,7 @@
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "screens/State_Win.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {
@@ -31,6 +32,10 @@ class CampaignRulesTest : public LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
     Boot();
+  }
+  // The profile as its file holds it.
+  static Pim::Profile::Data Stored() {
+    return PlayerPrefsEx::GetObject<Pim::Profile::Data>(Profile::kFileKey);
   }
   std::vector<Ref<Player>> Racers() const {
     std::vector<Ref<Player>> out;
@@ -97,6 +102,9 @@ TEST_F(CampaignRulesTest, AWinCreditsTheRunsGemsMovesOnAndOpensTheWinScreen) {
   ASSERT_TRUE(RunUntilState<State_Win>());
   EXPECT_EQ(Profile::Gems(), gems + 4);
   EXPECT_EQ(Profile::Level(), 4);
+  // Stored by the time the win screen shows, with nobody signed in to the cloud.
+  EXPECT_EQ(Stored().level.Value(), 4);
+  EXPECT_EQ(Stored().gems.Value(), gems + 4);
   EXPECT_FALSE(Profile::CampaignRewardCollected());
   EXPECT_EQ(Current<State_Win>()->winAmount, PimConfig::Rewards().winRewardGem);
   EXPECT_EQ(Racers()[1]->State(), racers[1]->State());  // the rival is still on the track
@@ -144,6 +152,7 @@ TEST_F(CampaignRulesTest, ASkippedLossMovesOnWithoutGemsAndTryAgainStays) {
     EXPECT_EQ(Profile::Level(), skip ? 4 : 3);
     EXPECT_EQ(Profile::CampaignRewardCollected(), !skip);
     EXPECT_EQ(Profile::Gems(), gems);
+    EXPECT_EQ(Stored().level.Value(), skip ? 4 : 3);
   }
 }
 
