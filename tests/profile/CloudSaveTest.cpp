@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ProfileFixture.h"
 #include "platform/core/Json.h"
 #include "platform/sdk/LocalGameServices.h"
@@ -252,6 +254,18 @@ TEST_F(CloudSaveTest, TheCloudCopyIsMergedWithTheLocalRecordNotChosenWhole) {
       "the local record (revision 0, level 5, challenge 0, gems 110, 1 items): revision 1, "
       "level 5, challenge 0, gems 110, 1 items; progress the furthest, items the union, gems "
       "and other values from the local record (saved last)"));
+}
+
+TEST_F(CloudSaveTest, OutOfRangeCloudValuesAreHeldToTheirRangeBeforeTheMerge) {
+  ASSERT_EQ(SignIn(), true);
+  Pim::Profile::Data cloud = RecordOf({std::numeric_limits<int>::max(), 2, -5, 3, 9, {}});
+  services->records["Profile.Data"] = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
+  Profile::SetData(RecordOf({4, 0, 80, 6, 1, {}}));
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
+  EXPECT_EQ(Profile::Gems(), 0);  // the cloud copy was saved last
+  EXPECT_TRUE(log_.Contains("Profile: cloud level 2147483647 is out of range", LogLevel::Warning));
+  EXPECT_TRUE(log_.Contains("Profile: cloud gems -5 is out of range", LogLevel::Warning));
 }
 
 // A new install's record holds only the new player's set-up: the cloud's gems win over it.
