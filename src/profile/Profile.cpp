@@ -34,6 +34,7 @@ struct ProfileState {
   int score = 0;
   Ref<GameObject> object;
   bool unsaved = false;  // changed since the last local save; written at the end of the frame
+  RoutineHandle pendingSave;
 };
 
 ProfileState& State() {
@@ -56,9 +57,9 @@ Routine SaveAtEndOfFrame() {
 // changed in it, so a kill loses no play whose frame has ended.
 void ScheduleSave() {
   auto& state = State();
-  if (state.unsaved) return;
+  if (state.unsaved && state.pendingSave.running()) return;
   state.unsaved = true;
-  Runtime::Get().routines().Start(nullptr, SaveAtEndOfFrame());
+  state.pendingSave = Runtime::Get().routines().Start(nullptr, SaveAtEndOfFrame());
 }
 
 // A stored value changed: a new revision (one per save) and a save at the end of the frame.
