@@ -12,6 +12,7 @@ namespace {
 
 struct HelperState {
   bool playServiceLoaded = false;
+  bool cloudWriteBlocked = false;  // a read of the cloud copy failed in this run
 };
 
 HelperState& State() {
@@ -28,10 +29,23 @@ void OpenProfile(GameServices::OpenCallback callback) {
       ConflictResolutionStrategy::UseMostRecentlySaved, std::move(callback));
 }
 
+// The cloud copy is there but could not be read: it may hold progress this device lacks, so
+// no save of this run may replace it.
+void BlockCloudWrite(const char* step, SavedGameRequestStatus status) {
+  State().cloudWriteBlocked = true;
+  Log::Error(std::string("Loading profile data from google -> the saved game could not be ") +
+             step + " (" + Name(status) +
+             "); the local profile is kept and the cloud copy is not written over in this run");
+}
+
 }  // namespace
 
 bool PimGooglePlayServiceHelper::PlayServiceLoaded() {
   return State().playServiceLoaded;
+}
+
+bool PimGooglePlayServiceHelper::CloudWriteBlocked() {
+  return State().cloudWriteBlocked;
 }
 
 void PimGooglePlayServiceHelper::Initialize(std::function<void(bool)> callback) {
@@ -58,6 +72,7 @@ void PimGooglePlayServiceHelper::LoadProfile(
     Log::Info(std::string("Loading profile data from google -> SavedGameRequestStatus.Success: ") +
               Name(status));
     if (status != SavedGameRequestStatus::Success) {
+      BlockCloudWrite("opened", status);
       callback(std::nullopt);
       return;
     }
@@ -65,6 +80,7 @@ void PimGooglePlayServiceHelper::LoadProfile(
         metadata, [callback](SavedGameRequestStatus readStatus, const std::vector<uint8_t>& data) {
           Log::Info("Loading profile data from google -> Data: " + std::to_string(data.size()) +
                     " bytes, " + Name(readStatus));
+          if (readStatus != SavedGameRequestStatus::Success) BlockCloudWrite("read", readStatus);
           if (readStatus != SavedGameRequestStatus::Success || data.empty()) {
             callback(std::nullopt);
             return;
@@ -81,6 +97,11 @@ void PimGooglePlayServiceHelper::SaveProfile(const Pim::Profile::Data& profileDa
   Log::Info(std::string("Saving profile data to google > Social.localUser.authenticated: ") +
             TrueFalse(signedIn));
   if (!signedIn) return;
+  if (CloudWriteBlocked()) {
+    Log::Warning(
+        "Saving profile data to google > skipped: the cloud copy could not be read in this run");
+    return;
+  }
   Log::Info("Saving profile data to google > ProfileData: " + ToJson(profileData));
   // The live record lives as long as the Runtime, whose slot delivers the answer.
   std::optional<Pim::Profile::Data> copy;

@@ -4,7 +4,9 @@
 // objects all the same.
 //
 // Every step is logged with the texts below; a failure at any step hands back nothing, so
-// the local profile stays. Answers come through the SDK's callbacks on the main thread.
+// the local profile stays. A saved game that cannot be opened or read (permissions, I/O, the
+// network) may hold newer progress: the cloud write is then blocked for the rest of the run,
+// with a log line. Answers come through the SDK's callbacks on the main thread.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,8 @@ class PimGooglePlayServiceHelper {
 
   // Set once the first sign-in attempt has answered, whatever the answer.
   static bool PlayServiceLoaded();
+  // True once opening or reading the cloud record failed in this run: saves are skipped.
+  static bool CloudWriteBlocked();
 
   // Activates the service with saved games and its debug log, and signs in (the player may
   // be asked once); `callback` gets whether the sign-in succeeded.

@@ -12,6 +12,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "services/OnlineTimer.h"
@@ -32,6 +33,8 @@ struct ProfileState {
   Pim::Profile::Data data;
   int score = 0;
   Ref<GameObject> object;
+  bool unsaved = false;  // changed since the last local save; written at the end of the frame
+  RoutineHandle pendingSave;
 };
 
 ProfileState& State() {
@@ -43,12 +46,57 @@ Pim::Profile::Data& Record() {
 }
 
 constexpr const char* kGem = "gem";
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+Routine SaveAtEndOfFrame() {
+  co_await EndOfFrame{};
+  if (State().unsaved) Profile::SaveLocal();
+}
+
+// The record is to be written at the end of this frame: one small write however many values
+// changed in it, so a kill loses no play whose frame has ended.
+void ScheduleSave() {
+  auto& state = State();
+  if (state.unsaved && state.pendingSave.running()) return;
+  state.unsaved = true;
+  state.pendingSave = Runtime::Get().routines().Start(nullptr, SaveAtEndOfFrame());
+}
+
+// A stored value changed: a new revision (one per save) and a save at the end of the frame.
+void Changed() {
+  if (!State().unsaved) {
+    auto& revision = Record().revision;
+    if (revision.Value() < kIntMax) ++revision;
+  }
+  ScheduleSave();
+}
+
+// Writes `value` into a stored field; nothing changes (and nothing is saved) when the field
+// already holds it.
+void Store(CryptoInt& field, int value) {
+  if (field.Intact() && field.Value() == value) return;
+  field = value;
+  Changed();
+}
+
+// `value` held to [low, high], with a log line naming the field when it was outside.
+int InRange(std::string_view what, std::string_view name, int value, int low, int high) {
+  int kept = std::clamp(value, low, high);
+  if (kept != value)
+    Log::Warning("Profile: " + std::string(what) + " " + std::string(name) + " " +
+                 std::to_string(value) + " is out of range [" + std::to_string(low) + ", " +
+                 std::to_string(high) + "]; " + std::to_string(kept) + " is used");
+  return kept;
+}
+
+void StoreInRange(CryptoInt& field, std::string_view name, int value, int low, int high) {
+  Store(field, InRange("the value for", name, value, low, high));
+}
 
 // The balance moved by `delta`, held within the integer range instead of wrapping.
 void AddGems(std::int64_t delta) {
   std::int64_t sum = std::int64_t{Record().gems.Value()} + delta;
-  Record().gems = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max()));
+  Store(Record().gems, static_cast<int>(std::clamp<std::int64_t>(sum, 0, kIntMax)));
 }
 
 }  // namespace
@@ -79,7 +127,9 @@ void Profile::ProfileMono::Awake() {
         "first session" +
         (aside ? " (the old record is kept as " + *aside + ")" : std::string()));
   }
-  ++Record().sessions;
+  // The count is saved with the next change, pause or quit: saved at once, a kill before the
+  // first session's set-up would make the next start a second session without it.
+  if (Record().sessions.Value() < kIntMax) ++Record().sessions;
   Log::Info("Profile: session " + std::to_string(Sessions()) + ", level " +
             std::to_string(Level()) + ", gems " + std::to_string(Gems()) + " (" +
             PlayerPrefsEx::ObjectFileName(kFileKey) + ")");
@@ -99,6 +149,7 @@ Pim::Profile::Data& Profile::data() {
 
 void Profile::SetData(Pim::Profile::Data record) {
   Record() = std::move(record);
+  ScheduleSave();
 }
 
 bool Profile::IsFirstSession() {
@@ -109,43 +160,43 @@ int Profile::Sessions() {
   return Record().sessions;
 }
 void Profile::SetSessions(int value) {
-  Record().sessions = value;
+  Store(Record().sessions, value);
 }
 int Profile::Level() {
   return Record().level;
 }
 void Profile::SetLevel(int value) {
-  Record().level = value;
+  StoreInRange(Record().level, "level", value, 1, kMaxProgress);
 }
 bool Profile::Insta() {
   return Record().insta.Value() == 1;
 }
 void Profile::SetInsta(bool value) {
-  Record().insta = value ? 1 : 0;
+  Store(Record().insta, value ? 1 : 0);
 }
 int Profile::Challenge() {
   return Record().challenge;
 }
 void Profile::SetChallenge(int value) {
-  Record().challenge = value;
+  StoreInRange(Record().challenge, "challenge", value, 0, kMaxProgress);
 }
 int Profile::CampaignAwardIndex() {
   return Record().campaignAwardIndex;
 }
 void Profile::SetCampaignAwardIndex(int value) {
-  Record().campaignAwardIndex = value;
+  StoreInRange(Record().campaignAwardIndex, "campaignAwardIndex", value, 0, kMaxProgress);
 }
 int Profile::DailyAwardIndex() {
   return Record().dailyAwardIndex;
 }
 void Profile::SetDailyAwardIndex(int value) {
-  Record().dailyAwardIndex = value;
+  StoreInRange(Record().dailyAwardIndex, "dailyAwardIndex", value, 0, kMaxProgress);
 }
 int Profile::LuckySpinAwardIndex() {
   return Record().luckySpinAwardIndex;
 }
 void Profile::SetLuckySpinAwardIndex(int value) {
-  Record().luckySpinAwardIndex = value;
+  StoreInRange(Record().luckySpinAwardIndex, "luckySpinAwardIndex", value, 0, kMaxProgress);
 }
 int Profile::Gems() {
   return Record().gems;
@@ -161,37 +212,39 @@ int Profile::BestScore() {
   return Record().score;
 }
 void Profile::SetBestScore(int value) {
-  Record().score = value;
+  Store(Record().score, value);
 }
 bool Profile::CampaignRewardCollected() {
   return Record().campaignRewardCollected;
 }
 void Profile::SetCampaignRewardCollected(bool value) {
+  if (Record().campaignRewardCollected == value) return;
   Record().campaignRewardCollected = value;
+  Changed();
 }
 int Profile::BallId() {
   return Record().ballId;
 }
 void Profile::SetBallId(int value) {
-  Record().ballId = value;
+  Store(Record().ballId, value);
 }
 int Profile::CharacterId() {
   return Record().characterId;
 }
 void Profile::SetCharacterId(int value) {
-  Record().characterId = value;
+  Store(Record().characterId, value);
 }
 int Profile::TrampolineId() {
   return Record().trampolineId;
 }
 void Profile::SetTrampolineId(int value) {
-  Record().trampolineId = value;
+  Store(Record().trampolineId, value);
 }
 int Profile::LuckyLevel() {
   return Record().luckyLevel;
 }
 void Profile::SetLuckyLevel(int value) {
-  Record().luckyLevel = value;
+  StoreInRange(Record().luckyLevel, "luckyLevel", value, 0, kMaxProgress);
 }
 
 void Profile::EarnGems(int value, const std::string& gate, const std::string& itemId) {
@@ -227,11 +280,42 @@ void Profile::ResetLevels() {
 }
 
 void Profile::SaveLocal() {
+  State().unsaved = false;
   PlayerPrefsEx::SetObject(kFileKey, Record());
 }
 
 void Profile::LoadLocal() {
   Record() = PlayerPrefsEx::GetObject(kFileKey, std::move(Record()));
+  KeepInRange(Record(), "stored");
+}
+
+bool Profile::KeepInRange(Pim::Profile::Data& record, std::string_view source) {
+  bool changed = false;
+  // A field whose check fails reads as 0 and is left as it is (the start-up says so).
+  auto hold = [&](CryptoInt& field, std::string_view name, int low, int high) {
+    if (!field.Intact()) return;
+    int value = field.Value();
+    int kept = InRange(source, name, value, low, high);
+    if (kept == value) return;
+    field = kept;
+    changed = true;
+  };
+  // Room for the start's count: the count never wraps to a negative number.
+  hold(record.sessions, "sessions", 0, kIntMax - 1);
+  hold(record.level, "level", 1, kMaxProgress);
+  hold(record.challenge, "challenge", 0, kMaxProgress);
+  hold(record.campaignAwardIndex, "campaignAwardIndex", 0, kMaxProgress);
+  hold(record.dailyAwardIndex, "dailyAwardIndex", 0, kMaxProgress);
+  hold(record.luckySpinAwardIndex, "luckySpinAwardIndex", 0, kMaxProgress);
+  hold(record.insta, "insta", 0, 1);
+  hold(record.gems, "gems", 0, kIntMax);
+  hold(record.score, "score", 0, kIntMax);
+  hold(record.ballId, "ballId", 0, kMaxProgress);
+  hold(record.characterId, "characterId", 0, kMaxProgress);
+  hold(record.trampolineId, "trampolineId", 0, kMaxProgress);
+  hold(record.luckyLevel, "luckyLevel", 0, kMaxProgress);
+  hold(record.revision, "revision", 0, kIntMax);
+  return changed;
 }
 
 void Profile::Reset() {
@@ -265,6 +349,7 @@ bool Profile::Items::Add(const RewardModel& reward) {
   std::string sku = GenerateSku(reward);
   if (Exist(sku)) return false;
   Record().items.push_back({std::move(sku), Online::Timer::CurrentSeconds()});
+  Changed();
   return true;
 }
 

@@ -1,16 +1,20 @@
 // The one player profile: a static facade over the live Pim::Profile::Data record.
 //
 // A start-up hook (before the first scene) makes the persistent "Profile" object; as its
-// component is created it loads the object file "Profile.Data" and counts the session. The
-// record is saved when the app is paused (not on resume) and when it quits. Writes change
-// memory only until then. The cloud copy is read and written through
-// PimGooglePlayServiceHelper (LoadFromGoogle, SaveToGoogle).
+// component is created it loads the object file "Profile.Data" and counts the session. Every
+// change of a stored value (a level won or skipped, gems earned or spent, an item unlocked)
+// raises the record's revision and writes the record once at the end of that frame; it is
+// also saved when the app is paused (not on resume) and when it quits. Values outside their
+// range are held to it, with a log line, when a record is loaded and when they are set. The
+// cloud copy is read, merged and written through PimGooglePlayServiceHelper (LoadFromGoogle,
+// SaveToGoogle).
 //
 // Everything lives in the current Runtime. Nothing throws to callers.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "advertising/PimAd.h"
 #include "config/PimConfig.h"
@@ -23,14 +27,24 @@ namespace ss {
 class Profile {
  public:
   static constexpr const char* kFileKey = "Profile.Data";
+  // The top of the level, challenge, reward-position and item-id ranges: far beyond any play,
+  // and far enough below the integer limit that the next level never overflows.
+  static constexpr int kMaxProgress = 1'000'000;
 
   // Makes the "Profile" object with its component, kept across scene loads. A second call
   // in the same Runtime does nothing.
   static void OnRuntimeInitialized();
 
-  // The live record; a new default record before loading.
+  // The live record; a new default record before loading. Changes made through it directly
+  // are saved at pause and quit only.
   static Pim::Profile::Data& data();
+  // Makes `record` the live one, as it is (its revision too), and saves it at the end of the
+  // frame.
   static void SetData(Pim::Profile::Data record);
+  // Holds each value of `record` to its range (gems and counts at least 0, levels at least 1,
+  // none above kMaxProgress or, for gems, score and sessions, the integer limit), logging each
+  // one changed with `source` ("stored", "cloud"); true when any was.
+  static bool KeepInRange(Pim::Profile::Data& record, std::string_view source);
 
   static bool IsFirstSession();
   static int Sessions();
@@ -87,9 +101,13 @@ class Profile {
   // saves a new default record.
   static void Reset();
 
-  // Replaces the live record by the cloud record when there is one and it is as far along
-  // (level, then challenge, then sessions); a live record that is ahead is kept and saved to
-  // the cloud instead. Then runs nextTask (always once, on the main thread).
+  // Merges the cloud record, when there is one, into the live record: progress (level,
+  // challenge, reward positions, best score, sessions) the furthest of the two, owned items
+  // the union, gems and the other values from the copy with the higher revision (the live
+  // one on a tie; a first session's record, which holds only a new player's set-up, counts as
+  // older than any cloud copy). The merge is logged; a result the cloud does not hold yet is
+  // saved to it.
+  // Then runs nextTask (always once, on the main thread).
   static void LoadFromGoogle(std::function<void()> nextTask);
   // Writes the live record to the cloud when the sign-in has answered.
   static void SaveToGoogle();

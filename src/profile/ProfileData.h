@@ -1,7 +1,8 @@
 // The player's record: progress, economy, owned items and selected cosmetics. Every number
 // is a masked CryptoInt, so a hand-edited value reads as 0. Members are written in
-// declaration order; a member missing from a stored text keeps the default below. The local
-// object file and the cloud save hold the same record.
+// declaration order; a member missing from a stored text keeps the default below, and members
+// are only ever added at the end, so older builds still read a newer record. The local object
+// file and the cloud save hold the same record.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,9 @@ struct Data {
   CryptoInt trampolineId = 0;
   CryptoInt luckyLevel = 10;  // level from which the next lucky spin is offered
   bool campaignRewardCollected = true;
+  // Counts the saves that changed the record. Records of older builds have none (0); the
+  // merge with the cloud copy takes the counters of the copy with the higher revision.
+  CryptoInt revision = 0;
 
   template <class V>
   void Fields(V& v) {
@@ -59,6 +63,7 @@ struct Data {
     v("trampolineId", trampolineId);
     v("luckyLevel", luckyLevel);
     v("campaignRewardCollected", campaignRewardCollected);
+    v("revision", revision);
   }
 };
 

@@ -114,6 +114,17 @@ std::string UtcStamp() {
   return text;
 }
 
+// Whether decrypted bytes begin as this game's records do ("{\"obj\":", or "{\"" in the old
+// format), allowing one damaged byte: a record damaged later on keeps its start, while bytes
+// sealed under another key (or never sealed by this game) come out different from the first.
+bool StartsLikeARecord(std::span<const std::uint8_t> plain, bool legacy) {
+  const std::string_view start = legacy ? "{\"" : "{\"obj\":";
+  const size_t n = std::min(plain.size(), start.size());
+  size_t same = 0;
+  for (size_t i = 0; i < n; ++i) same += plain[i] == static_cast<std::uint8_t>(start[i]);
+  return n > 0 && same + (n > 2 ? 1 : 0) >= n;
+}
+
 // Whether a file of this name is one the storage writes: an object file, a copy of one kept
 // aside ("<file>.ludex.damaged-...") or a write under way ("<file>.ludex.<pid>.tmp").
 bool ObjectFileLike(const std::string& name) {
@@ -218,11 +229,15 @@ std::string PlayerPrefsEx::GetString(const std::string& key, const std::string& 
 }
 
 void PlayerPrefsEx::SaveData(const std::string& path, std::span<const std::uint8_t> data) {
+  WriteData(path, data);
+}
+
+bool PlayerPrefsEx::WriteData(const std::string& path, std::span<const std::uint8_t> data) {
   std::string error;
   auto file = DataFile(path, error);
   if (!file) {
     Log::Error(kSaveError + error);
-    return;
+    return false;
   }
   std::error_code ec;
   fs::path folder = file->parent_path();
@@ -232,15 +247,16 @@ void PlayerPrefsEx::SaveData(const std::string& path, std::span<const std::uint8
       error = "cannot create the folder " + folder.string() + ": " + ec.message();
       Log::Error(kSaveError + error);
       SaveHealth::Failed(path, error);
-      return;
+      return false;
     }
   }
   if (!atomic_file::Write(*file, data, error)) {
     Log::Error(kSaveError + error);
     SaveHealth::Failed(path, error);
-    return;
+    return false;
   }
   SaveHealth::Saved(path);
+  return true;
 }
 
 std::optional<Bytes> PlayerPrefsEx::LoadData(const std::string& path) {
@@ -281,14 +297,19 @@ std::string PlayerPrefsEx::ObjectFileName(std::string_view key) {
   return EncryptName(key) + std::string(kExtension);
 }
 
+std::string PlayerPrefsEx::LastGoodFileName(std::string_view key) {
+  return ObjectFileName(key) + std::string(kLastGoodSuffix);
+}
+
 void PlayerPrefsEx::SaveObjectText(const std::string& key, std::string_view json) {
   if (KeptUnwritten(key)) return;  // logged when the read failed
-  SaveData(ObjectFileName(key), Core::Encrypt(AsBytes(json)));
+  Bytes sealed = Core::Encrypt(AsBytes(json));
+  // The copy follows only a record that reached the disk, so it is always a whole record.
+  if (WriteData(ObjectFileName(key), sealed)) WriteData(LastGoodFileName(key), sealed);
 }
 
 void PlayerPrefsEx::WarnUnreadable(const std::string& key, std::string_view why) {
-  Log::Warning("Object file " + key + " cannot be read (" + std::string(why) +
-               "); the default is used");
+  Log::Warning("Object file " + key + " cannot be read (" + std::string(why) + ")");
 }
 
 bool PlayerPrefsEx::KeptUnwritten(const std::string& key) {
@@ -325,10 +346,12 @@ std::optional<std::string> PlayerPrefsEx::SetAside(const std::string& key) {
   return std::nullopt;
 }
 
-std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& key) {
-  // The file's bytes; none when it is absent or empty. A file that is there but cannot be read
-  // marks the key as not to be written over.
-  auto read = [&](const std::string& name, bool& failed) -> std::optional<Bytes> {
+void PlayerPrefsEx::ReadObject(const std::string& key,
+                               const std::function<bool(const nlohmann::json&)>& accept) {
+  // The file's bytes; none when it is absent. A record file that is there but cannot be read
+  // marks the key as not to be written over (`guard`); an unreadable last good copy does not,
+  // since the next save replaces it.
+  auto read = [&](const std::string& name, bool guard, bool& failed) -> std::optional<Bytes> {
     std::string error;
     auto file = DataFile(name, error);
     if (!file) return std::nullopt;
@@ -337,43 +360,82 @@ std::optional<nlohmann::json> PlayerPrefsEx::ReadObjectJson(const std::string& k
     if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
     auto bytes = ReadWholeFile(*file, error);
     if (!bytes) {
-      failed = true;
-      Unwritten().keys.insert(key);
-      Log::Error("Object file " + key + " cannot be read (" + error +
-                 "); the default is used and the file is not written over in this run");
+      failed = guard;
+      if (guard) {
+        Unwritten().keys.insert(key);
+        Log::Error("Object file " + key + " cannot be read (" + error +
+                   "); the default is used and the file is not written over in this run");
+      } else {
+        Log::Warning("Object file " + key + ": its last good copy cannot be read (" + error + ")");
+      }
     }
     return bytes;
   };
-  bool failed = false;
-  bool legacy = false;
-  auto bytes = read(ObjectFileName(key), failed);
-  if (failed) return std::nullopt;
-  if (!bytes || bytes->empty()) {
-    legacy = true;
-    bytes = read(EncryptString(key) + std::string(kExtension), failed);
-    if (failed || !bytes || bytes->empty()) return std::nullopt;
+  // Why `bytes` do not give the record; empty when `accept` took it.
+  auto use = [&](const Bytes& bytes, bool legacy) -> std::string {
+    Bytes plain = Core::Decrypt(bytes);
+    nlohmann::json document;
+    try {
+      // No exceptions for malformed text; the message would quote the decrypted bytes.
+      document = nlohmann::json::parse(AsText(plain), nullptr, false);
+    } catch (const std::exception&) {
+      document = nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    if (document.is_discarded())
+      return StartsLikeARecord(plain, legacy)
+                 ? "damaged: not JSON"
+                 : "written under another key (another build's settings), or "
+                   "not a file of this game";
+    if (legacy) return accept(document) ? "" : "damaged: not the expected record";
+    auto obj = document.is_object() ? document.find("obj") : document.end();
+    if (obj == document.end()) return "damaged: no \"obj\" member";
+    return accept(*obj) ? "" : "damaged: not the expected record";
+  };
+
+  enum class Kind { Record, LastGood, Legacy };
+  const struct {
+    Kind kind;
+    std::string name;
+    const char* label;
+  } files[] = {
+      {Kind::Record, ObjectFileName(key), ""},
+      {Kind::LastGood, LastGoodFileName(key), " (its last good copy)"},
+      {Kind::Legacy, EncryptString(key) + std::string(kExtension), " (old format)"},
+  };
+  bool recordLost = false;  // the record file is damaged or empty
+  bool anyBad = false;
+  for (const auto& file : files) {
+    bool failed = false;
+    auto bytes = read(file.name, file.kind != Kind::LastGood, failed);
+    if (failed) return;
+    if (!bytes) continue;
+    if (bytes->empty()) {
+      // Writes never leave an empty file; a file system that lost the data may.
+      if (file.kind != Kind::Legacy) {
+        Log::Warning("Object file " + key + file.label + " is empty (0 bytes)");
+        recordLost = recordLost || file.kind == Kind::Record;
+      }
+      continue;
+    }
+    std::string why = use(*bytes, file.kind == Kind::Legacy);
+    if (why.empty()) {
+      // An old-format file is read silently while no record file was ever written.
+      if (file.kind == Kind::LastGood || (file.kind == Kind::Legacy && recordLost))
+        Log::Warning("Object file " + key + (recordLost ? ":" : " is missing;") +
+                     (file.kind == Kind::LastGood ? " its last good copy " : " its old file ") +
+                     file.name + " is loaded");
+      return;
+    }
+    anyBad = true;
+    WarnUnreadable(key + file.label, why);
+    if (file.kind == Kind::Record) {
+      recordLost = true;
+      SetAside(key);
+    } else if (file.kind == Kind::Legacy) {
+      SetAside(key);
+    }
   }
-  Bytes plain = Core::Decrypt(*bytes);
-  nlohmann::json document;
-  try {
-    // No exceptions for malformed text; the message would quote the decrypted bytes.
-    document = nlohmann::json::parse(AsText(plain), nullptr, false);
-  } catch (const std::exception&) {
-    document = nlohmann::json(nlohmann::json::value_t::discarded);
-  }
-  if (document.is_discarded()) {
-    WarnUnreadable(key, "not JSON: damaged, or written under another key");
-    SetAside(key);
-    return std::nullopt;
-  }
-  if (legacy) return document;
-  auto obj = document.is_object() ? document.find("obj") : document.end();
-  if (obj == document.end()) {
-    WarnUnreadable(key, "no \"obj\" member");
-    SetAside(key);
-    return std::nullopt;
-  }
-  return std::move(*obj);
+  if (anyBad) Log::Warning("Object file " + key + ": the default is used");
 }
 
 }  // namespace ss

@@ -11,11 +11,16 @@
 // bare record, are still read (never written); their name may hold "/", so such a file can lie
 // in a sub-folder.
 //
+// After each successful save of an object file the same bytes are written to its last good copy
+// "<file>.last-good", the copy read when the file itself is damaged or empty.
+//
 // Nothing here throws. A stored text that is not encrypted text is logged as a warning and read
-// as the default. An object file that does not decrypt to JSON of the record (damaged, foreign,
-// or written under another key) is logged as a warning, read as the default and moved aside to
-// "<file>.damaged-<UTC time>", so the fresh record saved later never destroys it. An object
-// file that is there but cannot be read (permission denied, an I/O error, a folder in its
+// as the default. An object file that does not decrypt to JSON of the record is logged as a
+// warning that tells a damaged file from one written under another key (another build's
+// settings, or not a file of this game), moved aside to "<file>.damaged-<UTC time>" (so the
+// fresh record saved later never destroys it), and its last good copy is read instead, or the
+// default when that cannot be used either. A 0-byte object file is logged the same way. An
+// object file that is there but cannot be read (permission denied, an I/O error, a folder in its
 // place) is logged once as an error, read as the default and never written over in this run:
 // the progress it holds may be intact. Files are written aside and renamed over the old one, so
 // a crash mid-save leaves the previous record readable. A path is relative to the data folder
@@ -23,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +43,8 @@ namespace ss {
 class PlayerPrefsEx {
  public:
   static constexpr std::string_view kExtension = ".ludex";
+  // Added to an object file's name for its last good copy.
+  static constexpr std::string_view kLastGoodSuffix = ".last-good";
 
   static std::string EncryptString(std::string_view value);
   // The plain text; the empty text (with a warning) when `value` is not encrypted text.
@@ -46,6 +54,8 @@ class PlayerPrefsEx {
   static std::string EncryptName(std::string_view value);
   // The name of the object file of key in the persistent data folder.
   static std::string ObjectFileName(std::string_view key);
+  // The name of the last good copy of key's object file.
+  static std::string LastGoodFileName(std::string_view key);
 
   static void SetString(const std::string& key, const std::string& value);
   // The stored text of key; `defaultValue` when nothing is stored, when the stored text is that
@@ -95,9 +105,13 @@ class PlayerPrefsEx {
   };
 
   static void SaveObjectText(const std::string& key, std::string_view json);
-  // The JSON value to read the record from (the "obj" member, or a legacy file's whole
-  // document); none when no file holds any bytes or (logged) it is not JSON of that shape.
-  static std::optional<nlohmann::json> ReadObjectJson(const std::string& key);
+  // Hands `accept` the JSON value to read the record from (the "obj" member, or a legacy file's
+  // whole document) of the object file of key, else of its last good copy, else of its legacy
+  // file, until `accept` takes one. Logs each file that holds bytes but not the record.
+  static void ReadObject(const std::string& key,
+                         const std::function<bool(const nlohmann::json&)>& accept);
+  // SaveData's write; false (logged) when it failed.
+  static bool WriteData(const std::string& path, std::span<const std::uint8_t> data);
   static void WarnUnreadable(const std::string& key, std::string_view why);
 };
 

@@ -18,15 +18,14 @@ void PlayerPrefsEx::SetObject(const std::string& key, const T& value) {
 
 template <class T>
 T PlayerPrefsEx::GetObject(const std::string& key, T defaultValue) {
-  auto json = ReadObjectJson(key);
-  if (!json) return defaultValue;
-  T value{};
-  if (!FromJson(*json, value, "Object file " + key)) {
-    WarnUnreadable(key, "it does not hold the expected record");
-    SetAside(key);
-    return defaultValue;
-  }
-  return value;
+  std::optional<T> value;
+  ReadObject(key, [&](const nlohmann::json& json) {
+    T record{};
+    if (!FromJson(json, record, "Object file " + key)) return false;
+    value = std::move(record);
+    return true;
+  });
+  return value ? std::move(*value) : std::move(defaultValue);
 }
 
 }  // namespace ss

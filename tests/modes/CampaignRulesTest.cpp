@@ -2,6 +2,8 @@
 // loss, a skip and the back key do to the profile and the screen stack.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/PimConfig.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
@@ -18,6 +20,7 @@
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "screens/State_Win.h"
+#include "storage/PlayerPrefsObjects.h"
 
 namespace ss::test {
 namespace {
@@ -29,6 +32,10 @@ class CampaignRulesTest : public LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
     Boot();
+  }
+  // The profile as its file holds it.
+  static Pim::Profile::Data Stored() {
+    return PlayerPrefsEx::GetObject<Pim::Profile::Data>(Profile::kFileKey);
   }
   std::vector<Ref<Player>> Racers() const {
     std::vector<Ref<Player>> out;
@@ -70,6 +77,17 @@ TEST_F(CampaignRulesTest, EveryThirdLevelWonBringsTheChestBack) {
   }
 }
 
+// A saved or remote level of 2147483647 made the next level and the rival's ids overflow.
+TEST_F(CampaignRulesTest, ALevelAtTheIntegerLimitIsHeldAtTheTopAndNeverOverflows) {
+  Profile::SetLevel(std::numeric_limits<int>::max());
+  ReopenMain();
+  EXPECT_EQ(PlayModel::level().index, Profile::kMaxProgress);
+  ASSERT_EQ(PlayModel::players().size(), 2u);
+  EXPECT_EQ(PlayModel::players()[1].ballId, Profile::kMaxProgress + 1);
+  CampainLogic::GoNextLevel();
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
+}
+
 TEST_F(CampaignRulesTest, AWinCreditsTheRunsGemsMovesOnAndOpensTheWinScreen) {
   Profile::SetLevel(3);
   Profile::SetCampaignRewardCollected(true);
@@ -84,6 +102,9 @@ TEST_F(CampaignRulesTest, AWinCreditsTheRunsGemsMovesOnAndOpensTheWinScreen) {
   ASSERT_TRUE(RunUntilState<State_Win>());
   EXPECT_EQ(Profile::Gems(), gems + 4);
   EXPECT_EQ(Profile::Level(), 4);
+  // Stored by the time the win screen shows, with nobody signed in to the cloud.
+  EXPECT_EQ(Stored().level.Value(), 4);
+  EXPECT_EQ(Stored().gems.Value(), gems + 4);
   EXPECT_FALSE(Profile::CampaignRewardCollected());
   EXPECT_EQ(Current<State_Win>()->winAmount, PimConfig::Rewards().winRewardGem);
   EXPECT_EQ(Racers()[1]->State(), racers[1]->State());  // the rival is still on the track
@@ -131,6 +152,7 @@ TEST_F(CampaignRulesTest, ASkippedLossMovesOnWithoutGemsAndTryAgainStays) {
     EXPECT_EQ(Profile::Level(), skip ? 4 : 3);
     EXPECT_EQ(Profile::CampaignRewardCollected(), !skip);
     EXPECT_EQ(Profile::Gems(), gems);
+    EXPECT_EQ(Stored().level.Value(), skip ? 4 : 3);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ProfileFixture.h"
 #include "platform/core/Json.h"
 #include "platform/sdk/LocalGameServices.h"
@@ -136,7 +138,7 @@ TEST_F(CloudSaveTest, AnOlderCloudCopyNeverReplacesNewerLocalProgress) {
   EXPECT_EQ(LoadFromCloud(), 1);
   EXPECT_EQ(Profile::Level(), 7);
   EXPECT_EQ(Profile::Gems(), 500);
-  EXPECT_TRUE(log_.Contains("is ahead of the cloud copy (level 1); it is kept and saved"));
+  EXPECT_TRUE(log_.Contains("Profile: merged the cloud copy (revision 0, level 1,"));
   // The cloud catches up with the local record.
   ASSERT_EQ(services->commits.size(), 1u);
   auto saved = Helper::FromCloudText(
@@ -146,44 +148,142 @@ TEST_F(CloudSaveTest, AnOlderCloudCopyNeverReplacesNewerLocalProgress) {
   EXPECT_EQ(saved->gems.Value(), 500);
 }
 
-TEST_F(CloudSaveTest, TheRecordFurtherAlongWinsByLevelThenChallengeThenSessions) {
+// One side of a merge: the values that tell where each merged value came from.
+struct Side {
+  int level, challenge, gems, sessions, revision;
+  std::vector<std::string> skus;
+  int dailyAwardIndex = 0;
+  bool collected = true;
+};
+
+Pim::Profile::Data RecordOf(const Side& side) {
+  Pim::Profile::Data record;
+  record.level = side.level;
+  record.challenge = side.challenge;
+  record.gems = side.gems;
+  record.sessions = side.sessions;
+  record.revision = side.revision;
+  record.dailyAwardIndex = side.dailyAwardIndex;
+  record.campaignRewardCollected = side.collected;
+  for (const auto& sku : side.skus) record.items.push_back({sku, 5});
+  return record;
+}
+
+std::vector<std::string> SkusOf(const Pim::Profile::Data& record) {
+  std::vector<std::string> skus;
+  for (const auto& item : record.items) skus.push_back(item.sku);
+  return skus;
+}
+
+TEST_F(CloudSaveTest, TheCloudCopyIsMergedWithTheLocalRecordNotChosenWhole) {
   struct Case {
     const char* what;
-    int localLevel, localChallenge, localSessions;
-    int cloudLevel, cloudChallenge, cloudSessions;
-    bool cloudWins;
+    Side local, cloud, merged;
+    bool cloudSaved;  // the merged record differs from the cloud copy
   } cases[] = {
-      {"cloud level higher (a second device)", 3, 9, 9, 4, 0, 1, true},
-      {"local level higher", 4, 0, 1, 3, 9, 9, false},
-      {"same level, cloud challenge higher", 5, 1, 9, 5, 2, 1, true},
-      {"same level, local challenge higher", 5, 2, 1, 5, 1, 9, false},
-      {"same level and challenge, cloud sessions higher", 5, 2, 3, 5, 2, 8, true},
-      {"same level and challenge, local sessions higher", 5, 2, 8, 5, 2, 3, false},
-      {"one start since the cloud save", 5, 2, 4, 5, 2, 3, true},
-      {"a saved start the cloud missed", 5, 2, 5, 5, 2, 3, false},
-      {"equal records", 5, 2, 3, 5, 2, 3, true},
+      // Records of older builds have no revision: the local gems stay (110 turned into 0).
+      {"same level, more cloud sessions, 0 cloud gems, no revisions",
+       {5, 0, 110, 3, 0, {"Character0"}},
+       {5, 0, 0, 8, 0, {"Character0"}},
+       {5, 0, 110, 8, 1, {"Character0"}},
+       true},
+      // A tie keeps the local counters (110 turned into 60).
+      {"equal revisions", {5, 1, 110, 4, 4, {}}, {5, 1, 60, 4, 4, {}}, {5, 1, 110, 4, 4, {}}, true},
+      {"cloud saved last, local further",
+       {7, 2, 110, 6, 3, {"Ball1"}},
+       {4, 3, 80, 5, 5, {"Trampoline2"}},
+       {7, 3, 80, 6, 6, {"Trampoline2", "Ball1"}},
+       true},
+      {"local saved last, cloud further",
+       {4, 0, 80, 6, 6, {"Ball1", "Character0"}},
+       {7, 0, 110, 5, 5, {"Character0", "Ball3"}},
+       {7, 0, 80, 6, 7, {"Ball1", "Character0", "Ball3"}},
+       true},
+      {"the cloud holds everything",
+       {3, 0, 10, 2, 1, {}},
+       {5, 1, 50, 3, 4, {}},
+       {5, 1, 50, 3, 4, {}},
+       false},
+      {"reward positions go furthest",
+       {5, 0, 10, 3, 9, {}, 2},
+       {5, 0, 20, 3, 2, {}, 6},
+       {5, 0, 10, 3, 10, {}, 6},
+       true},
+      {"a chest taken in either copy stays taken",
+       {5, 0, 10, 3, 1, {}, 0, false},
+       {5, 0, 20, 3, 2, {}, 0, true},
+       {5, 0, 20, 3, 2, {}, 0, true},
+       false},
+      {"the chest of the furthest level",
+       {7, 0, 10, 3, 1, {}, 0, false},
+       {6, 0, 20, 3, 2, {}, 0, true},
+       {7, 0, 20, 3, 3, {}, 0, false},
+       true},
   };
   ASSERT_EQ(SignIn(), true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Pim::Profile::Data cloud;
-    cloud.level = c.cloudLevel;
-    cloud.challenge = c.cloudChallenge;
-    cloud.sessions = c.cloudSessions;
-    cloud.gems = 111;  // tells which record is live afterwards
-    services->records["Profile.Data"] = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
-    Pim::Profile::Data local;
-    local.level = c.localLevel;
-    local.challenge = c.localChallenge;
-    local.sessions = c.localSessions;
-    local.gems = 222;
-    Profile::SetData(std::move(local));
+    services->records["Profile.Data"] =
+        ScriptedGameServices::Bytes(Helper::ToCloudText(RecordOf(c.cloud)));
+    Profile::SetData(RecordOf(c.local));
     services->commits.clear();
     EXPECT_EQ(LoadFromCloud(), 1);
-    EXPECT_EQ(Profile::Gems(), c.cloudWins ? 111 : 222);
-    EXPECT_EQ(Profile::Level(), c.cloudWins ? c.cloudLevel : c.localLevel);
-    EXPECT_EQ(services->commits.size(), c.cloudWins ? 0u : 1u);
+    const auto& live = Profile::data();
+    EXPECT_EQ(live.level.Value(), c.merged.level);
+    EXPECT_EQ(live.challenge.Value(), c.merged.challenge);
+    EXPECT_EQ(live.gems.Value(), c.merged.gems);
+    EXPECT_EQ(live.sessions.Value(), c.merged.sessions);
+    EXPECT_EQ(live.revision.Value(), c.merged.revision);
+    EXPECT_EQ(live.dailyAwardIndex.Value(), c.merged.dailyAwardIndex);
+    EXPECT_EQ(live.campaignRewardCollected, c.merged.collected);
+    EXPECT_EQ(SkusOf(live), c.merged.skus);
+    ASSERT_EQ(services->commits.size(), c.cloudSaved ? 1u : 0u);
+    if (c.cloudSaved) {
+      auto saved = Helper::FromCloudText(
+          std::string(services->commits[0].data.begin(), services->commits[0].data.end()));
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->gems.Value(), c.merged.gems);
+      EXPECT_EQ(saved->level.Value(), c.merged.level);
+    }
+    // The merged record is what the local file holds after the frame.
+    EXPECT_EQ(Stored().gems.Value(), c.merged.gems);
+    EXPECT_EQ(Stored().level.Value(), c.merged.level);
   }
+  EXPECT_TRUE(log_.Contains(
+      "Profile: merged the cloud copy (revision 0, level 5, challenge 0, gems 0, 1 items) with "
+      "the local record (revision 0, level 5, challenge 0, gems 110, 1 items): revision 1, "
+      "level 5, challenge 0, gems 110, 1 items; progress the furthest, items the union, gems "
+      "and other values from the local record (saved last)"));
+}
+
+TEST_F(CloudSaveTest, OutOfRangeCloudValuesAreHeldToTheirRangeBeforeTheMerge) {
+  ASSERT_EQ(SignIn(), true);
+  Pim::Profile::Data cloud = RecordOf({std::numeric_limits<int>::max(), 2, -5, 3, 9, {}});
+  services->records["Profile.Data"] = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
+  Profile::SetData(RecordOf({4, 0, 80, 6, 1, {}}));
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
+  EXPECT_EQ(Profile::Gems(), 0);  // the cloud copy was saved last
+  EXPECT_TRUE(log_.Contains("Profile: cloud level 2147483647 is out of range", LogLevel::Warning));
+  EXPECT_TRUE(log_.Contains("Profile: cloud gems -5 is out of range", LogLevel::Warning));
+}
+
+// A new install's record holds only the new player's set-up: the cloud's gems win over it.
+TEST_F(CloudSaveTest, AFirstSessionTakesTheCloudCountersWhateverItsRevision) {
+  ASSERT_EQ(SignIn(), true);
+  Profile::SetSessions(1);
+  Profile::StartFirstSession();  // several changes, several revisions
+  RunFrames(1);
+  Profile::EarnGems(5, "init", "gems");
+  ASSERT_GT(Profile::data().revision.Value(), 1);
+  services->records["Profile.Data"] =
+      ScriptedGameServices::Bytes(Helper::ToCloudText(RecordOf({9, 0, 310, 14, 0, {"Ball4"}})));
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_EQ(Profile::Gems(), 310);
+  EXPECT_EQ(Profile::Level(), 9);
+  EXPECT_EQ(Profile::Sessions(), 14);
+  EXPECT_TRUE(Profile::Items::Exist("Ball4"));
+  EXPECT_TRUE(Profile::Items::Exist("Character0"));
 }
 
 TEST_F(CloudSaveTest, TheCommitWritesTheRecordAsItIsWhenTheSavedGameOpens) {
@@ -241,6 +341,64 @@ TEST_F(CloudSaveTest, WithoutAUsableCloudRecordTheLocalProfileStays) {
   EXPECT_TRUE(log_.Contains(
       "Loading profile data from google -> SavedGameRequestStatus.Success: TimeoutError"));
   EXPECT_FALSE(log_.Contains("Profile.Loaded data from google"));
+}
+
+// A newer cloud copy that cannot be read must not be replaced by this device's older progress
+// (L7 with 110 gems became L4 with 80 at quit).
+TEST_F(CloudSaveTest, ACloudCopyThatCannotBeReadIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    Status open, read;
+    bool blocked;
+  } cases[] = {
+      {"the read fails (permissions, I/O)", Status::Success, Status::InternalError, true},
+      {"the open fails", Status::TimeoutError, Status::Success, true},
+      {"both answer", Status::Success, Status::Success, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Launch();
+    services = &GameServices::Use(std::make_unique<ScriptedGameServices>());
+    ASSERT_EQ(SignIn(), true);
+    Pim::Profile::Data cloud;
+    cloud.level = 7;
+    cloud.gems = 110;
+    cloud.revision = 40;
+    const auto stored = ScriptedGameServices::Bytes(Helper::ToCloudText(cloud));
+    services->records["Profile.Data"] = stored;
+    services->openStatus = c.open;
+    services->readStatus = c.read;
+    Profile::SetLevel(4);
+    Profile::EarnGems(80, "level", "win");
+    EXPECT_EQ(LoadFromCloud(), 1);
+    EXPECT_EQ(Helper::CloudWriteBlocked(), c.blocked);
+    EXPECT_EQ(Profile::Level(), c.blocked ? 4 : 7);
+    // Later saves of the run, as on leaving the win screen and at quit.
+    services->openStatus = Status::Success;
+    Profile::SaveToGoogle();
+    RunFrames(3);
+    Profile::SaveToGoogle();
+    RunFrames(3);
+    if (c.blocked) {
+      EXPECT_TRUE(services->commits.empty());
+      EXPECT_EQ(services->records["Profile.Data"], stored);
+      EXPECT_TRUE(log_.Contains("the cloud copy is not written over in this run", LogLevel::Error));
+      EXPECT_TRUE(log_.Contains("skipped: the cloud copy could not be read in this run"));
+    } else {
+      EXPECT_FALSE(services->commits.empty());
+    }
+  }
+}
+
+// No saved game yet (a new player) is not a failed read: the first save makes it.
+TEST_F(CloudSaveTest, NoCloudCopyYetDoesNotBlockTheCloudWrite) {
+  ASSERT_EQ(SignIn(), true);
+  Profile::SetLevel(3);
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_FALSE(Helper::CloudWriteBlocked());
+  Profile::SaveToGoogle();
+  RunFrames(3);
+  EXPECT_EQ(services->commits.size(), 1u);
 }
 
 TEST_F(CloudSaveTest, AFailedCommitIsOnlyLogged) {

@@ -29,6 +29,8 @@ class ProfileTest : public RuntimeTest {
     runtime().Shutdown();
     Launch();
   }
+  // The game is killed (no quit, so no save at quit) and started again.
+  void KillAndStart() { Launch(); }
 
   static Pim::Profile::Data Stored() {
     return PlayerPrefsEx::GetObject<Pim::Profile::Data>(Profile::kFileKey);

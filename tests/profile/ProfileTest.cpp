@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "ProfileFixture.h"
 #include "config/PimConfig.h"
@@ -286,12 +290,160 @@ TEST_F(ProfileTest, ResetLevelsChangesOnlyTheLevel) {
   EXPECT_EQ(Profile::Challenge(), 2);
 }
 
+// A kill after a frame has ended loses nothing of what happened in it: with nobody signed in to
+// the cloud, the local file was the only copy, written only at pause and quit.
+TEST_F(ProfileTest, PlayThatMattersSurvivesAKillOnceItsFrameHasEnded) {
+  using Data = Pim::Profile::Data;
+  struct Case {
+    const char* what;
+    std::function<void()> play;
+    std::function<int(const Data&)> read;
+    int expected;
+  } cases[] = {
+      {"a level won", [] { Profile::SetLevel(Profile::Level() + 1); },
+       [](const Data& d) { return d.level.Value(); }, 2},
+      {"gems earned", [] { Profile::EarnGems(40, "level", "win"); },
+       [](const Data& d) { return d.gems.Value(); }, 40},
+      {"gems spent", [] { EXPECT_TRUE(Profile::SpendGems(15, "shop", "ball")); },
+       [](const Data& d) { return d.gems.Value(); }, 25},
+      {"an item unlocked",
+       [] {
+         EXPECT_TRUE(Profile::Items::Add({Type::Ball, 0, 3}));
+       },
+       [](const Data& d) {
+         return static_cast<int>(std::count_if(d.items.begin(), d.items.end(),
+                                               [](const auto& i) { return i.sku == "Ball3"; }));
+       },
+       1},
+      {"a challenge unlocked", [] { Profile::SetChallenge(2); },
+       [](const Data& d) { return d.challenge.Value(); }, 2},
+      {"the chest back", [] { Profile::SetCampaignRewardCollected(false); },
+       [](const Data& d) { return d.campaignRewardCollected ? 1 : 0; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.play();
+    EXPECT_NE(c.read(Stored()), c.expected);  // written at the end of the frame, not at once
+    RunFrames(1);
+    EXPECT_EQ(c.read(Stored()), c.expected);
+    KillAndStart();
+    EXPECT_EQ(c.read(Profile::data()), c.expected);
+  }
+}
+
+// One flipped byte in the profile used to send the player back to level 1.
+TEST_F(ProfileTest, ADamagedProfileLoadsItsLastGoodCopy) {
+  Profile::SetLevel(7);
+  Profile::EarnGems(110, "level", "win");
+  runtime().Shutdown();
+  const auto file = dir_.path() / "data" / PlayerPrefsEx::ObjectFileName(Profile::kFileKey);
+  std::string bytes = ReadFile(file);
+  bytes[8] = static_cast<char>(bytes[8] ^ 1);  // the quote before "sessions"
+  WriteFile(file, bytes);
+  Launch();
+  EXPECT_EQ(Profile::Level(), 7);
+  EXPECT_EQ(Profile::Gems(), 110);
+  EXPECT_FALSE(Profile::IsFirstSession());
+  EXPECT_TRUE(log_.Contains("its last good copy", LogLevel::Warning));
+}
+
+TEST_F(ProfileTest, ManyChangesInOneFrameAreOneSave) {
+  RunFrames(1);
+  const auto file = dir_.path() / "data" / PlayerPrefsEx::ObjectFileName(Profile::kFileKey);
+  Profile::SetLevel(3);
+  RunFrames(1);
+  const auto first = std::filesystem::last_write_time(file);
+  std::filesystem::last_write_time(file, first - std::chrono::hours(1));
+  RunFrames(3);  // nothing changed: nothing written
+  EXPECT_EQ(std::filesystem::last_write_time(file), first - std::chrono::hours(1));
+  Profile::SetLevel(4);
+  Profile::EarnGems(5, "level", "win");
+  Profile::Items::Add({Type::Character, 0, 2});
+  EXPECT_EQ(Stored().level.Value(), 3);
+  RunFrames(1);
+  EXPECT_EQ(Stored().level.Value(), 4);
+  EXPECT_EQ(Stored().gems.Value(), 5);
+}
+
+TEST_F(ProfileTest, EachLocalSaveOfAChangeRaisesTheRevisionOnce) {
+  const int before = Profile::data().revision.Value();
+  Profile::SetLevel(4);
+  Profile::EarnGems(20, "win", "level");
+  Profile::SetLevel(4);
+  EXPECT_EQ(Profile::data().revision.Value(), before + 1);  // one save for the frame
+  RunFrames(1);
+  EXPECT_EQ(Stored().revision.Value(), before + 1);
+  RunFrames(3);  // no change, no save, no revision
+  Profile::SetLevel(4);
+  EXPECT_EQ(Profile::data().revision.Value(), before + 1);
+  Profile::SetLevel(5);
+  RunFrames(1);
+  EXPECT_EQ(Stored().revision.Value(), before + 2);
+}
+
+// Records written by another build, by hand or by a fault, with values the game cannot use.
+TEST_F(ProfileTest, OutOfRangeStoredValuesAreHeldToTheirRangeWithALogLine) {
+  using Data = Pim::Profile::Data;
+  constexpr int kTop = std::numeric_limits<int>::max();
+  struct Case {
+    const char* what;
+    std::function<void(Data&)> store;
+    std::function<int()> read;
+    int expected;
+    const char* logged;
+  } cases[] = {
+      {"level at the integer limit", [](Data& d) { d.level = kTop; }, &Profile::Level,
+       Profile::kMaxProgress, "Profile: stored level 2147483647 is out of range"},
+      {"level 0", [](Data& d) { d.level = 0; }, &Profile::Level, 1, "stored level 0"},
+      {"gems below 0", [](Data& d) { d.gems = -40; }, &Profile::Gems, 0, "stored gems -40"},
+      {"sessions at the integer limit", [](Data& d) { d.sessions = kTop; }, &Profile::Sessions,
+       kTop, "stored sessions 2147483647"},
+      {"negative challenge", [](Data& d) { d.challenge = -3; }, &Profile::Challenge, 0,
+       "stored challenge -3"},
+      {"lucky level at the limit", [](Data& d) { d.luckyLevel = kTop; }, &Profile::LuckyLevel,
+       Profile::kMaxProgress, "stored luckyLevel 2147483647"},
+      {"negative reward position", [](Data& d) { d.dailyAwardIndex = -1; },
+       &Profile::DailyAwardIndex, 0, "stored dailyAwardIndex -1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Data record;
+    record.sessions = 4;
+    c.store(record);
+    runtime().Shutdown();
+    PlayerPrefsEx::SetObject(Profile::kFileKey, record);
+    Launch();
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_TRUE(log_.Contains(c.logged, LogLevel::Warning));
+    EXPECT_FALSE(Profile::IsFirstSession());
+  }
+  // Starts at the limit count on without wrapping to a negative count.
+  Restart();
+  Profile::SetSessions(kTop);
+  Restart();
+  EXPECT_EQ(Profile::Sessions(), kTop);
+  Restart();
+  EXPECT_EQ(Profile::Sessions(), kTop);
+}
+
+TEST_F(ProfileTest, SettersHoldLevelsToTheirRange) {
+  Profile::SetLevel(std::numeric_limits<int>::max());
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
+  EXPECT_TRUE(log_.Contains("the value for level 2147483647 is out of range", LogLevel::Warning));
+  Profile::SetLevel(Profile::Level() + 1);
+  EXPECT_EQ(Profile::Level(), Profile::kMaxProgress);
+  Profile::SetLuckyLevel(-2);
+  EXPECT_EQ(Profile::LuckyLevel(), 0);
+  Profile::SetLevel(7);
+  EXPECT_EQ(Profile::Level(), 7);
+}
+
 TEST_F(ProfileTest, DisplayLogsTheRecordAsIndentedJson) {
   Profile::SetLevel(5);
   Profile::Display();
   EXPECT_TRUE(log_.Contains("{\n  \"sessions\": {\n    \"k\": "));
   EXPECT_TRUE(log_.Contains("\"c\": 5"));
-  EXPECT_TRUE(log_.Contains("\"campaignRewardCollected\": true\n}"));
+  EXPECT_TRUE(log_.Contains("\"campaignRewardCollected\": true,\n  \"revision\": {"));
 }
 
 TEST_F(ProfileTest, TheConfigurationReadsTheProfilesLevels) {

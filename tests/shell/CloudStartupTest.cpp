@@ -50,16 +50,20 @@ TEST_F(CloudStartupTest, AFirstStartTakesThePlayersCloudRecordBeforeTheMainMenu)
         return MainStateOpen();
       },
       10));
-  // The first session was set up locally first, then the cloud record replaced it.
+  // The first session was set up locally first, then merged with the cloud record: the
+  // cloud's progress and gems, the starting items kept beside the cloud's (none here).
   EXPECT_TRUE(ownedStarterWhileLoading);
-  EXPECT_FALSE(Profile::Items::Exist("Character0"));
+  EXPECT_TRUE(Profile::Items::Exist("Character0"));
   EXPECT_TRUE(Online::Timer::Exist(PimConfig::DailyReward().timerId));
   EXPECT_EQ(Profile::Level(), 23);
   EXPECT_EQ(Profile::Gems(), 310);
   EXPECT_EQ(Profile::Sessions(), 14);
   EXPECT_FALSE(Popup_Loading::instance());
-  EXPECT_EQ(services->calls, (std::vector<std::string>{"Activate", "Authenticate",
-                                                       "Open Profile.Data", "Read Profile.Data"}));
+  // The merged record, which the cloud lacks (the starting items), goes back to it.
+  RunFrames(2);
+  EXPECT_EQ(services->calls, (std::vector<std::string>{
+                                 "Activate", "Authenticate", "Open Profile.Data",
+                                 "Read Profile.Data", "Open Profile.Data", "Commit Profile.Data"}));
 }
 
 TEST_F(CloudStartupTest, ASignedOutPlayerReachesTheMainMenuWithoutACloudRead) {

@@ -158,7 +158,9 @@ TEST_F(StartupServicesTest, RemoteLuckyValuesApplyOnlyWhenTheyMakeSense) {
     int luckyAfter;
   };
   for (Case c : {Case{"0", 3, 3, 5, "7", 7}, Case{"-2", 3, 7, 5, "7", 5},
-                 Case{"4", 4, 8, 9, "4", 9}, Case{"6", 6, 2, 2, "3", 3}}) {
+                 Case{"4", 4, 8, 9, "4", 9}, Case{"6", 6, 2, 2, "3", 3},
+                 // A level beyond any play is held to the top of the range.
+                 Case{"6", 6, 2, 2, "2147483647", Profile::kMaxProgress}}) {
     Profile::SetLevel(c.level);
     Profile::SetLuckyLevel(c.lucky);
     analytics->ServeRemoteConfigs({{"lucky_loop", c.loop}, {"lucky_level", c.remoteLucky}});
@@ -166,6 +168,7 @@ TEST_F(StartupServicesTest, RemoteLuckyValuesApplyOnlyWhenTheyMakeSense) {
     EXPECT_EQ(Profile::LuckyLevel(), c.luckyAfter) << "level " << c.level;
   }
   EXPECT_TRUE(log_.Contains("Remote lucky_loop 0 is below 1; keeping 3", LogLevel::Warning));
+  EXPECT_TRUE(log_.Contains("luckyLevel 2147483647 is out of range", LogLevel::Warning));
 }
 
 TEST_F(StartupServicesTest, RemoteCrossValuesReplaceTheCurrentOnesAndMissingKeysKeepThem) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -218,7 +219,21 @@ TEST_F(LegacyObjectFile, AZeroLengthFileCountsAsAbsent) {
   EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), old);
   WriteFile(LegacyFile(key), {});
   EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
-  EXPECT_FALSE(log_.Contains("Object file", LogLevel::Warning));
+  // Saves never leave an empty file, so one is worth a line each time it is read.
+  EXPECT_EQ(log_.Count("Object file " + key + " is empty (0 bytes)"), 3);
+  EXPECT_FALSE(log_.Contains("cannot be read"));
+}
+
+// Older progress beats none: with the record damaged and no last good copy, the old file is read.
+TEST_F(LegacyObjectFile, IsReadWhenTheRecordIsDamagedAndHasNoLastGoodCopy) {
+  const std::string key = KeyWithSlash();
+  const Sample old = MakeSample("old", 10);
+  WriteFile(LegacyFile(key), Sealed(ToJson(old)));
+  WriteFile(ObjectFile(key), Sealed("{\"obj\":{\"name\":"));
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), old);
+  EXPECT_TRUE(log_.Contains("Object file " + key + " cannot be read (damaged: not JSON)"));
+  EXPECT_TRUE(log_.Contains("Object file " + key + ": its old file ", LogLevel::Warning));
+  EXPECT_FALSE(log_.Contains("the default is used"));
 }
 
 TEST_F(PlayerPrefsExTest, AnUnreadableFileGivesTheDefaultWithAWarning) {
@@ -302,6 +317,105 @@ TEST_F(PlayerPrefsExTest, ADamagedFileIsMovedAsideBeforeAFreshRecordReplacesIt) 
     EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), MakeSample("fresh", 2));
     EXPECT_EQ(ReadFile(*aside), std::string(c.bytes.begin(), c.bytes.end()));
   }
+}
+
+fs::path LastGoodOf(const fs::path& file) {
+  fs::path copy = file;
+  copy += ".last-good";
+  return copy;
+}
+
+// The record's own bytes damaged in ways a disk or a crash can damage them: the last good copy
+// written beside it after the last save is read instead, and the log says which was read.
+TEST_F(PlayerPrefsExTest, ADamagedRecordLoadsItsLastGoodCopy) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* logged;
+    bool setAside;
+  } cases[] = {
+      // Byte 8 is the quote of the first member's name: off by one it is no JSON.
+      {"one flipped byte", [](auto& bytes) { bytes[8] ^= 1; }, "(damaged: not JSON)", true},
+      {"truncated", [](auto& bytes) { bytes.resize(bytes.size() / 2); }, "(damaged: not JSON)",
+       true},
+      {"0 bytes", [](auto& bytes) { bytes.clear(); }, "is empty (0 bytes)", false},
+      // Moved away by hand, or set aside in a run that was killed before its next save.
+      {"missing", nullptr, " is missing; its last good copy", false},
+  };
+  const Sample stored = MakeSample("level seven", 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithCore();
+    const std::string key = std::string("Good.") + c.what;
+    PlayerPrefsEx::SetObject(key, stored);
+    const fs::path file = ObjectFile(key);
+    EXPECT_EQ(ReadFile(LastGoodOf(file)), ReadFile(file));
+    std::vector<std::uint8_t> bytes = BytesOf(ReadFile(file));
+    if (c.damage) {
+      c.damage(bytes);
+      WriteFile(file, bytes);
+    } else {
+      fs::remove(file);
+    }
+    Relaunch();
+    EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), stored);
+    EXPECT_TRUE(log_.Contains("Object file " + key, LogLevel::Warning));
+    EXPECT_TRUE(log_.Contains(c.logged));
+    EXPECT_TRUE(
+        log_.Contains("its last good copy " + LastGoodOf(file).filename().string() + " is loaded"));
+    EXPECT_FALSE(log_.Contains("the default is used"));
+    EXPECT_EQ(DamagedCopyOf(file).has_value(), c.setAside);
+    // The next save makes both whole again.
+    PlayerPrefsEx::SetObject(key, MakeSample("level eight", 8));
+    EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), MakeSample("level eight", 8));
+    EXPECT_EQ(ReadFile(LastGoodOf(file)), ReadFile(file));
+  }
+}
+
+TEST_F(PlayerPrefsExTest, ARecordWithAnUnusableLastGoodCopyGivesTheDefault) {
+  const std::string key = "Profile.Data";
+  PlayerPrefsEx::SetObject(key, MakeSample("stored", 5));
+  const fs::path file = ObjectFile(key);
+  WriteFile(file, std::vector<std::uint8_t>{1, 2, 3});
+  WriteFile(LastGoodOf(file), ToVector(Sealed(R"({"obj":[1]})")));
+  Relaunch();
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  EXPECT_TRUE(log_.Contains("Object file " + key + " (its last good copy) cannot be read"));
+  EXPECT_TRUE(log_.Contains("Object file " + key + ": the default is used", LogLevel::Warning));
+  // Only the record itself is set aside; the copy is simply replaced by the next save.
+  EXPECT_TRUE(DamagedCopyOf(file));
+  EXPECT_FALSE(DamagedCopyOf(LastGoodOf(file)));
+}
+
+// A record sealed with another build's key decrypts to noise, not to text with a fault in it.
+TEST_F(PlayerPrefsExTest, ARecordUnderAnotherKeyIsLoggedAsSuch) {
+  const std::string key = "Profile.Data";
+  StartWithCore("another build's key", "another salt");
+  PlayerPrefsEx::SetObject(key, MakeSample("foreign", 9));
+  std::vector<std::uint8_t> foreign = BytesOf(ReadFile(ObjectFile(key)));
+  StartWithCore();
+  // Under the same name as this build's record, so it is the file read.
+  WriteFile(ObjectFile(key), foreign);
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("default", 1)), MakeSample("default", 1));
+  EXPECT_TRUE(log_.Contains("Object file " + key +
+                                " cannot be read (written under another key (another build's "
+                                "settings), or not a file of this game)",
+                            LogLevel::Warning));
+  EXPECT_FALSE(log_.Contains("damaged:"));
+  EXPECT_TRUE(DamagedCopyOf(ObjectFile(key)));
+}
+
+TEST_F(PlayerPrefsExTest, AFailedSaveLeavesTheLastGoodCopyAsItWas) {
+  const std::string key = "Profile.Data";
+  PlayerPrefsEx::SetObject(key, MakeSample("first", 1));
+  const fs::path file = ObjectFile(key);
+  const std::string first = ReadFile(file);
+  // A folder where the new content is written aside makes the save fail.
+  fs::create_directories(atomic_file::AsidePath(file) / "x");
+  PlayerPrefsEx::SetObject(key, MakeSample("second", 2));
+  EXPECT_TRUE(log_.Contains("Can't save the file: ", LogLevel::Error));
+  EXPECT_EQ(ReadFile(file), first);
+  EXPECT_EQ(ReadFile(LastGoodOf(file)), first);
 }
 
 TEST_F(PlayerPrefsExTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
