@@ -28,9 +28,11 @@ if command -v clang++ >/dev/null; then
   cmake --build build/fuzz --target springshot_config_fuzz
   rm -rf build/fuzz/corpus-config && cp -r fuzz/corpus/config build/fuzz/corpus-config
   build/fuzz/springshot_config_fuzz -runs=20000 build/fuzz/corpus-config
-  # The console command line and the cross-promotion list, in the same tree.
-  cmake --build build/fuzz --target springshot_console_fuzz springshot_crossads_fuzz
-  for name in console crossads; do
+  # The console command line, the cross-promotion list and the analytics remote values, in
+  # the same tree.
+  cmake --build build/fuzz --target springshot_console_fuzz springshot_crossads_fuzz \
+    springshot_analytics_fuzz
+  for name in console crossads analytics; do
     rm -rf "build/fuzz/corpus-$name" && cp -r "fuzz/corpus/$name" "build/fuzz/corpus-$name"
     "build/fuzz/springshot_${name}_fuzz" -runs=20000 "build/fuzz/corpus-$name"
   done

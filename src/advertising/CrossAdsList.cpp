@@ -36,8 +36,18 @@ std::string PimCrossAds::PublisherFrom(std::string_view identifier, std::string_
 std::optional<PimCrossAds::CrossAdsList> PimCrossAds::ParseList(std::string_view text) {
   // A "videos" member of another kind is skipped by the reader (with a warning) and leaves
   // the list empty, which is refused like an empty list.
+  if (text.size() > kMaxListBytes) {
+    Log::Warning("[PimCross] The cross-promotion list is " + std::to_string(text.size()) +
+                 " bytes, over the limit of " + std::to_string(kMaxListBytes) + "; refused");
+    return std::nullopt;
+  }
   CrossAdsList list;
   if (!FromJson(text, list, "Cross-promotion list") || list.videos.empty()) return std::nullopt;
+  if (list.videos.size() > kMaxVideos) {
+    Log::Warning("[PimCross] The cross-promotion list holds " + std::to_string(list.videos.size()) +
+                 " videos, over the limit of " + std::to_string(kMaxVideos) + "; refused");
+    return std::nullopt;
+  }
   return list;
 }
 

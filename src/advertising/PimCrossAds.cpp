@@ -13,7 +13,7 @@ void PimCrossAds::OnInitialize() {
   publisher_ = PublisherFrom(App::identifier(), App::productName());
   Http::DownloadText(
       PimConfig::ServerUrls().CrossAdsUrl(),
-      [](std::optional<std::string> text) { OnListDownloaded(text); }, 0, 1);
+      [](std::optional<std::string> text) { OnListDownloaded(text); }, kListTimeoutSeconds, 1);
 }
 
 std::vector<PimCrossAds::CrossAd> PimCrossAds::GetList() {

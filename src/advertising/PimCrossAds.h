@@ -25,6 +25,13 @@ namespace ss {
 
 class PimCrossAds : public StaticConfig<PimCrossAds> {
  public:
+  // A publisher promotes a handful of games: a list text over kMaxListBytes, or of more than
+  // kMaxVideos videos, is refused (logged) and the current list stays.
+  static constexpr size_t kMaxVideos = 100;
+  static constexpr size_t kMaxListBytes = 256u << 10;
+  // Seconds of game time the list download may take before it is given up for this run.
+  static constexpr int kListTimeoutSeconds = 30;
+
   struct CrossAd {
     std::string title;  // carried, not shown
     std::string id;
@@ -71,7 +78,7 @@ class PimCrossAds : public StaticConfig<PimCrossAds> {
   // The third part of the application identifier ("com.pimgames.springshot": "springshot");
   // with fewer parts, the product name without spaces in lower case.
   static std::string PublisherFrom(std::string_view identifier, std::string_view productName);
-  // A list text with at least one video, or none.
+  // A list text with 1 to kMaxVideos videos, or none.
   static std::optional<CrossAdsList> ParseList(std::string_view text);
   // What the download brought (none: it failed).
   static void OnListDownloaded(const std::optional<std::string>& text);

@@ -1,8 +1,12 @@
 #include "advertising/PimVideoCache.h"
 #include "platform/core/FieldIO.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <system_error>
 
@@ -13,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/net/WebRequest.h"
 #include "storage/PlayerPrefsEx.h"
@@ -27,10 +32,18 @@ namespace {
 // game's own data (the preferences, the profile).
 constexpr const char* kFolder = "CrossVideos";
 
+// An address whose video did not decode: how often in this run, and until when it waits.
+struct Backoff {
+  int failures = 0;
+  double until = 0;  // real seconds since the start
+};
+
 struct CacheState {
   Ref<PimVideoCache> instance;
   std::string downloading;
   float progress = 0;
+  std::set<std::string> refused;  // bodies over the limit, not asked for again in this run
+  std::map<std::string, Backoff> backoff;
 };
 
 CacheState& State() {
@@ -74,6 +87,25 @@ void PimVideoCache::Remove(const std::string& url) {
   auto path = CachePath(url);
   std::error_code ec;
   if (path && std::filesystem::remove(*path, ec)) Log::Info("[PimCross] Removed " + *path);
+}
+
+void PimVideoCache::SetAsideUndecodable(const std::string& url) {
+  Remove(url);
+  Backoff& b = State().backoff[url];
+  ++b.failures;
+  const double wait =
+      std::min(kMaxBackoffSeconds, kUndecodableBackoffSeconds * std::pow(2.0, b.failures - 1));
+  b.until = Time::unscaledTime() + wait;
+  Log::Warning("[PimCross] " + url + " did not decode " + std::to_string(b.failures) +
+               (b.failures == 1 ? " time" : " times") + "; not downloaded again for " +
+               std::to_string(static_cast<int>(wait)) + " s");
+}
+
+bool PimVideoCache::Due(const std::string& url) {
+  const CacheState& state = State();
+  if (state.refused.contains(url)) return false;
+  auto it = state.backoff.find(url);
+  return it == state.backoff.end() || Time::unscaledTime() >= it->second.until;
 }
 
 void PimVideoCache::DownloadOrCache(const std::string& url, Completed onCompleted) {
@@ -124,7 +156,8 @@ bool PimVideoCache::AllCached() {
     // An address without a usable file name can never be cached; it does not hold the loop
     // back.
     std::error_code ec;
-    if (video.url.empty() || !video.file || std::filesystem::is_regular_file(*video.file, ec))
+    if (video.url.empty() || !video.file || std::filesystem::is_regular_file(*video.file, ec) ||
+        !Due(video.url))
       continue;
     allCached = false;
   }
@@ -137,8 +170,11 @@ Routine PimVideoCache::CachingLoop() {
       co_await WaitRealSeconds{kRecheckSeconds};
       continue;
     }
-    const std::string url = known_[static_cast<size_t>(index) % known_.size()].url;
+    // The next video in the rotation that may be fetched now (AllCached found one).
+    std::string url = known_[static_cast<size_t>(index) % known_.size()].url;
     ++index;
+    for (size_t tries = 1; tries < known_.size() && !Due(url); ++tries, ++index)
+      url = known_[static_cast<size_t>(index) % known_.size()].url;
     auto failed = std::make_shared<bool>(false);
     // A named handler: a temporary with a destructor inside a co_await is not safe here.
     Completed onCompleted = [failed](std::optional<std::string> path) { *failed = !path; };
@@ -166,9 +202,15 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
     complete(path);
     co_return;
   }
+  if (!Due(url)) {
+    complete(std::nullopt);
+    co_return;
+  }
   Log::Info("[PimCross] Downloading from " + url);
   WebRequest request(url);
   request.SetRequestHeader("Accept", "*/*");
+  request.SetTimeout(kDownloadTimeoutSeconds);
+  request.SetMaxBodyBytes(kMaxVideoBytes);
   request.Send();
   CacheState& state = State();
   state.downloading = url;
@@ -181,6 +223,13 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
   state.progress = 0;
   const long code = request.responseCode();
   Log::Info("[PimCross] Downloaded code:" + std::to_string(code) + " from " + url);
+  if (request.result() == WebRequest::Result::DataProcessingError) {
+    state.refused.insert(url);
+    Log::Warning("[PimCross] " + url + " is refused: " + request.error() +
+                 "; not downloaded again in this run");
+  } else if (request.result() == WebRequest::Result::ConnectionError) {
+    Log::Warning("[PimCross] Download of " + url + " failed: " + request.error());
+  }
   if (code != 200 || request.result() != WebRequest::Result::Success) {
     complete(std::nullopt);
     co_return;

@@ -10,6 +10,13 @@
 // character after its query and fragment are cut off, has no cache file (logged), so no
 // download can write outside the data folder. A file in the cache is trusted as complete;
 // a download is written aside and renamed into place, so a cut-off run leaves no half file.
+//
+// Every download is bounded: one that takes longer than kDownloadTimeoutSeconds (of real
+// time) is given up and the loop moves on to the next video, and a body over kMaxVideoBytes
+// is refused with its reason logged and not asked for again in this run. A cached video that
+// does not decode is dropped (SetAsideUndecodable) and fetched again only after a back-off
+// that starts at kUndecodableBackoffSeconds and doubles with every further failure of it in
+// this run, up to kMaxBackoffSeconds.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +35,10 @@ class PimVideoCache : public Component {
   static constexpr const char* kObjectName = "PimVideoCache";
   static constexpr float kRecheckSeconds = 15;
   static constexpr float kRetrySeconds = 5;  // after a download that failed
+  static constexpr float kDownloadTimeoutSeconds = 60;
+  static constexpr size_t kMaxVideoBytes = 16u << 20;
+  static constexpr double kUndecodableBackoffSeconds = 60;
+  static constexpr double kMaxBackoffSeconds = 3600;
 
   using Completed = std::function<void(std::optional<std::string> path)>;
 
@@ -45,8 +56,12 @@ class PimVideoCache : public Component {
   static std::optional<std::string> CachePath(const std::string& url);
   // The cache file's path when it exists.
   static std::optional<std::string> GetFileFromCache(const std::string& url);
-  // Drops a cached file (one that does not play).
+  // Drops a cached file.
   static void Remove(const std::string& url);
+  // Drops a cached file that does not play and holds its address back (see above).
+  static void SetAsideUndecodable(const std::string& url);
+  // Whether the address may be downloaded now: not refused in this run, not backing off.
+  static bool Due(const std::string& url);
   // Starts the download routine on the cache component; `onCompleted` gets the path or none.
   static void DownloadOrCache(const std::string& url, Completed onCompleted);
 

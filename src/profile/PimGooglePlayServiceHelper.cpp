@@ -85,6 +85,14 @@ void PimGooglePlayServiceHelper::LoadProfile(
             callback(std::nullopt);
             return;
           }
+          // Only the size of a saved game no profile could fill goes to the log.
+          if (data.size() > kMaxCloudRecordBytes) {
+            Log::Warning("Loading profile data from google -> " + std::to_string(data.size()) +
+                         " bytes, over the limit of " + std::to_string(kMaxCloudRecordBytes) +
+                         " for a profile; the local profile is kept");
+            callback(std::nullopt);
+            return;
+          }
           std::string text(data.begin(), data.end());
           Log::Info("Loading profile data from google -> Json: " + text);
           callback(FromCloudText(text));

@@ -19,6 +19,8 @@ namespace ss {
 class PimGooglePlayServiceHelper {
  public:
   static constexpr const char* kSavedGameName = "Profile.Data";
+  // A profile record is a few kilobytes; a saved game over this is refused, its size logged.
+  static constexpr size_t kMaxCloudRecordBytes = 1u << 20;
 
   // Set once the first sign-in attempt has answered, whatever the answer.
   static bool PlayServiceLoaded();
@@ -29,7 +31,8 @@ class PimGooglePlayServiceHelper {
   // be asked once); `callback` gets whether the sign-in succeeded.
   static void Initialize(std::function<void(bool)> callback);
   // Reads the cloud record; `callback` gets it, or nothing (not signed in, a failed request,
-  // an empty saved game, or a text that is not the record). Called exactly once per load
+  // an empty saved game, one over kMaxCloudRecordBytes, or a text that is not the record, or
+  // nested deeper than json_io::kMaxDepth). Called exactly once per load
   // that the service answers.
   static void LoadProfile(std::function<void(std::optional<Pim::Profile::Data>)> callback);
   // Writes the record when a player is signed in. The live record (Profile::data()) is

@@ -66,6 +66,7 @@ void UiPimVideo::Start() {
 
   const auto& places = PimConfig::AdPlaces();
   if (!ShouldShow(Profile::Level(), places.crossAdsMinLevel, places.crossAdsInterval)) return;
+  showing_ = true;
   PlayVideo();
   PimAd::Banner::Hide();
 }
@@ -74,7 +75,7 @@ void UiPimVideo::Update() {
   if (!progressText) return;
   const std::string& url = PimVideoCache::downloading();
   progressText->text =
-      url.empty()
+      !showing_ || url.empty()
           ? std::string()
           : "Downloading " +
                 std::to_string(static_cast<int>(std::floor(PimVideoCache::progress() * 100))) + "%";
@@ -130,7 +131,7 @@ void UiPimVideo::OnVideoError(const std::string& reason) {
   Log::Warning("[PimCross] Cross video " + currentCross.name + " does not play (" + reason +
                "); removed from the cache");
   SetPanel(false);
-  PimVideoCache::Remove(currentCross.url);
+  PimVideoCache::SetAsideUndecodable(currentCross.url);
   DelayCall(kRetryUncachedSeconds, [this] { PlayVideo(); });
 }
 

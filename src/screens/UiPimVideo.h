@@ -6,8 +6,9 @@
 // crossAdsInterval (an interval below 1 shows nothing). The panel is visible only while a
 // video is prepared. A video not cached yet is skipped (the next is tried after 1 s); with no
 // enabled video it tries again after 5 s. A cached video that does not play (cut short, not a
-// video, empty) is logged, removed from the cache so it is fetched again, and skipped. While
-// the cache downloads, progressText shows how far it is.
+// video, empty, too large a frame) is logged, removed from the cache so it is fetched again
+// after a growing back-off, and skipped. While the cache downloads, progressText (kept
+// outside the panel, which stays hidden until a video is prepared) shows how far it is.
 #pragma once
 
 #include <map>
@@ -66,6 +67,8 @@ class UiPimVideo : public Base {
   void OnPrepared();
   void OnVideoError(const std::string& reason);
   void SetPanel(bool shown);
+
+  bool showing_ = false;  // this level shows the promotion
 };
 
 }  // namespace ss

@@ -186,6 +186,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
   ForgetOnExit forget{State(), request};
   for (;;) {
     WebRequest web(request->url);
+    web.SetMaxBodyBytes(kMaxTextBytes);
     if (request->postData) {
       web.SetMethod("POST");
       web.SetBody(*request->postData, "application/json");

@@ -34,6 +34,10 @@ class Http : public Component {
  public:
   enum class Status { Ready = 0, Downloading = 1, Done = 2, NetworkError = 3, ServerError = 4 };
 
+  // The largest body a text download takes; a larger one fails as a NetworkError, logged
+  // with the reason.
+  static constexpr size_t kMaxTextBytes = 2u << 20;
+
   using Header = std::map<std::string, std::string>;
   using CompletedHandler = std::function<void(Status, std::optional<std::string>)>;
   using TextHandler = std::function<void(std::optional<std::string>)>;

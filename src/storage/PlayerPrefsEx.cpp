@@ -63,7 +63,15 @@ std::optional<fs::path> DataFile(const std::string& relative, std::string& error
   return fs::path(App::persistentDataPath()) / inside;
 }
 
-std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error) {
+std::string OverLimit(std::uint64_t size) {
+  return std::to_string(size) + " bytes, over the limit of " +
+         std::to_string(PlayerPrefsEx::kMaxFileBytes);
+}
+
+// The whole file, up to kMaxFileBytes; a larger one (also one that grows past it while it is
+// read) sets `tooLarge` and gives nothing.
+std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error,
+                                   bool* tooLarge = nullptr) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = file.string() + ": " + std::strerror(errno);
@@ -75,9 +83,18 @@ std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error) {
     ::close(fd);
     return std::nullopt;
   }
+  auto refuse = [&](std::uint64_t size) {
+    error = file.string() + ": " + OverLimit(size);
+    if (tooLarge) *tooLarge = true;
+    ::close(fd);
+    return std::nullopt;
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > PlayerPrefsEx::kMaxFileBytes)
+    return refuse(static_cast<std::uint64_t>(info.st_size));
   Bytes out(static_cast<size_t>(info.st_size));
   size_t have = 0;
   for (;;) {
+    if (have > PlayerPrefsEx::kMaxFileBytes) return refuse(have);
     if (have == out.size()) out.resize(out.size() + 4096);  // the file grew meanwhile
     ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n < 0) {
@@ -358,7 +375,15 @@ void PlayerPrefsEx::ReadObject(const std::string& key,
     std::error_code ec;
     auto status = fs::symlink_status(*file, ec);
     if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
-    auto bytes = ReadWholeFile(*file, error);
+    bool tooLarge = false;
+    auto bytes = ReadWholeFile(*file, error, &tooLarge);
+    if (tooLarge) {
+      // No record is that large: it is not the game's. A record file is set aside so the next
+      // save may write a fresh one; the copies after it are still tried.
+      WarnUnreadable(key, error);
+      if (guard) SetAside(key);
+      return std::nullopt;
+    }
     if (!bytes) {
       failed = guard;
       if (guard) {
@@ -375,13 +400,10 @@ void PlayerPrefsEx::ReadObject(const std::string& key,
   auto use = [&](const Bytes& bytes, bool legacy) -> std::string {
     Bytes plain = Core::Decrypt(bytes);
     nlohmann::json document;
-    try {
-      // No exceptions for malformed text; the message would quote the decrypted bytes.
-      document = nlohmann::json::parse(AsText(plain), nullptr, false);
-    } catch (const std::exception&) {
-      document = nlohmann::json(nlohmann::json::value_t::discarded);
-    }
-    if (document.is_discarded())
+    // The parser's message is not logged: it would quote the decrypted bytes.
+    const json_io::ParseOutcome parsed = json_io::ParseLimited(AsText(plain), document);
+    if (parsed == json_io::ParseOutcome::TooDeep) return json_io::TooDeepText();
+    if (parsed == json_io::ParseOutcome::NotJson)
       return StartsLikeARecord(plain, legacy)
                  ? "damaged: not JSON"
                  : "written under another key (another build's settings), or "

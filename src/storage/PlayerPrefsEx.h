@@ -45,6 +45,9 @@ class PlayerPrefsEx {
   static constexpr std::string_view kExtension = ".ludex";
   // Added to an object file's name for its last good copy.
   static constexpr std::string_view kLastGoodSuffix = ".last-good";
+  // No record the game writes comes near this; a larger file is refused unread (an object
+  // file over it is set aside like a damaged one).
+  static constexpr size_t kMaxFileBytes = 4u << 20;
 
   static std::string EncryptString(std::string_view value);
   // The plain text; the empty text (with a warning) when `value` is not encrypted text.

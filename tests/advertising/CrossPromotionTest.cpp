@@ -12,7 +12,9 @@
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
 #include "platform/net/LocalHttpServer.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/RecordingAttribution.h"
@@ -124,6 +126,44 @@ TEST_F(ListParseTest, ReadsAListWithVideosAndRefusesAnythingElse) {
     EXPECT_FALSE(PimCrossAds::ParseList(bad)) << bad;
 }
 
+std::string ListOfIds(size_t count) {
+  std::string text = R"({"videos": [)";
+  for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + std::string(R"({"id": "8"})");
+  return text + "]}";
+}
+
+// A list of 400,000 videos (60 MB) was once taken whole.
+TEST_F(ListParseTest, AListOverItsLimitsIsRefusedWithALogLine) {
+  struct Case {
+    std::string what;
+    std::string text;
+    bool read;
+    std::string logged;
+  };
+  const std::string deep = R"({"videos": [{"id": "8", "x": )" + std::string(60000, '[') +
+                           std::string(60000, ']') + "}]}";
+  const Case cases[] = {
+      {"as many videos as allowed", ListOfIds(PimCrossAds::kMaxVideos), true, ""},
+      {"one video more", ListOfIds(PimCrossAds::kMaxVideos + 1), false,
+       "holds " + std::to_string(PimCrossAds::kMaxVideos + 1) + " videos, over the limit of " +
+           std::to_string(PimCrossAds::kMaxVideos)},
+      {"a text over the size limit",
+       R"({"videos": [{"id": "8", "name": ")" + std::string(PimCrossAds::kMaxListBytes, 'n') +
+           R"("}]})",
+       false, "bytes, over the limit of " + std::to_string(PimCrossAds::kMaxListBytes)},
+      {"nested too deep", deep, false, json_io::TooDeepText()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    auto list = PimCrossAds::ParseList(c.text);
+    EXPECT_EQ(list.has_value(), c.read);
+    if (!c.read) {
+      EXPECT_TRUE(log.Contains(c.logged, LogLevel::Warning));
+    }
+  }
+}
+
 // A local server for the list and the videos; what it answers is set by the test.
 class CrossPromotionTest : public RuntimeTest {
  protected:
@@ -144,6 +184,20 @@ class CrossPromotionTest : public RuntimeTest {
                                        return sink.write(slow_.data() + offset,
                                                          slow_.size() - offset);
                                      });
+          });
+          // A slow drip: a few bytes, then nothing until the server stops.
+          auto drip = [&self](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [&self](size_t offset, httplib::DataSink& sink) {
+                                               if (offset == 0) return sink.write("{\"v", 3);
+                                               self.Hold();
+                                               return false;
+                                             });
+          };
+          s.Get("/list-drip", drip);
+          s.Get("/videos/drip.mp4", drip);
+          s.Get("/videos/big.mp4", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(PimVideoCache::kMaxVideoBytes + 1, 'v'), "video/mp4");
           });
           s.Get(R"(/videos/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -190,11 +244,15 @@ class CrossPromotionTest : public RuntimeTest {
     EXPECT_TRUE(WriteTestVideo(path, frames, 10, 32, 24, error)) << error;
     return ReadFile(path);
   }
-  // Uses the asset (which starts its download) and waits for the list request to be answered.
+  // Uses the asset (which starts its download) and waits for the list request to be answered,
+  // in frames of no time: the answer comes at the machine's pace, which must not meet the
+  // download's time-out on the test's clock.
   void LoadList() {
     PimCrossAds::Instance();
-    ASSERT_TRUE(StepUntil(runtime(), [&] { return server_.CountReceived("/list") > 0; }));
-    ASSERT_TRUE(StepUntil(runtime(), [&] { return Http::requests().empty(); }));
+    ASSERT_TRUE(StepUntil(
+        runtime(), [&] { return server_.CountReceived("/list") > 0; }, 0));
+    ASSERT_TRUE(StepUntil(
+        runtime(), [&] { return Http::requests().empty(); }, 0));
   }
   std::vector<std::string> Ids() {
     std::vector<std::string> ids;
@@ -202,6 +260,19 @@ class CrossPromotionTest : public RuntimeTest {
     return ids;
   }
   bool Cached(const std::string& url) { return PimVideoCache::GetFileFromCache(url).has_value(); }
+  // A run whose only video is cut short (it does not decode), in the cache; its address.
+  std::string CacheACutVideo() {
+    const std::string clip = Video(4);
+    ServeVideo("cut.mp4", clip.substr(0, clip.size() / 2));
+    Serve(ListOf({{"8", "cut.mp4"}}));
+    StartGame();
+    LoadList();
+    PimVideoCache::OnRuntimeInitialized();
+    const std::string cut = server_.Url("/videos/cut.mp4");
+    EXPECT_TRUE(StepUntil(
+        runtime(), [&] { return Cached(cut); }, 0));
+    return cut;
+  }
 
   // A screen with the view: player, panel with picture, button and caption.
   Ref<UiPimVideo> MakeView() {
@@ -338,6 +409,85 @@ TEST_F(CrossPromotionTest, AFailedDownloadHoldsTheNextOneBackForFiveSeconds) {
   ASSERT_TRUE(StepUntil(runtime(), [&] { return server_.CountReceived(path) == 2; }));
 }
 
+// A list that drips forever once held its request for the whole run.
+TEST_F(CrossPromotionTest, AListDownloadThatDripsIsGivenUpAfterItsTimeOut) {
+  Serve(ListOf({{"8", "a.mp4"}}));
+  StartGame();
+  LoadList();
+  ASSERT_EQ(Ids(), (std::vector<std::string>{"8"}));
+  StartGame();
+  PimConfig::ServerUrls().crossAds = server_.Url("/list-drip");
+  PimCrossAds::Instance();
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return server_.CountReceived("/list-drip") > 0; }, 0));
+  // Frames of a quarter second (a frame's game time is capped at a third).
+  RunFrames((PimCrossAds::kListTimeoutSeconds - 1) * 4, 0.25f);
+  ASSERT_EQ(Http::requests().size(), 1u) << "given up too early";
+  RunFrames(2 * 4, 0.25f);
+  EXPECT_TRUE(Http::requests().empty());
+  EXPECT_TRUE(
+      log_.Contains("Timed out after " + std::to_string(PimCrossAds::kListTimeoutSeconds) + " s",
+                    LogLevel::Warning));
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"8"}));
+}
+
+// A video that drips once held the cache loop, and every other video behind it, for ever.
+TEST_F(CrossPromotionTest, AVideoDownloadThatDripsTimesOutAndTheNextVideoIsFetched) {
+  ServeVideo("a.mp4", Video());
+  Serve(ListOf({{"8", "drip.mp4"}, {"65", "a.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string drip = server_.Url("/videos/drip.mp4"), a = server_.Url("/videos/a.mp4");
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return server_.CountReceived("/videos/drip.mp4") > 0; }, 0));
+  const double start = Time::unscaledTime();
+  const std::string failed = "[PimCross] Download of " + drip + " failed: ";
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return log_.Contains(failed, LogLevel::Warning); }, 0.25f));
+  const double waited = Time::unscaledTime() - start;
+  EXPECT_GE(waited, PimVideoCache::kDownloadTimeoutSeconds - 0.5);
+  EXPECT_LE(waited, PimVideoCache::kDownloadTimeoutSeconds + 0.5);
+  // The next video follows after the usual pause.
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return log_.Contains("[PimCross] Downloading from " + a); }, 0.25f));
+  EXPECT_LE(Time::unscaledTime() - start,
+            PimVideoCache::kDownloadTimeoutSeconds + PimVideoCache::kRetrySeconds + 0.5);
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return Cached(a); }, 0));
+  EXPECT_FALSE(Cached(drip));
+}
+
+TEST_F(CrossPromotionTest, AVideoOverTheSizeLimitIsRefusedAndNotFetchedAgainInThisRun) {
+  Serve(ListOf({{"8", "big.mp4"}}));
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  const std::string big = server_.Url("/videos/big.mp4");
+  // Frames of no time: the body streams at the machine's pace, which must not meet the
+  // download's time-out on the test's clock.
+  ASSERT_TRUE(StepUntil(
+      runtime(),
+      [&] {
+        return log_.Contains("[PimCross] " + big + " is refused: Response body larger than " +
+                                 std::to_string(PimVideoCache::kMaxVideoBytes) +
+                                 " bytes; not downloaded again in this run",
+                             LogLevel::Warning);
+      },
+      0));
+  RunFrames(200, 1.0f);  // many rechecks of the list
+  EXPECT_EQ(server_.CountReceived("/videos/big.mp4"), 1u);
+  EXPECT_FALSE(Cached(big));
+  EXPECT_FALSE(PimVideoCache::Due(big));
+
+  // The next run tries once more.
+  StartGame();
+  LoadList();
+  PimVideoCache::OnRuntimeInitialized();
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return server_.CountReceived("/videos/big.mp4") == 2; }, 0));
+}
+
 TEST_F(CrossPromotionTest, PlaysACachedVideoOpensItsLinkAndMovesOnAtItsEnd) {
   ServeVideo("a.mp4", Video(4));
   ServeVideo("b.mp4", Video(4));
@@ -377,14 +527,8 @@ TEST_F(CrossPromotionTest, PlaysACachedVideoOpensItsLinkAndMovesOnAtItsEnd) {
 }
 
 TEST_F(CrossPromotionTest, AVideoThatDoesNotDecodeIsRemovedAndThePanelStaysHidden) {
-  const std::string clip = Video(4);
-  ServeVideo("cut.mp4", clip.substr(0, clip.size() / 2));
-  Serve(ListOf({{"8", "cut.mp4"}}));
-  StartGame();
-  LoadList();
-  PimVideoCache::OnRuntimeInitialized();
-  const std::string cut = server_.Url("/videos/cut.mp4");
-  ASSERT_TRUE(StepUntil(runtime(), [&] { return Cached(cut); }));
+  const std::string cut = CacheACutVideo();
+  ASSERT_TRUE(Cached(cut));
   const std::string path = *PimVideoCache::GetFileFromCache(cut);
 
   Profile::SetLevel(10);
@@ -400,6 +544,35 @@ TEST_F(CrossPromotionTest, AVideoThatDoesNotDecodeIsRemovedAndThePanelStaysHidde
   EXPECT_TRUE(logged);
 }
 
+// A video that does not decode was once fetched again at once, and failed again, for ever.
+TEST_F(CrossPromotionTest, AnUndecodableVideoIsFetchedAgainOnlyAfterAGrowingBackOff) {
+  const std::string cut = CacheACutVideo();
+  const std::string fetching = "[PimCross] Downloading from " + cut;
+  Profile::SetLevel(10);
+  Ref<UiPimVideo> view = MakeView();
+  const double base = PimVideoCache::kUndecodableBackoffSeconds;
+  for (int failure = 1; failure <= 3; ++failure) {
+    SCOPED_TRACE(failure);
+    // The view tries the video once it is cached again, and it fails again. A download runs
+    // in frames of no time, so it never meets its time-out on the test's clock.
+    ASSERT_TRUE(StepUntil(
+        runtime(), [&] { return Cached(cut); }, 0));
+    ASSERT_TRUE(StepUntil(
+        runtime(), [&] { return !Cached(cut); }, 0.5f));
+    const double wait = base * (1 << (failure - 1));
+    EXPECT_TRUE(log_.Contains(
+        cut + " did not decode " + std::to_string(failure) + (failure == 1 ? " time" : " times") +
+            "; not downloaded again for " + std::to_string(static_cast<int>(wait)) + " s",
+        LogLevel::Warning));
+    const int asked = log_.Count(fetching);
+    RunFrames(static_cast<int>(wait) - 2, 1.0f);
+    EXPECT_EQ(log_.Count(fetching), asked) << "fetched again within the back-off";
+    ASSERT_TRUE(StepUntil(
+        runtime(), [&] { return log_.Count(fetching) > asked; }, 0.5f));
+  }
+  EXPECT_FALSE(view->targetObject->activeSelf());
+}
+
 TEST_F(CrossPromotionTest, ThePanelShowsHowFarAVideoDownloadIs) {
   slow_ = Video(4);
   Serve(ListOf({{"8", "slow.mp4"}}));
@@ -408,13 +581,29 @@ TEST_F(CrossPromotionTest, ThePanelShowsHowFarAVideoDownloadIs) {
   Profile::SetLevel(10);
   Ref<UiPimVideo> view = MakeView();
   PimVideoCache::OnRuntimeInitialized();
-  ASSERT_TRUE(StepUntil(runtime(), [&] { return view->progressText->text == "Downloading 50%"; }))
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return view->progressText->text == "Downloading 50%"; }, 0))
       << view->progressText->text;
   EXPECT_FALSE(view->targetObject->activeSelf());
   server_.Open();
   ASSERT_TRUE(StepUntil(runtime(), [&] { return view->targetObject->activeSelf(); }));
   EXPECT_EQ(view->progressText->text, "");
   EXPECT_EQ(view->currentCross.id, "8");
+}
+
+TEST_F(CrossPromotionTest, ALevelWithoutThePromotionShowsNoDownloadProgress) {
+  slow_ = Video(4);
+  Serve(ListOf({{"8", "slow.mp4"}}));
+  StartGame();
+  LoadList();
+  Profile::SetLevel(12);
+  Ref<UiPimVideo> view = MakeView();
+  PimVideoCache::OnRuntimeInitialized();
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return PimVideoCache::progress() >= 0.5f; }, 0));
+  RunFrames(2);
+  EXPECT_EQ(view->progressText->text, "");
+  server_.Open();
 }
 
 TEST_F(CrossPromotionTest, ShowsNothingOnLevelsOutsideTheRule) {

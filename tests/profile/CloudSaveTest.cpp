@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "ProfileFixture.h"
@@ -11,6 +12,7 @@
 namespace ss::test {
 namespace {
 
+namespace fs = std::filesystem;
 using Helper = PimGooglePlayServiceHelper;
 using Status = SavedGameRequestStatus;
 
@@ -401,6 +403,34 @@ TEST_F(CloudSaveTest, NoCloudCopyYetDoesNotBlockTheCloudWrite) {
   EXPECT_EQ(services->commits.size(), 1u);
 }
 
+TEST_F(CloudSaveTest, ASavedGameTooLargeOrNestedTooDeepIsRefusedAndStartUpGoesOn) {
+  Pim::Profile::Data cloud = Profile::data();
+  cloud.level = 9;
+  std::string record = Helper::ToCloudText(cloud);
+  // Valid JSON all the same: an unknown member pads it past the limit.
+  std::string padded = record.substr(0, record.size() - 1) + R"(,"pad":")" +
+                       std::string(Helper::kMaxCloudRecordBytes, 'p') + "\"}";
+  std::string deep = "{\"obj\":";
+  for (int i = 0; i < 60000; ++i) deep += "{\"a\":";
+  deep += "1" + std::string(60000, '}') + "}";
+  ASSERT_EQ(SignIn(), true);
+  Profile::SetLevel(4);
+  for (const std::string* text : {&padded, &deep}) {
+    services->records["Profile.Data"] = ScriptedGameServices::Bytes(*text);
+    EXPECT_EQ(LoadFromCloud(), 1);
+    EXPECT_EQ(Profile::Level(), 4);
+  }
+  EXPECT_TRUE(log_.Contains(std::to_string(padded.size()) + " bytes, over the limit of " +
+                                std::to_string(Helper::kMaxCloudRecordBytes),
+                            LogLevel::Warning));
+  EXPECT_FALSE(log_.Contains("ppppppppppppppppppppppppppppppppppppppppp")) << "copied into the log";
+  EXPECT_TRUE(log_.Contains("Cloud profile " + json_io::TooDeepText(), LogLevel::Warning));
+  // Within the limits the same record loads.
+  services->records["Profile.Data"] = ScriptedGameServices::Bytes(record);
+  EXPECT_EQ(LoadFromCloud(), 1);
+  EXPECT_EQ(Profile::Level(), 9);
+}
+
 TEST_F(CloudSaveTest, AFailedCommitIsOnlyLogged) {
   ASSERT_EQ(SignIn(), true);
   services->commitStatus = Status::InternalError;
@@ -448,6 +478,27 @@ TEST_F(LocalCloudSaveTest, AnotherDeviceLoadsTheSavedProfile) {
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(ToJson(Profile::data()), saved);
   EXPECT_EQ(Profile::Level(), 11);
+}
+
+// A saved game of 400 MB on the shared folder: the load hands back nothing at once, and the
+// start-up goes on with the local profile.
+TEST_F(LocalCloudSaveTest, AHugeSavedGameOnTheFolderLeavesTheLocalProfile) {
+  OnDevice("phone");
+  Profile::SetLevel(6);
+  Profile::SaveToGoogle();
+  RunFrames(3);
+  const fs::path file =
+      (dir_.path() / "shared") / "alice" /
+      (LocalGameServices::FileName("Profile.Data") + LocalGameServices::kExtension);
+  ASSERT_TRUE(fs::is_regular_file(file));
+  fs::resize_file(file, 400ull << 20);
+  Profile::SetLevel(7);
+  int ran = 0;
+  Profile::LoadFromGoogle([&] { ++ran; });
+  RunFrames(3);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(Profile::Level(), 7);
+  EXPECT_FALSE(log_.Contains("Loading profile data from google -> Json:"));
 }
 
 }  // namespace

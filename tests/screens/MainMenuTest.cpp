@@ -189,8 +189,12 @@ TEST_F(MainMenuTest, ThePromotionViewStartsHiddenAndSitsClearOfTheButtons) {
   // The player must keep running while the panel is hidden, so it is not on the panel.
   EXPECT_TRUE(view->videoPlayer->gameObject().activeInHierarchy());
   for (Transform* t : {&view->targetMaterial->transform(), &view->targetButton->transform(),
-                       &view->targetText->transform(), &view->progressText->transform()})
+                       &view->targetText->transform()})
     EXPECT_TRUE(t->IsChildOf(&view->targetObject->transform())) << t->gameObject().name();
+  // The download progress shows while the first video is fetched, so it is not in the
+  // panel, which stays hidden until a video plays.
+  EXPECT_FALSE(view->progressText->transform().IsChildOf(&view->targetObject->transform()));
+  EXPECT_TRUE(view->progressText->gameObject().activeInHierarchy());
 
   Rect promo = view->rectTransform()->screenRect();
   EXPECT_GT(promo.width, 0);

@@ -33,6 +33,8 @@ void Routes(httplib::Server& s, LocalHttpServer& self) {
   reply("/broken", 500, "broken");
   reply("/nothing", 204, "");
   reply("/garbled", 200, "ok\xFF!");
+  reply("/limit", 200, std::string(Http::kMaxTextBytes, 'x'));
+  reply("/over", 200, std::string(Http::kMaxTextBytes + 1, 'x'));
   s.Get("/hang", [&self](const httplib::Request&, httplib::Response&) { self.Hold(); });
   s.Get(R"(/meet/(\d+))", [&self](const httplib::Request& req, httplib::Response& res) {
     if (self.Meet(3)) res.set_content("text " + req.matches[1].str(), "text/plain");
@@ -209,6 +211,22 @@ TEST_F(HttpTest, WithoutATimeOutARequestWaits) {
   EXPECT_EQ(out.calls, 0);
   ASSERT_EQ(Http::requests().size(), 1u);
   EXPECT_EQ(Http::requests()[0]->status, Status::Downloading);
+}
+
+TEST_F(HttpTest, ABodyOverTheLimitFailsWithItsReasonLogged) {
+  runtime();
+  Outcome over, limit;
+  Get(Url("/over"), over);
+  Get(Url("/limit"), limit);
+  ASSERT_TRUE(Wait({&over, &limit}, 0));
+  EXPECT_EQ(over.status, Status::NetworkError);
+  EXPECT_EQ(over.text, std::nullopt);
+  EXPECT_TRUE(log_.Contains(
+      "\nError: Response body larger than " + std::to_string(Http::kMaxTextBytes) + " bytes",
+      LogLevel::Warning));
+  EXPECT_EQ(limit.status, Status::Done);
+  ASSERT_TRUE(limit.text);
+  EXPECT_EQ(limit.text->size(), Http::kMaxTextBytes);
 }
 
 TEST_F(HttpTest, PostSendsJsonWithTheCacheHeaders) {

@@ -296,6 +296,8 @@ TEST_F(PlayerPrefsExTest, ADamagedFileIsMovedAsideBeforeAFreshRecordReplacesIt) 
       {"truncated", {sealed.begin(), sealed.begin() + static_cast<long>(sealed.size() / 2)}},
       {"no obj member", ToVector(Sealed(R"({"object":{"name":"x"}})"))},
       {"obj of the wrong kind", ToVector(Sealed(R"({"obj":[1,2]})"))},
+      {"nested too deep", ToVector(Sealed(R"({"obj":{"name":)" + std::string(60000, '[') +
+                                          std::string(60000, ']') + "}}"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,6 +418,32 @@ TEST_F(PlayerPrefsExTest, AFailedSaveLeavesTheLastGoodCopyAsItWas) {
   EXPECT_TRUE(log_.Contains("Can't save the file: ", LogLevel::Error));
   EXPECT_EQ(ReadFile(file), first);
   EXPECT_EQ(ReadFile(LastGoodOf(file)), first);
+}
+
+// A 3 GB profile once aborted every start: a file no record could fill is not read at all.
+TEST_F(PlayerPrefsExTest, AFileOverTheSizeLimitIsSetAsideUnreadAndAFreshRecordIsWritten) {
+  StartWithCore();
+  const std::string key = "Profile.Data";
+  const std::uintmax_t huge = 3ull << 30;
+  WriteFile(ObjectFile(key), BytesOf("x"));
+  fs::resize_file(ObjectFile(key), huge);  // sparse: no disk, no time
+  EXPECT_EQ(PlayerPrefsEx::GetObject(key, MakeSample("fresh", 1)), MakeSample("fresh", 1));
+  const std::string reason = std::to_string(huge) + " bytes, over the limit of " +
+                             std::to_string(PlayerPrefsEx::kMaxFileBytes);
+  EXPECT_TRUE(log_.Contains(reason, LogLevel::Warning));
+  auto aside = DamagedCopyOf(ObjectFile(key));
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(fs::file_size(*aside), huge);
+
+  PlayerPrefsEx::SetObject(key, MakeSample("fresh", 2));
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key), MakeSample("fresh", 2));
+  // The plain file reader keeps the same bound.
+  const std::string name = fs::relative(*aside, dataDir()).string();
+  EXPECT_FALSE(PlayerPrefsEx::LoadData(name));
+  EXPECT_TRUE(log_.Contains("Can't read file: ", LogLevel::Error));
+  // A record at the limit's edge still loads: the bound is on the file, not the record.
+  PlayerPrefsEx::SetObject(key, MakeSample(std::string(PlayerPrefsEx::kMaxFileBytes / 2, 'n'), 3));
+  EXPECT_EQ(PlayerPrefsEx::GetObject<Sample>(key).name.size(), PlayerPrefsEx::kMaxFileBytes / 2);
 }
 
 TEST_F(PlayerPrefsExTest, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {

@@ -66,8 +66,25 @@ void WarnMismatch(const Trail& trail, const char* actualType, const char* expect
 // as 0.1 and reads back as exactly 0.1f.
 double FloatForJson(float value);
 
+// Arrays and objects nested deeper than this are refused wherever text is parsed: the
+// deepest packaged asset nests 16 levels, and a document of 60,000 nested brackets would
+// otherwise overflow the stack when it is written out or walked.
+inline constexpr int kMaxDepth = 64;
+
+enum class ParseOutcome { Read, NotJson, TooDeep };
+
+// The one parser of outside text: reads `text` into `out`, refusing it (before any of it is
+// built) when it nests deeper than kMaxDepth. `error`, when given, receives why the text was
+// refused; for NotJson that quotes a little of the text. `out` is untouched unless Read.
+ParseOutcome ParseLimited(std::string_view text, nlohmann::json& out, bool comments = false,
+                          std::string* error = nullptr);
+ParseOutcome ParseLimited(std::string_view text, nlohmann::ordered_json& out, bool comments = false,
+                          std::string* error = nullptr);
+// The log line's words for a refused depth.
+std::string TooDeepText();
+
 // Parses text (comments allowed, for hand-written assets); logs and returns false when it is
-// not JSON.
+// not JSON or nests deeper than kMaxDepth.
 bool Parse(std::string_view text, nlohmann::json& out, std::string_view source);
 
 // Plain JSON: references are not written and not read.
@@ -434,12 +451,15 @@ bool FromSecretJson(std::string_view text, T& out, std::string_view source) {
 }
 
 // Reads the object member `member` of the JSON object in `text` into `out`. False, with
-// nothing logged but the reader's own warnings, when the text is not JSON, not an object, or
-// has no such member holding an object; `out` is then untouched.
+// nothing logged but the reader's own warnings (and a line for text nested too deep), when
+// the text is not JSON, not an object, or has no such member holding an object; `out` is
+// then untouched.
 template <class T>
 bool FromJsonMember(std::string_view text, std::string_view member, T& out,
                     std::string_view source) {
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json document;
+  if (json_io::ParseLimited(text, document) == json_io::ParseOutcome::TooDeep)
+    json_io::Warn(json_io::Trail(source), json_io::TooDeepText());
   if (!document.is_object()) return false;
   auto it = document.find(member);
   if (it == document.end() || !it->is_object()) return false;

@@ -98,6 +98,7 @@ void LocalAnalytics::StartFetch() {
   fetch_ = std::make_unique<WebRequest>(url);
   fetch_->SetRequestHeader("Accept", "application/json");
   fetch_->SetTimeout(settings_.remoteConfigTimeout);
+  fetch_->SetMaxBodyBytes(kMaxRemoteValuesBytes);
   fetch_->Send();
   Log::Info(std::string(kLogPrefix) + "fetching remote values from " + url);
 }
@@ -133,30 +134,18 @@ void LocalAnalytics::CheckRemoteFile(bool force) {
   if (!force && fileTimeNs_ && *fileTimeNs_ == time && fileSize_ == size) return;
   fileTimeNs_ = time;
   fileSize_ = size;
+  if (static_cast<std::uint64_t>(size) > kMaxRemoteValuesBytes) {
+    Log::Warning(std::string(kLogPrefix) + "remote values in " + path.string() + " are " +
+                 std::to_string(size) + " bytes, over the limit of " +
+                 std::to_string(kMaxRemoteValuesBytes) + "; keeping the values before");
+    return;
+  }
   std::string text;
   if (!ReadWhole(path, text)) {
     Log::Warning(std::string(kLogPrefix) + "could not read " + path.string());
     return;
   }
   ApplyRemoteText(WithoutByteOrderMark(std::move(text)), path.string());
-}
-
-bool LocalAnalytics::ParseRemoteValues(const std::string& text, nlohmann::ordered_json& values,
-                                       std::string& reason) {
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) {
-    reason = "not JSON";
-    return false;
-  }
-  if (!parsed.is_object()) {
-    reason = std::string("a JSON ") + parsed.type_name() + ", not an object";
-    return false;
-  }
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (auto& [key, value] : parsed.items())
-    out[key] = value.is_string() ? value.get<std::string>() : value.dump();
-  values = std::move(out);
-  return true;
 }
 
 bool LocalAnalytics::ApplyRemoteText(const std::string& text, const std::string& source) {

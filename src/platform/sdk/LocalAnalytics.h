@@ -40,6 +40,8 @@ class LocalAnalytics : public Analytics {
   static constexpr const char* kRemoteConfigFile = "analytics-remote-config.json";
   static constexpr const char* kSettingsFile = "analytics.json";
   static constexpr float kFileCheckSeconds = 1;
+  // Remote values are a few short texts; a larger file or body is refused unread.
+  static constexpr size_t kMaxRemoteValuesBytes = 1u << 20;
 
   struct Settings {
     std::string remoteConfigUrl;
@@ -85,7 +87,8 @@ class LocalAnalytics : public Analytics {
   bool fetching() const { return fetch_ != nullptr; }
 
   // Sets `values` from a remote-values text; false (with the reason) when it is not a JSON
-  // object. Each member becomes a text value.
+  // object, is over kMaxRemoteValuesBytes or nests deeper than json_io::kMaxDepth. Each
+  // member becomes a text value.
   static bool ParseRemoteValues(const std::string& text, nlohmann::ordered_json& values,
                                 std::string& reason);
 

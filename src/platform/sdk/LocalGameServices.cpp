@@ -1,6 +1,7 @@
 #include "platform/sdk/LocalGameServices.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,8 +43,25 @@ bool ReadFile(const fs::path& file, std::vector<std::uint8_t>& out, std::string&
     error = file.string() + ": " + std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = file.string() + ": not a plain file";
+    ::close(fd);
+    return false;
+  }
+  auto tooLarge = [&](std::uint64_t size) {
+    error = file.string() + ": " + std::to_string(size) + " bytes, over the limit of " +
+            std::to_string(LocalGameServices::kMaxSavedGameBytes);
+    out.clear();
+    ::close(fd);
+    return false;
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > LocalGameServices::kMaxSavedGameBytes)
+    return tooLarge(static_cast<std::uint64_t>(info.st_size));
   std::uint8_t buffer[8192];
   for (;;) {
+    // A file that grows while it is read stops at the limit too.
+    if (out.size() > LocalGameServices::kMaxSavedGameBytes) return tooLarge(out.size());
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -12,7 +12,8 @@
 // A commit writes the file aside and renames it over the old one (AtomicFile.h): the saved
 // game is the last one committed by any install, whole ("most recently saved wins"). A read
 // returns what is on disk at the time of the read. Metadata is the file name and the file's
-// modification time; a commit's description and played time are not kept.
+// modification time; a commit's description and played time are not kept. A read of a file
+// over kMaxSavedGameBytes fails with only its size logged.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,9 @@ namespace ss {
 class LocalGameServices : public GameServices {
  public:
   static constexpr const char* kExtension = ".savedgame";
+  // The largest saved game a read returns, as the platform's own service allows; a larger
+  // file, or one that is not a plain file (a device, a pipe), fails the read unread.
+  static constexpr size_t kMaxSavedGameBytes = 3u << 20;
 
   struct Settings {
     std::string folder;  // empty: DefaultFolder()

@@ -1,5 +1,7 @@
 #include "platform/video/VideoDecoder.h"
 
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -59,6 +61,10 @@ struct VideoDecoder::Impl {
       error = "a frame without size";
       return false;
     }
+    if (std::string refusal = RefusalOfSize(w, h); !refusal.empty()) {
+      error = refusal;
+      return false;
+    }
     scale = sws_getCachedContext(scale, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scale) {
@@ -75,6 +81,13 @@ struct VideoDecoder::Impl {
   }
 };
 
+std::string VideoDecoder::RefusalOfSize(long long width, long long height) {
+  if (width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels) return {};
+  return "frames of " + std::to_string(width) + "x" + std::to_string(height) +
+         " are over the limit of " + std::to_string(kMaxSide) + " a side and " +
+         std::to_string(kMaxPixels) + " pixels";
+}
+
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
@@ -87,8 +100,23 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::s
     error = "can't open " + path + ": " + ErrorText(rc);
     return nullptr;
   }
-  if (int rc = avformat_find_stream_info(impl->format, nullptr); rc < 0) {
-    error = "can't read the streams of " + path + ": " + ErrorText(rc);
+  // The header's sizes are checked before the stream probe decodes a first frame of them.
+  for (unsigned i = 0; i < impl->format->nb_streams; ++i) {
+    const AVCodecParameters* p = impl->format->streams[i]->codecpar;
+    if (p->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    if (std::string refusal = RefusalOfSize(p->width, p->height); !refusal.empty()) {
+      error = path + ": " + refusal;
+      return nullptr;
+    }
+  }
+  // The probe's decoders refuse larger frames too (a size the header did not tell).
+  std::vector<AVDictionary*> probeOptions(impl->format->nb_streams, nullptr);
+  for (AVDictionary*& options : probeOptions)
+    av_dict_set_int(&options, "max_pixels", kMaxPixels, 0);
+  const int probed = avformat_find_stream_info(impl->format, probeOptions.data());
+  for (AVDictionary*& options : probeOptions) av_dict_free(&options);
+  if (probed < 0) {
+    error = "can't read the streams of " + path + ": " + ErrorText(probed);
     return nullptr;
   }
   const AVCodec* codec = nullptr;
@@ -97,12 +125,18 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::s
     error = path + " has no video stream";
     return nullptr;
   }
+  if (const AVCodecParameters* p = impl->format->streams[impl->stream]->codecpar;
+      !RefusalOfSize(p->width, p->height).empty()) {
+    error = path + ": " + RefusalOfSize(p->width, p->height);
+    return nullptr;
+  }
   impl->codec = avcodec_alloc_context3(codec);
   if (!impl->codec || avcodec_parameters_to_context(
                           impl->codec, impl->format->streams[impl->stream]->codecpar) < 0) {
     error = "can't set up the decoder for " + path;
     return nullptr;
   }
+  impl->codec->max_pixels = kMaxPixels;
   if (int rc = avcodec_open2(impl->codec, codec, nullptr); rc < 0) {
     error = "can't open the decoder for " + path + ": " + ErrorText(rc);
     return nullptr;

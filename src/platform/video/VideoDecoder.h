@@ -12,6 +12,14 @@ class VideoDecoder {
  public:
   enum class Step { Frame, End, Error };
 
+  // A promotion video is a phone-screen clip: a file that declares frames wider or taller
+  // than kMaxSide, or of more than kMaxPixels, is refused before any frame is made, and so is
+  // a frame of that size met later (a decoded frame takes 4 bytes a pixel).
+  static constexpr int kMaxSide = 4096;
+  static constexpr long long kMaxPixels = 1920LL * 1920;
+  // Why a frame of this size is refused; empty when it is accepted.
+  static std::string RefusalOfSize(long long width, long long height);
+
   // Null with `error` set when the file is not a decodable video.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string& error);
   ~VideoDecoder();

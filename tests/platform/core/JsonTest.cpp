@@ -324,6 +324,67 @@ TEST_F(JsonTest, MalformedTextReturnsFalseAndLeavesTheRecordAlone) {
   EXPECT_EQ(s.text, "ok");
 }
 
+std::string Nested(int depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "1") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// A remote text of 60,000 nested brackets once overflowed the stack; every parse of text now
+// stops at the depth limit.
+TEST_F(JsonTest, TextNestedPastTheLimitIsRefusedAndTheLimitItselfIsRead) {
+  runtime();
+  using json_io::ParseOutcome;
+  const int limit = json_io::kMaxDepth;
+  struct Case {
+    std::string text;
+    ParseOutcome outcome;
+  };
+  const Case cases[] = {
+      {Nested(limit, "[", "]"), ParseOutcome::Read},
+      {Nested(limit + 1, "[", "]"), ParseOutcome::TooDeep},
+      {Nested(limit - 1, R"({"a":)", "}", "[]"), ParseOutcome::Read},
+      {Nested(limit, R"({"a":)", "}", "[]"), ParseOutcome::TooDeep},
+      {Nested(30000, "[{\"k\":", "}]"), ParseOutcome::TooDeep},
+      {Nested(60000, "[", "]", ""), ParseOutcome::TooDeep},  // not even closed right
+      // Brackets inside texts are no nesting.
+      {"[\"" + std::string(5000, '[') + "\"]", ParseOutcome::Read},
+      {Nested(3, "[", "]", "oops"), ParseOutcome::NotJson},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40) + " (" + std::to_string(c.text.size()) + " bytes)");
+    nlohmann::json plain = "before";
+    nlohmann::ordered_json ordered = "before";
+    EXPECT_EQ(json_io::ParseLimited(c.text, plain), c.outcome);
+    EXPECT_EQ(json_io::ParseLimited(c.text, ordered), c.outcome);
+    if (c.outcome != ParseOutcome::Read) {
+      EXPECT_EQ(plain, "before") << "a refused text leaves the value alone";
+      EXPECT_EQ(ordered, "before");
+    } else {
+      EXPECT_EQ(plain.dump(), nlohmann::json::parse(c.text).dump());
+    }
+  }
+}
+
+TEST_F(JsonTest, ARecordReadFromTextTooDeepIsRefusedWithALogLine) {
+  runtime();
+  Sample s;
+  s.text = "kept";
+  const std::string deep = R"({"text": "new", "list": )" + Nested(60000, "[", "]") + "}";
+  EXPECT_FALSE(FromJson(deep, s, "Remote text"));
+  EXPECT_EQ(s.text, "kept");
+  EXPECT_TRUE(log_.Contains("Remote text " + json_io::TooDeepText(), LogLevel::Warning));
+  EXPECT_FALSE(
+      FromJsonMember("{\"obj\": " + Nested(60000, R"({"a":)", "}") + "}", "obj", s, "Cloud text"));
+  EXPECT_TRUE(log_.Contains("Cloud text " + json_io::TooDeepText(), LogLevel::Warning));
+  // Within the limit both read as before.
+  EXPECT_TRUE(FromJson(R"({"text": "new", "list": [3]})", s));
+  EXPECT_EQ(s.text, "new");
+}
+
 TEST_F(JsonTest, TextThatIsNotUtf8IsWrittenWithoutThrowing) {
   Inner bad;
   bad.label =

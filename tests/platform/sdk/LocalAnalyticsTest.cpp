@@ -13,6 +13,7 @@
 
 #include "TestRuntime.h"
 #include "platform/core/App.h"
+#include "platform/core/Json.h"
 #include "platform/net/LocalHttpServer.h"
 
 namespace ss::test {
@@ -278,6 +279,17 @@ TEST_F(LocalAnalyticsTest, RemoteTextsBecomeTextValuesOrAreRefused) {
       {R"("text")", false, "a JSON string, not an object"},
       {"group=2", false, "not JSON"},
       {"", false, "not JSON"},
+      // The nesting that once overflowed the stack when its value was written out.
+      {R"({"group": )" + std::string(60000, '[') + std::string(60000, ']') + "}", false,
+       "nested deeper than " + std::to_string(json_io::kMaxDepth) + " levels"},
+      {R"({"a": )" + std::string(json_io::kMaxDepth - 1, '[') +
+           std::string(json_io::kMaxDepth - 1, ']') + "}",
+       true,
+       R"({"a":")" + std::string(json_io::kMaxDepth - 1, '[') +
+           std::string(json_io::kMaxDepth - 1, ']') + R"("})"},
+      {R"({"a": ")" + std::string(LocalAnalytics::kMaxRemoteValuesBytes, 'x') + R"("})", false,
+       std::to_string(LocalAnalytics::kMaxRemoteValuesBytes + 9) + " bytes, over the limit of " +
+           std::to_string(LocalAnalytics::kMaxRemoteValuesBytes)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -291,6 +303,38 @@ TEST_F(LocalAnalyticsTest, RemoteTextsBecomeTextValuesOrAreRefused) {
       EXPECT_EQ(values.dump(), R"({"kept":"1"})");
     }
   }
+}
+
+// The fixture that crashed every start: a values file of 60,000 nested brackets (120 KB).
+TEST_F(LocalAnalyticsTest, AValuesFileNestedTooDeepOrTooLargeIsRefusedAndTheGameGoesOn) {
+  fs::path path = DataDir() / LocalAnalytics::kRemoteConfigFile;
+  WriteFile(path, std::string(60000, '[') + std::string(60000, ']'));
+  auto& sdk = Make();
+  Listen(sdk);
+  sdk.Initialize();
+  RunFrames(1);
+  EXPECT_FALSE(sdk.IsRemoteConfigsReady());
+  EXPECT_EQ(notified_, 0);
+  EXPECT_TRUE(log_.Contains("nested deeper than " + std::to_string(json_io::kMaxDepth) +
+                                " levels; keeping the values before",
+                            LogLevel::Warning));
+
+  WriteFile(path, R"({"group": 2})");
+  Touch(path);
+  RunFrames(1, 1.0f);
+  ASSERT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "2");
+
+  // A file far over the limit (sparse, so it costs no disk) is not read at all.
+  const auto large = static_cast<std::uintmax_t>(LocalAnalytics::kMaxRemoteValuesBytes) * 1024;
+  fs::resize_file(path, large);
+  Touch(path);
+  RunFrames(1, 1.0f);
+  EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "2");
+  EXPECT_EQ(notified_, 1);
+  EXPECT_TRUE(log_.Contains(std::to_string(large) + " bytes, over the limit of " +
+                                std::to_string(LocalAnalytics::kMaxRemoteValuesBytes) +
+                                "; keeping the values before",
+                            LogLevel::Warning));
 }
 
 TEST_F(LocalAnalyticsTest, TheSettingsFileIsWrittenWithItsDefaultsAndABrokenOneIsLogged) {
@@ -341,6 +385,11 @@ void Routes(httplib::Server& s, LocalHttpServer&) {
   s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
     res.set_content(R"({"group": "9"})", "application/json");
+  });
+  s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        R"({"group": ")" + std::string(LocalAnalytics::kMaxRemoteValuesBytes, '9') + R"("})",
+        "application/json");
   });
 }
 
@@ -395,6 +444,18 @@ TEST_F(LocalAnalyticsFetchTest, ARefusedConnectionFallsBackToTheFile) {
   ASSERT_TRUE(StepUntil(
       runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
   EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "3");
+}
+
+TEST_F(LocalAnalyticsFetchTest, ABodyOverTheLimitIsRefusedAndTheFileServes) {
+  WriteFile(DataDir() / LocalAnalytics::kRemoteConfigFile, R"({"group": 1})");
+  auto& sdk = Make({server_.Url("/huge"), 5});
+  sdk.Initialize();
+  ASSERT_TRUE(StepUntil(
+      runtime(), [&] { return sdk.IsRemoteConfigsReady(); }, 0.0f));
+  EXPECT_EQ(sdk.GetRemoteConfigsValueAsString("group", ""), "1");
+  EXPECT_TRUE(log_.Contains("Response body larger than " +
+                                std::to_string(LocalAnalytics::kMaxRemoteValuesBytes) + " bytes",
+                            LogLevel::Warning));
 }
 
 }  // namespace

@@ -139,6 +139,35 @@ TEST_F(LocalGameServicesTest, RequestsNeedAnOpenedSavedGameAndSavedGamesOn) {
   EXPECT_TRUE(log_.Contains("saved games are not enabled", LogLevel::Warning));
 }
 
+// A saved game of 400 MB, or one that is /dev/zero, once held the loading popup for ever and
+// went whole into the log: the read now fails at once, and only the size is logged.
+TEST_F(LocalGameServicesTest, AReadOfAHugeOrEndlessSavedGameFailsAtOnceLoggingOnlyItsSize) {
+  Install install(shared, "alice");
+  install.SignIn();
+  auto metadata = install.Open("Profile.Data");
+  ASSERT_EQ(install.Commit(metadata, "{\"obj\":1}"), Status::Success);
+  const fs::path file = install.services.PathOf("Profile.Data");
+
+  const std::uintmax_t huge = 400ull << 20;
+  fs::resize_file(file, huge);  // sparse, and its first bytes are the record's
+  EXPECT_EQ(install.Read(metadata, Status::InternalError), "");
+  EXPECT_TRUE(log_.Contains(std::to_string(huge) + " bytes, over the limit of " +
+                                std::to_string(LocalGameServices::kMaxSavedGameBytes),
+                            LogLevel::Error));
+  EXPECT_FALSE(log_.Contains("{\"obj\":1}"));
+
+  fs::remove(file);
+  fs::create_symlink("/dev/zero", file);
+  EXPECT_EQ(install.Read(metadata, Status::InternalError), "");
+  EXPECT_TRUE(log_.Contains("not a plain file", LogLevel::Error));
+
+  // At the limit a saved game still reads whole.
+  fs::remove(file);
+  const std::string full(LocalGameServices::kMaxSavedGameBytes, 'x');
+  ASSERT_EQ(install.Commit(metadata, full), Status::Success);
+  EXPECT_EQ(install.Read(metadata).size(), full.size());
+}
+
 TEST_F(LocalGameServicesTest, ACommitThatCannotBeWrittenFailsAndKeepsTheRecord) {
   Install install(shared, "alice");
   install.SignIn();

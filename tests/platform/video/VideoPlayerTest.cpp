@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/video/TestVideo.h"
+#include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoTexture.h"
 
 namespace ss::test {
@@ -28,6 +29,17 @@ class VideoPlayerTest : public RuntimeTest {
     std::string error;
     EXPECT_TRUE(WriteTestVideo(path, frames, fps, 32, 24, error)) << error;
     return path.string();
+  }
+
+  // Writes the file, plays it from the start and lets a second of frames run.
+  void PlayFile(const std::string& name, const std::string& bytes) {
+    const auto path = dir_.path() / name;
+    WriteFile(path, bytes);
+    errors.clear();
+    prepared = 0;
+    player->url = path.string();
+    player->Play();
+    RunFrames(20, 0.05f);
   }
 
   Ref<VideoPlayer> player;
@@ -98,13 +110,7 @@ TEST_F(VideoPlayerTest, FilesThatAreNotVideosReportAnError) {
                                    {"truncated", whole.substr(0, whole.size() / 2)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir_.path() / (c.name + ".mp4");
-    WriteFile(path, c.bytes);
-    errors.clear();
-    prepared = 0;
-    player->url = path.string();
-    player->Play();
-    RunFrames(20, 0.05f);
+    PlayFile(c.name + ".mp4", c.bytes);
     EXPECT_EQ(prepared, 0);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(player->isPlaying());
@@ -116,6 +122,51 @@ TEST_F(VideoPlayerTest, FilesThatAreNotVideosReportAnError) {
   player->url = "http://127.0.0.1:1/clip.mp4";
   player->Play();
   EXPECT_EQ(errors.size(), 2u);
+}
+
+// A GIF of a few bytes whose header declares a picture of width by height pixels: one image
+// of that size with a scrap of picture data.
+std::string GifDeclaring(int width, int height) {
+  auto le16 = [](int v) {
+    return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+  };
+  std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x00\x00\x00", 3);
+  gif += std::string("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);  // 0.1 s a frame
+  gif += "\x2c" + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\x00", 1);
+  gif += std::string("\x02\x02\x4c\x01\x00\x3b", 6);
+  return gif;
+}
+
+// A 35-byte GIF declaring 16000x16000 once took 3 GB and stalled the frames.
+TEST_F(VideoPlayerTest, AVideoDeclaringFramesOverTheLimitIsRefusedBeforeAnyFrameIsMade) {
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{16000, 16000}, Case{VideoDecoder::kMaxSide + 1, 16}, Case{16, 60000},
+                 Case{1921, 1921}}) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(name);
+    PlayFile(name + ".gif", GifDeclaring(c.width, c.height));
+    EXPECT_EQ(prepared, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("frames of " + name + " are over the limit"), std::string::npos)
+        << errors[0];
+    EXPECT_FALSE(player->isPlaying());
+  }
+}
+
+TEST(VideoFrameLimits, RefuseASideOrAPixelCountOverTheLimit) {
+  struct Case {
+    long long width, height;
+    bool refused;
+  };
+  const long long side = VideoDecoder::kMaxSide;
+  for (Case c : {Case{1080, 1920, false}, Case{1920, 1920, false}, Case{side, 900, false},
+                 Case{side + 1, 1, true}, Case{1, side + 1, true}, Case{1921, 1920, true},
+                 Case{16000, 16000, true}}) {
+    EXPECT_EQ(!VideoDecoder::RefusalOfSize(c.width, c.height).empty(), c.refused)
+        << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace
