@@ -33,14 +33,17 @@
 #include <thread>
 #include <utility>
 
+#include "BuildInfo.h"
 #include "DemoRun.h"
 #include "ScriptRunner.h"
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
 #include "platform/core/App.h"
+#include "platform/core/CrashReport.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
@@ -168,6 +171,8 @@ int main(int argc, char** argv) {
 
   CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
                "springshot"};
+  cli.set_version_flag("--version", std::string("springshot ") + ss::App::version() + " (commit " +
+                                        ss::BuildCommit() + ")");
   cli.add_flag("--headless", headless, "Run without a window (tests, autoplay)");
   cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(0, INT_MAX));
   cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
@@ -251,6 +256,7 @@ int main(int argc, char** argv) {
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);
+  ss::crash::Install(options.cacheDir, options.cacheDir + "/springshot.log");
 
   std::optional<ss::ScriptRunner> runner;
   if (!scriptPath.empty()) {
@@ -265,8 +271,9 @@ int main(int argc, char** argv) {
   std::string reason;
   {
     ss::Runtime runtime(options);
-    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
-                  "; cache " + options.cacheDir);
+    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + " (commit " +
+                  ss::BuildCommit() + "); data " + options.dataDir + "; cache " + options.cacheDir +
+                  "; assets " + runtime.resources().root().parent_path().string());
     ss::WindowSystem* window = nullptr;
     if (!options.headless || !screenshot.empty()) {
       ss::WindowConfig config;

@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -11,9 +12,19 @@
 
 #include "platform/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a block while it parses its configuration (once a process, inside the
+// library); the leak checker of the sanitizer builds is told to leave that library out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace ss {
 
 namespace {
+// The interface's family, found through fontconfig (the package depends on it).
+constexpr const char* kFamily = "DejaVu Sans";
 // Proportions of DejaVu Sans, for when no face can be loaded.
 constexpr float kFallbackAdvance = 0.55f;
 constexpr float kFallbackLineHeight = 1.164f;
@@ -51,23 +62,36 @@ Font::Font(std::string path) : impl_(std::make_unique<Impl>()), path_(std::move(
 Font::~Font() = default;
 
 std::string Font::PathFor(FontStyle style) {
-  std::string regular = SPRINGSHOT_FONT;
-  const char* suffix = nullptr;
-  switch (style) {
-    case FontStyle::Normal:
-      return regular;
-    case FontStyle::Bold:
-      suffix = "-Bold";
-      break;
-    case FontStyle::Italic:
-      suffix = "-Oblique";
-      break;
-    case FontStyle::BoldAndItalic:
-      suffix = "-BoldOblique";
-      break;
+  // Looked up once per face: fontconfig reads its caches on the first query.
+  static std::mutex mutex;
+  static std::map<FontStyle, std::string> found;
+  std::lock_guard lock(mutex);
+  auto [it, added] = found.try_emplace(style);
+  if (!added) return it->second;
+  const bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+  const bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    it->second = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::string(reinterpret_cast<const char*>(family)) != kFamily && !bold && !italic)
+      Log::Warning(std::string(kFamily) + " is not installed; the interface uses " +
+                   reinterpret_cast<const char*>(family) + " (" + it->second + ")");
+  } else {
+    Log::Error(std::string("No font found for ") + kFamily + " (fontconfig has none)");
   }
-  std::filesystem::path p(regular);
-  return (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return it->second;
 }
 
 Font& Font::Get(FontStyle style) {

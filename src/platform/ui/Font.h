@@ -1,7 +1,8 @@
-// The interface font: DejaVu Sans (the build's SPRINGSHOT_FONT) and its bold and oblique
-// faces next to it. Measuring works headless; glyph advances are cached per face, in font
-// units, so every size shares one cache. When a face cannot be loaded, the regular face is
-// used, and when none can, text is measured with fixed proportions of the font size.
+// The interface font: DejaVu Sans and its bold and oblique faces, found through fontconfig
+// (another family when DejaVu is not installed, logged). Measuring works headless; glyph
+// advances are cached per face, in font units, so every size shares one cache. When a face cannot
+// be loaded, the regular face is used, and when none can, text is measured with fixed proportions
+// of the font size.
 #pragma once
 
 #include <cstdint>

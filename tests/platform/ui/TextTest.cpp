@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "UiTestSupport.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
@@ -28,6 +30,20 @@ TEST_F(UiTextTest, TheBuildFontLoadsWithoutAWindow) {
   EXPECT_TRUE(Font::Get().loaded()) << Font::Get().path();
   EXPECT_GT(Font::Get().Advance(U'W', 40), Font::Get().Advance(U'i', 40));
   EXPECT_NEAR(Font::Get().Advance(U'a', 80), 2 * Font::Get().Advance(U'a', 40), 1e-3f);
+}
+
+// fontconfig gives each style its own DejaVu face (the weight and slant are asked for).
+TEST_F(UiTextTest, EachStyleIsItsOwnDejaVuFaceFoundThroughFontconfig) {
+  const std::pair<FontStyle, const char*> faces[] = {
+      {FontStyle::Normal, "DejaVuSans.ttf"},
+      {FontStyle::Bold, "DejaVuSans-Bold.ttf"},
+      {FontStyle::Italic, "DejaVuSans-Oblique.ttf"},
+      {FontStyle::BoldAndItalic, "DejaVuSans-BoldOblique.ttf"}};
+  for (auto [style, file] : faces) {
+    const std::filesystem::path path = Font::PathFor(style);
+    EXPECT_EQ(path.filename(), file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+  }
 }
 
 TEST_F(UiTextTest, AMissingFontFileStillMeasuresByProportions) {
