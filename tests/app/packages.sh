@@ -25,7 +25,7 @@ if tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' |
   fail "the .deb depends on a build tool or a -dev package"
 fi
 grep -q 'libsdl2' "$dir/depends.log" || fail "the .deb does not depend on SDL's library"
-lintian --fail-on error --no-tag-display-limit "$deb" >"$dir/lintian.log" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$dir/lintian.log" 2>&1 ||
   fail "lintian reports errors"
 
 # play EXECUTABLE ASSETS NAME: 60 headless frames with a screenshot, the assets beside it.
