@@ -5,7 +5,8 @@
 //
 // Exit code 1: another copy of the game runs with this data folder (it holds the lock on it).
 // Exit code 2: nothing was played because of the command line: a data or cache folder that
-// cannot be made or written, or a script that cannot be read or has lines it does not know.
+// cannot be made or written, a script that cannot be read or has lines it does not know, or no
+// assets (none beside the executable and no --assets-dir).
 //
 // The log goes to stderr and to springshot.log in the cache folder (the previous run's log is
 // kept as springshot.prev.log). With a display the game opens its window; without one, or
@@ -253,6 +254,13 @@ int main(int argc, char** argv) {
   options.seed = seed;
   options.headless = headless || !display;
   if (!CheckFolders(options)) return 2;
+  if (options.assetsDir.empty() && ss::App::DefaultAssetsPath().empty()) {
+    std::fprintf(stderr,
+                 "springshot: the game's assets are not beside the executable (%s/../share/"
+                 "springshot); give them with --assets-dir DIR\n",
+                 ss::App::ExecutableFolder().c_str());
+    return 2;
+  }
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);

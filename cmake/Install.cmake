@@ -8,6 +8,7 @@
 #   share/icons/hicolor/{scalable,NxN}/apps/com.pimgames.springshot.{svg,png}
 #   share/metainfo/com.pimgames.springshot.metainfo.xml
 #   share/doc/springshot/{copyright,changelog.gz}
+#   share/man/man6/springshot.6.gz
 # and the executable finds its assets as ../share/springshot from its own folder, so the tree
 # runs from any prefix and from wherever the archive is unpacked.
 include(GNUInstallDirs)
@@ -76,7 +77,14 @@ add_custom_command(OUTPUT "${SPRINGSHOT_CHANGELOG_GZ}"
           -c > "${SPRINGSHOT_CHANGELOG_GZ}"
   DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog.in"
   VERBATIM)
-add_custom_target(springshot_desktop_files ALL DEPENDS ${icon_pngs} "${SPRINGSHOT_CHANGELOG_GZ}")
+set(SPRINGSHOT_MAN_GZ "${CMAKE_BINARY_DIR}/packaging/springshot.6.gz")
+add_custom_command(OUTPUT "${SPRINGSHOT_MAN_GZ}"
+  COMMAND ${SPRINGSHOT_GZIP} -9nf "${CMAKE_SOURCE_DIR}/packaging/springshot.6"
+          -c > "${SPRINGSHOT_MAN_GZ}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/springshot.6"
+  VERBATIM)
+add_custom_target(springshot_desktop_files ALL
+  DEPENDS ${icon_pngs} "${SPRINGSHOT_CHANGELOG_GZ}" "${SPRINGSHOT_MAN_GZ}")
 add_dependencies(springshot springshot_desktop_files)
 
 install(TARGETS springshot RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -92,6 +100,7 @@ install(FILES "${CMAKE_BINARY_DIR}/packaging/${SPRINGSHOT_APP_ID}.metainfo.xml"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${SPRINGSHOT_CHANGELOG_GZ}"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/springshot")
+install(FILES "${SPRINGSHOT_MAN_GZ}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # Packages: a .deb depending on the run-time libraries the executable links (found by
 # dpkg-shlibdeps) plus what it opens at run time, and a .tar.gz of the same tree.

@@ -2,8 +2,8 @@
 # `cmake --install` into a temporary prefix, which is then moved: the installed game finds its
 # assets beside itself (nothing of the source tree goes with it), plays 60 frames headless and
 # writes a screenshot; the desktop entry and the store listing pass their validators; every
-# icon size is there; neither the installed nor the built executable holds a path of the
-# source or build tree.
+# icon size is there; the executable alone, without its assets, says so and exits 2; neither
+# the installed nor the built executable holds a path of the source or build tree.
 #   installed_game.sh BUILD_DIR SOURCE_DIR BUILT_EXECUTABLE
 set -euo pipefail
 build="$1"
@@ -28,7 +28,7 @@ prefix="$dir/moved"
 for file in bin/springshot share/springshot/Resources/Configs/ResourceEx.json \
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$id.svg" share/doc/springshot/copyright \
-  share/doc/springshot/changelog.gz; do
+  share/doc/springshot/changelog.gz share/man/man6/springshot.6.gz; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 [ ! -e "$prefix/bin/springshot-assets.txt" ] || fail "the build tree's assets pointer was installed"
@@ -55,6 +55,16 @@ if grep -q '^\[error\]' "$dir/run.log"; then fail "errors in the installed game'
 [ "$(head -c 8 "$dir/menu.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
   fail "menu.png is not a PNG"
 [ "$(stat -c %s "$dir/menu.png")" -gt 2000 ] || fail "menu.png is too small to hold the menu"
+
+# The executable alone, without the assets beside it, says so and plays nothing.
+mkdir "$dir/alone"
+cp "$prefix/bin/springshot" "$dir/alone/"
+status=0
+"$dir/alone/springshot" --headless --loopback-only --frames 5 --data-dir "$dir/data2" \
+  --cache-dir "$dir/cache2" >"$dir/alone.log" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "exit $status without assets (expected 2)"
+grep -qF "the game's assets are not beside the executable" "$dir/alone.log" ||
+  fail "no clear message without assets"
 
 for exe in "$prefix/bin/springshot" "$built"; do
   if strings -a "$exe" | grep -F -e "$source" -e "$(cd "$build" && pwd)" >"$dir/paths.log"; then

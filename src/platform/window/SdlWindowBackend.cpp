@@ -27,9 +27,9 @@ void SetApplicationId() {
 
 }  // namespace
 
-std::string WindowIconFile() {
+std::string WindowIconFileBeside(const std::string& exeFolder) {
   namespace fs = std::filesystem;
-  const fs::path folder = App::ExecutableFolder();
+  const fs::path folder = exeFolder;
   const std::string png = App::identifier() + ".png";
   std::error_code ec;
   for (const fs::path& theme :
@@ -144,7 +144,8 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
-  if (!config.hidden) SetWindowIcon(s.window, config.icon.value_or(WindowIconFile()));
+  if (!config.hidden)
+    SetWindowIcon(s.window, config.icon.value_or(WindowIconFileBeside(App::ExecutableFolder())));
   s.context = SDL_GL_CreateContext(s.window);
   if (!s.context) {
     error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();

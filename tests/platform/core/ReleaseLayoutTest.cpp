@@ -1,4 +1,5 @@
-// Where the game finds its assets beside the executable, and the log's timestamps.
+// What the game finds beside its executable (the assets, the window's icon), and the log's
+// timestamps.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "TestRuntime.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
+#include "platform/window/SdlWindowBackend.h"
 
 namespace ss::test {
 namespace {
@@ -78,6 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "holds no Resources folder"},
         AssetsCase{
             "share/springshot without Resources is no install", {"share/springshot"}, "", ""}));
+
+TEST(WindowIcon, TheInstalledThemeThenTheBuildTreesIcons) {
+  const std::string png = "128x128/apps/com.pimgames.springshot.png";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    const char* expected;
+  } cases[] = {
+      {"installed", {"share/icons/hicolor/" + png}, "share/icons/hicolor/"},
+      {"build tree", {"bin/icons/hicolor/" + png}, "bin/icons/hicolor/"},
+      {"both: the installed one",
+       {"share/icons/hicolor/" + png, "bin/icons/hicolor/" + png},
+       "share/icons/hicolor/"},
+      {"another size only", {"share/icons/hicolor/64x64/apps/com.pimgames.springshot.png"}, ""},
+      {"none", {}, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "bin");
+    for (const std::string& file : c.files) WriteFile(dir.path() / file, "png");
+    const std::string found = WindowIconFileBeside((dir.path() / "bin").string());
+    if (*c.expected) {
+      EXPECT_EQ(found, (dir.path() / c.expected / png).string()) << c.what;
+    } else {
+      EXPECT_EQ(found, "") << c.what;
+    }
+  }
+}
 
 TEST(RunningExecutable, TheTestBinaryFindsTheSourceTreesAssets) {
   EXPECT_FALSE(App::ExecutableFolder().empty());

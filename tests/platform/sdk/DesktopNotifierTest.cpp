@@ -95,6 +95,29 @@ TEST_F(DesktopNotificationsTest, ARefusalIsLoggedAndTheNotificationStaysShownInT
   EXPECT_TRUE(service.entries()[0].shown) << "not shown again on every check";
 }
 
+// The service a Runtime makes for itself: a game with a window asks the session bus for a
+// notification service (here a bus that is not there: the log alone), a headless one does not.
+TEST_F(DesktopNotificationsTest, OnlyAWindowedGameLooksForADesktopNotificationService) {
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = old ? old : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_.path() / "no-bus").string()).c_str(), 1);
+  for (bool headless : {true, false}) {
+    RuntimeOptions options = DefaultOptions();
+    options.headless = headless;
+    Start(options);
+    LogCapture log;
+    auto* local = dynamic_cast<LocalNotificationService*>(&NotificationService::Get());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->desktop(), nullptr);
+    EXPECT_EQ(log.Contains("no desktop notification service; shown in the log only"), !headless)
+        << (headless ? "headless" : "windowed");
+  }
+  if (old)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 // A session bus of the test's own: dbus-daemon with no service files (nothing is started on
 // demand) listening on a socket in a temporary folder.
 class PrivateBus {
