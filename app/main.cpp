@@ -7,7 +7,8 @@
 // Exit code 1: another copy of the game runs with this data folder (it holds the lock on it).
 // Exit code 2: nothing was played because of the command line: an option it cannot read, a
 // data or cache folder that cannot be made or written, an empty folder option, a demo level
-// that is not in the campaign, or a script that cannot be read or has lines it does not know.
+// that is not in the campaign, a script that cannot be read or has lines it does not know, or
+// no assets (none beside the executable and no --assets-dir).
 // Exit code 1 also ends a script whose wait-for gave up (after a normal quit).
 // Exit code 3: the run quit normally, but something the game stores could not be written (a
 // full disk, say); the log names it, and the game said so on screen when it first happened.
@@ -41,15 +42,18 @@
 #include <thread>
 #include <utility>
 
+#include "BuildInfo.h"
 #include "DemoRun.h"
 #include "ScriptRunner.h"
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/CrashReport.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SaveHealth.h"
 #include "platform/net/WebRequest.h"
@@ -196,6 +200,8 @@ int main(int argc, char** argv) {
 
   CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
                "springshot"};
+  cli.set_version_flag("--version", std::string("springshot ") + ss::App::version() + " (commit " +
+                                        ss::BuildCommit() + ")");
   cli.add_flag("--headless", headless, "Run without a window (tests, autoplay)");
   cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(0, INT_MAX));
   cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
@@ -290,9 +296,17 @@ int main(int argc, char** argv) {
   options.seed = seed;
   options.headless = headless || !display;
   if (!CheckFolders(options)) return 2;
+  if (options.assetsDir.empty() && ss::App::DefaultAssetsPath().empty()) {
+    std::fprintf(stderr,
+                 "springshot: the game's assets are not beside the executable (%s/../share/"
+                 "springshot); give them with --assets-dir DIR\n",
+                 ss::App::ExecutableFolder().c_str());
+    return 2;
+  }
   auto dataLock = LockDataFolder(options.dataDir);
   if (!dataLock) return 1;
   OpenLogFile(options.cacheDir);
+  ss::crash::Install(options.cacheDir, options.cacheDir + "/springshot.log");
   // A kill in the middle of a save leaves its aside file behind; the lock says no other copy
   // writes here now, and a file of a process still running is kept anyway.
   for (const std::string& folder : {options.dataDir, options.cacheDir})
@@ -312,8 +326,9 @@ int main(int argc, char** argv) {
   std::string reason;
   {
     ss::Runtime runtime(options);
-    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + "; data " + options.dataDir +
-                  "; cache " + options.cacheDir);
+    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + " (commit " +
+                  ss::BuildCommit() + "); data " + options.dataDir + "; cache " + options.cacheDir +
+                  "; assets " + runtime.resources().root().parent_path().string());
     ss::WindowSystem* window = nullptr;
     if (!options.headless || !screenshot.empty()) {
       ss::WindowConfig config;

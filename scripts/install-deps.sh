@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests build against, only those missing.
+# Installs the Debian packages that are missing: with no argument those that building and
+# running the game need (scripts/play.sh, scripts/package.sh); with --tests also the test
+# tools (scripts/test.sh).
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang ccache
+  build-essential cmake ninja-build pkg-config ccache git
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev libbullet-dev libglm-dev
-  libfmt-dev libfreetype-dev libfontconfig-dev fonts-comfortaa fonts-dejavu-core librsvg2-bin
-  libopenal-dev libsndfile1-dev libsdl2-dev
-  libepoxy-dev libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 mesa-utils
+  libfmt-dev libfreetype-dev libfontconfig-dev fonts-comfortaa fonts-dejavu-core libopenal-dev
+  libsndfile1-dev libsdl2-dev libepoxy-dev libstb-dev libavformat-dev libavcodec-dev
+  libswscale-dev libavutil-dev libcli11-dev libnotify-dev librsvg2-bin
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
 )
+if [ "${1:-}" = --tests ]; then
+  packages+=(
+    # unit tests and benchmarks, the fuzzing compiler
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev clang python3
+    # the window under a virtual display, a private session bus for desktop notifications
+    xvfb xauth mesa-utils dbus-daemon
+    # the desktop files' validators and the package checker
+    desktop-file-utils appstream lintian binutils
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

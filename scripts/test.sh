@@ -2,7 +2,7 @@
 # Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 # Every #include follows the README's module map (fails naming the file and line).
 python3 scripts/check_includes.py
 cmake --preset asan
@@ -13,6 +13,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target springshot springshot_bench
 # One job per core (the preset's own count is for running it by hand on a shared machine).
 ctest --preset asan --parallel "$(nproc)"
+# The packages from the optimised tree: the .deb (lintian, unpacked and played) and the
+# .tar.gz (unpacked elsewhere and played).
+bash scripts/package.sh build
+bash tests/app/packages.sh build/packages .
 # A short run of the storage fuzz target. libFuzzer needs clang, and the target has a small tree
 # of its own (engine core and storage only), so this costs well under a minute. New inputs go to
 # a copy of the seed corpus, never into the repository.

@@ -208,10 +208,8 @@ void GameManager::LateUpdate() {
 }
 
 void GameManager::Reset() {
-  std::string assets = Runtime::Get().options().assetsDir;
-  if (assets.empty()) assets = SPRINGSHOT_ASSETS_DIR;
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(assets) / "Resources" / prefabPath, ec);
+  std::filesystem::create_directories(Runtime::Get().resources().root() / prefabPath, ec);
 }
 
 }  // namespace ss

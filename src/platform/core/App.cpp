@@ -152,6 +152,45 @@ std::string App::ResolveCachePath(const RuntimeOptions& options) {
   return (fs::path(XdgFolder("XDG_CACHE_HOME", ".cache")) / "springshot").string();
 }
 
+std::string App::ExecutableFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string App::DefaultAssetsPath() {
+  static const std::string found = [] {
+    std::string folder = ExecutableFolder();
+    std::string assets = folder.empty() ? std::string() : FindAssetsBeside(folder);
+    if (assets.empty())
+      Log::Error("No game assets beside the executable in " + folder + " (no " +
+                 kAssetsPointerFile + ", no ../share/springshot); pass --assets-dir DIR");
+    return assets;
+  }();
+  return found;
+}
+
+std::string FindAssetsBeside(const std::string& exeFolder) {
+  std::error_code ec;
+  auto holdsResources = [&](const fs::path& dir) {
+    return !dir.empty() && fs::is_directory(dir / "Resources", ec);
+  };
+  const fs::path folder(exeFolder);
+  if (std::ifstream pointer(folder / kAssetsPointerFile); pointer) {
+    std::string line;
+    std::getline(pointer, line);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    fs::path named(line);
+    if (!line.empty() && named.is_relative()) named = (folder / named).lexically_normal();
+    if (holdsResources(named)) return named.string();
+    Log::Warning(std::string(kAssetsPointerFile) + " in " + exeFolder + " names \"" + line +
+                 "\", which holds no Resources folder");
+  }
+  fs::path installed = (folder / ".." / "share" / "springshot").lexically_normal();
+  if (holdsResources(installed)) return installed.string();
+  return {};
+}
+
 bool IsOpenableUrl(const std::string& url, std::string* reason) {
   auto refuse = [&](std::string why) {
     if (reason) *reason = std::move(why);

@@ -46,6 +46,11 @@ class App {
   // goes into the cache folder before the Runtime exists).
   static std::string ResolveDataPath(const RuntimeOptions& options);
   static std::string ResolveCachePath(const RuntimeOptions& options);
+  // The assets folder (the one holding Resources/) when no --assets-dir is given: found beside
+  // the executable (see FindAssetsBeside); empty when there is none.
+  static std::string DefaultAssetsPath();
+  // The folder of the running executable; empty when the system does not say.
+  static std::string ExecutableFolder();
 
   bool OpenUrl(const std::string& url);
   void SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
@@ -92,6 +97,13 @@ class App {
   std::optional<NetworkReachability> reachability_;
   std::string deviceId_;
 };
+
+// The assets that go with an executable in `exeFolder`: the folder named on the first line of
+// kAssetsPointerFile beside it (a build tree writes one, naming the source tree's assets), else
+// ../share/springshot (an install, a package or an unpacked archive). A candidate counts only
+// when it holds a Resources folder; empty when none does.
+inline constexpr const char* kAssetsPointerFile = "springshot-assets.txt";
+std::string FindAssetsBeside(const std::string& exeFolder);
 
 // Whether OpenURL lets this address through; `reason` says why not.
 bool IsOpenableUrl(const std::string& url, std::string* reason = nullptr);

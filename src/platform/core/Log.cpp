@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@ struct LogSink {
   std::vector<std::pair<int, Log::Handler>> handlers;
   int nextId = 1;
   FILE* file = nullptr;
+  std::atomic<int> fd{-1};
   bool toStderr = true;
 };
 
@@ -50,11 +53,13 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::string line(text);
   std::vector<Handler> handlers;
   {
+    const std::string stamp = Timestamp(std::chrono::system_clock::now());
     LogSink& sink = Sink();
     std::lock_guard lock(sink.mutex);
-    if (sink.toStderr) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+    if (sink.toStderr)
+      std::fprintf(stderr, "[%s] %s %s\n", LogLevelName(level), stamp.c_str(), line.c_str());
     if (sink.file) {
-      std::fprintf(sink.file, "[%s] %s\n", LogLevelName(level), line.c_str());
+      std::fprintf(sink.file, "[%s] %s %s\n", LogLevelName(level), stamp.c_str(), line.c_str());
       std::fflush(sink.file);
     }
     handlers.reserve(sink.handlers.size());
@@ -81,11 +86,31 @@ void Log::RemoveHandler(int id) {
 bool Log::OpenFile(const std::string& path) {
   LogSink& sink = Sink();
   std::lock_guard lock(sink.mutex);
+  sink.fd = -1;
   if (sink.file) std::fclose(sink.file);
   sink.file = nullptr;
   if (path.empty()) return true;
   sink.file = std::fopen(path.c_str(), "a");
+  if (sink.file) sink.fd = fileno(sink.file);
   return sink.file != nullptr;
+}
+
+int Log::FileDescriptor() {
+  return Sink().fd;
+}
+
+std::string Log::Timestamp(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto whole = floor<std::chrono::seconds>(time);
+  const std::time_t seconds = system_clock::to_time_t(whole);
+  const auto millis = duration_cast<milliseconds>(time - whole).count();
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(millis));
+  return text;
 }
 
 void Log::SetStderr(bool enabled) {

@@ -1,8 +1,10 @@
 // The engine log: three levels, fixed texts with values appended by the caller.
 // Handlers may be added and removed from any thread; every line goes to stderr and,
-// once a file is opened, to the log file too.
+// once a file is opened, to the log file too, as "[level] 2027-01-04 09:30:00.125 text" (local
+// time to the millisecond). Handlers get the text alone.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,10 @@ class Log {
   // Mirrors every line into this file (appending); an empty path closes it.
   static bool OpenFile(const std::string& path);
   static void SetStderr(bool enabled);
+  // The open log file's descriptor (-1 without one), for writing from a signal handler.
+  static int FileDescriptor();
+  // "2027-01-04 09:30:00.125" for a moment, in local time.
+  static std::string Timestamp(std::chrono::system_clock::time_point time);
 };
 
 }  // namespace ss

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/App.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 
@@ -113,7 +114,7 @@ class SharedTemplates {
 
 Resources::Resources(const RuntimeOptions& options) {
   fs::path assets =
-      options.assetsDir.empty() ? fs::path(SPRINGSHOT_ASSETS_DIR) : fs::path(options.assetsDir);
+      options.assetsDir.empty() ? fs::path(App::DefaultAssetsPath()) : fs::path(options.assetsDir);
   root_ = assets / "Resources";
   Prefab::ForgetExpansions();
 }

@@ -157,9 +157,17 @@ int LocalNotificationService::Post(const Notification& notification) {
   return entries_.back().id;
 }
 
+void LocalNotificationService::SetDesktop(std::unique_ptr<DesktopNotifier> desktop) {
+  desktop_ = std::move(desktop);
+  Log::Info(kLogPrefix +
+            (desktop_ ? "shown on the desktop through " + desktop_->name()
+                      : std::string("no desktop notification service; shown in the log only")));
+}
+
 void LocalNotificationService::CancelAll() {
   Log::Info(kLogPrefix + std::string("all cancelled (") + std::to_string(entries_.size()) +
             " withdrawn)");
+  if (desktop_) desktop_->CloseAll();
   if (entries_.empty()) return;
   entries_.clear();
   Save();
@@ -184,6 +192,10 @@ void LocalNotificationService::ShowDue() {
     changed = true;
     Log::Info(kLogPrefix + std::string("#") + std::to_string(entry.id) +
               " shown: " + Quoted(entry.title) + " " + Quoted(entry.text));
+    std::string error;
+    if (desktop_ && !desktop_->Show(entry.title, entry.text, error))
+      Log::Warning(kLogPrefix + std::string("#") + std::to_string(entry.id) +
+                   " could not be put on the desktop: " + error);
   }
   if (changed) Save();
 }

@@ -11,9 +11,10 @@
 // Fire times are UTC, to the second. Every scheduled notification is logged. While the game
 // runs the schedule is checked once a second of real time (and in the first frame): each
 // notification whose time has come is logged as shown and marked so in the file, where a
-// window can pick it up to draw it. A file that cannot be read as a schedule is logged, moved
-// aside to "notifications.damaged.json" (still there to be read), and a fresh schedule starts;
-// an entry whose fire time is not a time is logged and dropped.
+// window can pick it up to draw it; with a desktop notifier (SetDesktop) it is put on the
+// desktop too, and CancelAll closes the ones still there. A file that cannot be read as a schedule
+// is logged, moved aside to "notifications.damaged.json" (still there to be read), and a fresh
+// schedule starts; an entry whose fire time is not a time is logged and dropped.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/DesktopNotifier.h"
 #include "platform/sdk/NotificationService.h"
 
 namespace ss {
@@ -61,6 +63,9 @@ class LocalNotificationService : public NotificationService {
 
   void CancelAll() override;
   void Advance(float realSeconds) override;
+  // Shows due notifications on the desktop as well (none: in the log only).
+  void SetDesktop(std::unique_ptr<DesktopNotifier> desktop);
+  DesktopNotifier* desktop() const { return desktop_.get(); }
 
   const std::vector<Entry>& entries() const { return entries_; }
   const std::filesystem::path& path() const { return path_; }
@@ -80,6 +85,7 @@ class LocalNotificationService : public NotificationService {
 
   std::filesystem::path path_;
   Clock clock_;
+  std::unique_ptr<DesktopNotifier> desktop_;
   int nextId_ = 1;
   std::vector<Entry> entries_;
   bool checked_ = false;

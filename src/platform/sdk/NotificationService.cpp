@@ -11,8 +11,14 @@ namespace {
 
 using Slot = ServiceSlot<NotificationService>;
 
+// A game with a window also puts due notifications on the desktop when a notification
+// service answers on the session bus; headless runs (tests, autoplay) only log them.
 std::unique_ptr<NotificationService> MakeDefault() {
-  return std::make_unique<LocalNotificationService>(Runtime::Get().app().dataPath());
+  App& app = Runtime::Get().app();
+  auto service = std::make_unique<LocalNotificationService>(app.dataPath());
+  if (!app.headless())
+    service->SetDesktop(ConnectDesktopNotifier(App::productName(), App::identifier()));
+  return service;
 }
 
 }  // namespace

@@ -11,6 +11,14 @@
 
 #include "platform/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a block while it parses its configuration (once a process, inside the
+// library); the leak checker of the sanitizer builds is told to leave that library out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace ss {
 
 namespace {

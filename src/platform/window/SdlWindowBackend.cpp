@@ -4,15 +4,62 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/PngFile.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/GraphicsMemory.h"
 
 namespace ss {
+
+namespace {
+
+// The desktop matches the window to the game's desktop entry by this id (the X11 window class,
+// the Wayland app id). A value already in the environment is kept.
+void SetApplicationId() {
+  const std::string id = App::identifier();
+  setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, App::productName().c_str());
+}
+
+}  // namespace
+
+std::string WindowIconFileBeside(const std::string& exeFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = exeFolder;
+  const std::string png = App::identifier() + ".png";
+  std::error_code ec;
+  for (const fs::path& theme :
+       {folder / ".." / "share" / "icons" / "hicolor", folder / "icons" / "hicolor"}) {
+    fs::path file = theme / "128x128" / "apps" / png;
+    if (fs::is_regular_file(file, ec)) return file.lexically_normal().string();
+  }
+  return {};
+}
+
+namespace {
+
+void SetWindowIcon(SDL_Window* window, const std::string& file) {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (file.empty() || !png::Read(file, rgba, width, height)) {
+    Log::Info("The window has no icon (" + (file.empty() ? "none beside the executable" : file) +
+              ")");
+    return;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 struct SdlWindowBackend::Impl {
   SDL_Window* window = nullptr;
@@ -78,6 +125,7 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SetApplicationId();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("SDL cannot start its video: ") + SDL_GetError();
     return false;
@@ -98,6 +146,8 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
+  if (!config.hidden)
+    SetWindowIcon(s.window, config.icon.value_or(WindowIconFileBeside(App::ExecutableFolder())));
   s.context = SDL_GL_CreateContext(s.window);
   if (!s.context) {
     error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();

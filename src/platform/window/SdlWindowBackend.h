@@ -7,16 +7,24 @@
 //     mouse events SDL makes up for them), Escape and the mouse's back button as Back
 //   - game controllers: the south button taps the screen centre, the east button is Back
 //   - hidden windows (SDL's offscreen video driver when there is no display) for screenshots
+//   - the game's application id (App::identifier: the X11 window class, the Wayland app id)
+//     and, on screen, its icon (WindowIconFileBeside)
 //   - shadows unless the OpenGL is a software one (they would cost more than a tenth of a
 //     frame there) and the window is on screen
 // SDL and GL types stay inside the .cpp file.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/window/WindowBackend.h"
 
 namespace ss {
+
+// The window's icon for an executable in `exeFolder`: the 128 pixel PNG of the hicolor theme
+// beside it (installed: ../share/icons/hicolor; the build tree: icons/hicolor); empty when there
+// is none.
+std::string WindowIconFileBeside(const std::string& exeFolder);
 
 class SdlWindowBackend : public WindowBackend {
  public:

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct WindowConfig {
   WindowPlacement placement;
   bool hidden = false;  // off screen: screenshots without a display
   bool vsync = true;
+  std::optional<std::string> icon;  // a PNG for the window's icon; none: the game's own
 };
 
 class WindowBackend {

@@ -1,7 +1,8 @@
 // The real window backend. Without a desktop: SDL's offscreen driver (Mesa through EGL) takes
 // the events SDL would get from one, and draws. Under Xvfb (started here, on a free display):
-// the shipped main menu drawn through X11, checked pixel by pixel. Tests that need a program
-// that is not installed are skipped, saying which.
+// the shipped main menu drawn through X11, checked pixel by pixel, on a window that carries the
+// game's X11 class and the icon it was given. Tests that need a program that is not installed
+// are skipped, saying which.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,12 +20,22 @@
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
 #include "platform/core/App.h"
+#include "platform/core/PngFile.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
+
+// X11 last: its macros (None, Bool, Status, ...) would clash with names in the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef None
+#undef Bool
+#undef Status
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
@@ -277,17 +288,69 @@ class Xvfb {
   std::string display_;
 };
 
+// The game's window on a fresh Xvfb, with DISPLAY pointing there while this lives.
+struct XvfbWindow {
+  std::unique_ptr<Xvfb> server;
+  std::optional<ScopedEnv> display;
+  std::string error;
+  WindowSystem* Open(const WindowConfig& config) {
+    WindowSystem* window = nullptr;
+    // Servers started at the same moment by other tests on this machine can race for one
+    // display number, so a display that cannot be opened is tried again on a fresh server.
+    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+      display.reset();
+      server = std::make_unique<Xvfb>();
+      if (server->display().empty()) continue;
+      display.emplace("DISPLAY", server->display().c_str());
+      window = WindowSystem::Open(std::make_unique<SdlWindowBackend>(), config, error);
+    }
+    return window;
+  }
+};
+
 bool Installed(const char* program) {
   std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
+// The window on the X server carries the game's id as its class (the desktop matches it to
+// the desktop entry by it) and the icon it was given: its size and first pixel.
+void ExpectTheGamesIdAndIcon(unsigned long size, unsigned long firstPixel) {
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdl, &info)) << SDL_GetError();
+  ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+  Display* x = info.info.x11.display;
+  ::Window xw = info.info.x11.window;
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(x, xw, &hint), 0);
+  EXPECT_STREQ(hint.res_class, "com.pimgames.springshot");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x, xw, XInternAtom(x, "_NET_WM_ICON", 0), 0, 4, 0, XA_CARDINAL,
+                               &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no icon on the window";
+  ASSERT_GE(count, 3u);
+  const auto* longs = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_EQ(longs[0], size);
+  EXPECT_EQ(longs[1], size);
+  EXPECT_EQ(longs[2] & 0xffffffu, firstPixel);
+  XFree(data);
+}
+
 TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   if (!Installed("Xvfb"))
-    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs xvfb)";
-  std::unique_ptr<Xvfb> server;
-  std::optional<ScopedEnv> display;
+    GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh --tests installs xvfb)";
+  XvfbWindow xvfb;
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  ScopedEnv wmClass("SDL_VIDEO_X11_WMCLASS", nullptr);
   IgnoreDriverLeaks();
   // The window must close before the server stops: Xlib ends the process when its server
   // goes away under an open window.
@@ -296,20 +359,18 @@ TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
     ~CloseFirst() { close(); }
   } closeFirst{[this] { Start(DefaultOptions()); }};
   runtime();
+  // A red 48 pixel icon of the test's own, to find on the window.
+  const std::string icon = (dir_.path() / "icon.png").string();
+  std::vector<uint8_t> red(48 * 48 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
   std::string error;
+  ASSERT_TRUE(png::Write(icon, red, 48, 48, error)) << error;
   WindowConfig config;
-  WindowSystem* window = nullptr;
-  // Servers started at the same moment by other tests on this machine can race for one display
-  // number, so a display that cannot be opened is tried again on a fresh server.
-  for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-    display.reset();
-    server = std::make_unique<Xvfb>();
-    if (server->display().empty()) continue;
-    display.emplace("DISPLAY", server->display().c_str());
-    window = WindowSystem::Open(std::make_unique<SdlWindowBackend>(), config, error);
-  }
-  if (!display) GTEST_SKIP() << "Xvfb did not start";
-  ASSERT_NE(window, nullptr) << error;
+  config.icon = icon;
+  WindowSystem* window = xvfb.Open(config);
+  if (!xvfb.display) GTEST_SKIP() << "Xvfb did not start";
+  ASSERT_NE(window, nullptr) << xvfb.error;
+  ExpectTheGamesIdAndIcon(48, 0xff0000);
   EXPECT_NE(window->backend().name().find("x11"), std::string::npos) << window->backend().name();
   // Mesa's GLX answers its renderer query with the graphics memory (llvmpipe: the memory it
   // may use).
