@@ -32,14 +32,14 @@ struct CacheState {
   float progress = 0;
 };
 
-CacheState& State() {
+CacheState& CurrentCacheState() {
   return Runtime::Get().State<CacheState>();
 }
 
 }  // namespace
 
 Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
-  CacheState& state = State();
+  CacheState& state = CurrentCacheState();
   if (state.instance) return state.instance;
   Ref<GameObject> object = GameObject::Create(kObjectName);
   object->DontDestroyOnLoad();
@@ -48,7 +48,7 @@ Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
 }
 
 Ref<PimVideoCache> PimVideoCache::instance() {
-  return State().instance;
+  return CurrentCacheState().instance;
 }
 
 std::optional<std::string> PimVideoCache::CachePath(const std::string& url) {
@@ -76,11 +76,11 @@ void PimVideoCache::DownloadOrCache(const std::string& url, Completed onComplete
 }
 
 const std::string& PimVideoCache::downloading() {
-  return State().downloading;
+  return CurrentCacheState().downloading;
 }
 
 float PimVideoCache::progress() {
-  return State().progress;
+  return CurrentCacheState().progress;
 }
 
 void PimVideoCache::Start() {
@@ -164,7 +164,7 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
   WebRequest request(url);
   request.SetRequestHeader("Accept", "*/*");
   request.Send();
-  CacheState& state = State();
+  CacheState& state = CurrentCacheState();
   state.downloading = url;
   state.progress = 0;
   while (!request.isDone()) {

@@ -14,7 +14,7 @@ struct HelperState {
   bool playServiceLoaded = false;
 };
 
-HelperState& State() {
+HelperState& CurrentHelperState() {
   return Runtime::Get().State<HelperState>();
 }
 
@@ -31,7 +31,7 @@ void OpenProfile(GameServices::OpenCallback callback) {
 }  // namespace
 
 bool PimGooglePlayServiceHelper::PlayServiceLoaded() {
-  return State().playServiceLoaded;
+  return CurrentHelperState().playServiceLoaded;
 }
 
 void PimGooglePlayServiceHelper::Initialize(std::function<void(bool)> callback) {
@@ -39,7 +39,7 @@ void PimGooglePlayServiceHelper::Initialize(std::function<void(bool)> callback) 
   services.Activate(GameServicesConfig{true, true});
   services.Authenticate(
       SignInInteractivity::CanPromptOnce, [callback = std::move(callback)](SignInStatus status) {
-        State().playServiceLoaded = true;
+        CurrentHelperState().playServiceLoaded = true;
         Log::Info(std::string("Authenticated to google -> status: ") + Name(status));
         if (callback) callback(status == SignInStatus::Success);
       });

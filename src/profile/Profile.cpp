@@ -34,12 +34,12 @@ struct ProfileState {
   Ref<GameObject> object;
 };
 
-ProfileState& State() {
+ProfileState& CurrentProfileState() {
   return Runtime::Get().State<ProfileState>();
 }
 
 Pim::Profile::Data& Record() {
-  return State().data;
+  return CurrentProfileState().data;
 }
 
 constexpr const char* kGem = "gem";
@@ -54,7 +54,7 @@ void AddGems(std::int64_t delta) {
 }  // namespace
 
 void Profile::OnRuntimeInitialized() {
-  auto& state = State();
+  auto& state = CurrentProfileState();
   if (state.object) return;
   PimConfig::ABTest::SetProfileLevels({&Profile::Level, &Profile::LuckyLevel});
   state.object = GameObject::Create("Profile");
@@ -144,10 +144,10 @@ int Profile::Gems() {
   return Record().gems;
 }
 int Profile::Score() {
-  return State().score;
+  return CurrentProfileState().score;
 }
 void Profile::SetScore(int value) {
-  State().score = value;
+  CurrentProfileState().score = value;
   if (value > BestScore()) SetBestScore(value);
 }
 int Profile::BestScore() {

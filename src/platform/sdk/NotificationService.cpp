@@ -9,9 +9,9 @@ namespace ss {
 
 namespace {
 
-using Slot = ServiceSlot<NotificationService>;
+using NotificationServiceSlot = ServiceSlot<NotificationService>;
 
-std::unique_ptr<NotificationService> MakeDefault() {
+std::unique_ptr<NotificationService> MakeDefaultNotificationService() {
   return std::make_unique<LocalNotificationService>(Runtime::Get().app().dataPath());
 }
 
@@ -50,15 +50,15 @@ int NotificationService::Send(const Notification& notification) {
 }
 
 NotificationService* NotificationService::Find() {
-  return Slot::Find();
+  return NotificationServiceSlot::Find();
 }
 
 NotificationService& NotificationService::Get() {
-  return Slot::Get(MakeDefault);
+  return NotificationServiceSlot::Get(MakeDefaultNotificationService);
 }
 
 NotificationService& NotificationService::Use(std::unique_ptr<NotificationService> service) {
-  return Slot::Use(std::move(service), MakeDefault);
+  return NotificationServiceSlot::Use(std::move(service), MakeDefaultNotificationService);
 }
 
 }  // namespace ss
