@@ -9,9 +9,11 @@ README's module table names a module and the modules it may include:
     | `gameplay` | ui, storage, config, platform/core, ... |
 
 An #include "..." that reaches another module not on its list is reported as FILE:LINE and the
-check fails, as does a file in a module the table has no line for. Includes with angle
-brackets are checked against the backends' headers (nlohmann, OpenSSL, SQLite, curl, Bullet,
-OpenAL, FreeType, libsndfile): only the engine layer and the build-time tools include them. --graph prints the measured edges between modules instead.
+check fails, as does a file in a module the table has no line for. Includes of the
+backends' headers (an include with angle brackets, or a quoted one that names no file of the
+tree) are checked against BACKENDS: each backend is included only by the engine module that
+wraps it (nlohmann's JSON by any module of the engine layer) and by the build-time tools.
+--graph prints the measured edges between modules instead.
 """
 
 import argparse
@@ -20,10 +22,28 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
-# Backend headers that stay inside platform .cpp files.
-BACKENDS = ("nlohmann/", "openssl/", "sqlite3", "curl/", "btBulletDynamicsCommon", "Bullet",
-            "BulletCollision/", "BulletDynamics/", "LinearMath/", "AL/", "ft2build", "freetype/",
-            "sndfile")
+ENGINE = "the engine layer"
+# Every backend the build links: (name, header prefixes, the modules that may include it).
+# ENGINE means any module under src/platform/.
+BACKENDS = (
+    ("nlohmann's JSON", ("nlohmann/",), (ENGINE,)),
+    ("OpenSSL", ("openssl/",), ("platform/core",)),
+    ("SQLite", ("sqlite3",), ("platform/core",)),
+    ("stb", ("stb/", "stb_"), ("platform/core",)),
+    ("curl", ("curl/",), ("platform/net",)),
+    ("Bullet", ("btBulletDynamicsCommon", "btBulletCollisionCommon", "BulletCollision/",
+                "BulletDynamics/", "LinearMath/", "Bullet"), ("platform/physics",)),
+    ("OpenAL", ("AL/",), ("platform/audio",)),
+    ("libsndfile", ("sndfile",), ("platform/audio",)),
+    ("FreeType", ("ft2build", "freetype/"), ("platform/ui", "platform/window")),
+    ("SDL", ("SDL2/", "SDL.h", "SDL_"), ("platform/window",)),
+    ("epoxy and OpenGL", ("epoxy/", "GL/", "GLES2/", "GLES3/", "EGL/", "KHR/"),
+     ("platform/window",)),
+    ("FFmpeg", ("libavcodec/", "libavformat/", "libavutil/", "libavfilter/", "libavdevice/",
+                "libswresample/", "libswscale/"), ("platform/video",)),
+    # The web build's platform module.
+    ("emscripten", ("emscripten/", "emscripten.h"), ("platform/web",)),
+)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -39,8 +59,20 @@ def module_of(rel):
     return None
 
 
-def may_include_backends(rel):
-    return rel.startswith(("src/platform/", "app/tools/"))
+def backend_of(target):
+    """The BACKENDS entry whose headers `target` names, or None."""
+    for backend in BACKENDS:
+        if target.startswith(backend[1]):
+            return backend
+    return None
+
+
+def may_include(backend, module):
+    """Whether files of `module` may include the backend's headers (the tools may, always)."""
+    owners = backend[2]
+    if module == "tools" or module in owners:
+        return True
+    return ENGINE in owners and module.startswith("platform/")
 
 
 def read_map(readme):
@@ -114,9 +146,11 @@ def check(root, readme):
             problems.append(f"{where}: module '{src_mod}' has no line in the module map")
             allowed[src_mod] = set()  # report it once
             continue
-        if bracket == "<":
-            if target.startswith(BACKENDS) and not may_include_backends(rel):
-                problems.append(f"{where}: backend header <{target}> outside the engine layer")
+        if bracket == "<" or (dest is None and resolve(root, rel, target) is None):
+            backend = backend_of(target)
+            if backend and not may_include(backend, src_mod):
+                problems.append(f"{where}: backend header <{target}> ({backend[0]}) outside "
+                                f"{' and '.join(backend[2])}")
             continue
         if dest is None or dest == src_mod:
             continue

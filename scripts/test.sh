@@ -17,26 +17,25 @@ ctest --preset asan --parallel "$(nproc)"
 # .tar.gz (unpacked elsewhere and played).
 bash scripts/package.sh build
 bash tests/app/packages.sh build/packages .
-# A short run of the storage fuzz target. libFuzzer needs clang, and the target has a small tree
-# of its own (engine core and storage only), so this costs well under a minute. New inputs go to
-# a copy of the seed corpus, never into the repository.
+# Short runs of the libFuzzer targets. libFuzzer needs clang, and the targets have a small tree
+# of their own in which each module they use is compiled once for all of them (the engine core,
+# the storage records, and single readers of the configuration, the console and the
+# cross-promotion list), so this costs a few minutes. New inputs go to a copy of the seed
+# corpus, never into the repository.
 if command -v clang++ >/dev/null; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_COMPILER=clang -DSPRINGSHOT_FUZZ=ON -DSPRINGSHOT_SANITIZE=ON -DSPRINGSHOT_TESTS=OFF \
     -DSPRINGSHOT_BENCH=OFF >/dev/null
-  cmake --build build/fuzz --target springshot_storage_fuzz
-  rm -rf build/fuzz/corpus && cp -r fuzz/corpus/storage build/fuzz/corpus
-  build/fuzz/springshot_storage_fuzz -runs=20000 build/fuzz/corpus
-  # The remote configuration reader, in the same tree (engine core and the configuration
-  # records only).
-  cmake --build build/fuzz --target springshot_config_fuzz
-  rm -rf build/fuzz/corpus-config && cp -r fuzz/corpus/config build/fuzz/corpus-config
-  build/fuzz/springshot_config_fuzz -runs=20000 build/fuzz/corpus-config
-  # The console command line, the cross-promotion list and the analytics remote values, in
-  # the same tree.
-  cmake --build build/fuzz --target springshot_console_fuzz springshot_crossads_fuzz \
-    springshot_analytics_fuzz
-  for name in console crossads analytics; do
+  # Every fuzz/NAME_fuzz.cpp (each has its springshot_fuzz line in CMakeLists.txt).
+  fuzzers=()
+  targets=()
+  for source in fuzz/*_fuzz.cpp; do
+    name="$(basename "$source" _fuzz.cpp)"
+    fuzzers+=("$name")
+    targets+=("springshot_${name}_fuzz")
+  done
+  cmake --build build/fuzz --target "${targets[@]}"
+  for name in "${fuzzers[@]}"; do
     rm -rf "build/fuzz/corpus-$name" && cp -r "fuzz/corpus/$name" "build/fuzz/corpus-$name"
     "build/fuzz/springshot_${name}_fuzz" -runs=20000 "build/fuzz/corpus-$name"
   done

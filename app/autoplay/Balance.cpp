@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,6 +17,7 @@
 #include "gameplay/PimFactory.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/PngFile.h"
 #include "platform/core/Runtime.h"
 #include "storage/ResourceEx.h"
 
@@ -167,11 +166,6 @@ std::vector<unsigned char> Chart(const std::vector<LevelSummary>& levels, int& w
   return px;
 }
 
-void AppendPng(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                             static_cast<size_t>(size));
-}
-
 }  // namespace
 
 bool ParseLevelRange(const std::string& text, BalanceOptions& options) {
@@ -234,18 +228,23 @@ bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOp
 
   int width = 0, height = 0;
   const std::vector<unsigned char> pixels = Chart(levels, width, height);
-  std::string png;
-  stbi_write_png_to_func(AppendPng, &png, width, height, 3, pixels.data(), width * 3);
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(pixels.size() / 3 * 4);
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+    rgba.insert(rgba.end(), {pixels[i], pixels[i + 1], pixels[i + 2], 255});
   const fs::path dir(options.out);
-  auto write = [](const fs::path& file, const std::string& bytes) {
-    std::string error;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (atomic_file::Write(file, {data, bytes.size()}, error)) return true;
+  auto failed = [](const fs::path& file, const std::string& error) {
     std::fprintf(stderr, "balance: %s: %s\n", file.string().c_str(), error.c_str());
     return false;
   };
   const std::string text = md.str();
-  return write(dir / "balance.md", text) && write(dir / "balance.png", png);
+  std::string error;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (!atomic_file::Write(dir / "balance.md", {data, text.size()}, error))
+    return failed(dir / "balance.md", error);
+  if (!png::Write((dir / "balance.png").string(), rgba, width, height, error))
+    return failed(dir / "balance.png", error);
+  return true;
 }
 
 int RunBalance(const BalanceOptions& requested) {

@@ -52,7 +52,7 @@ struct PimAdState {
   std::shared_ptr<int> life = std::make_shared<int>(0);
 };
 
-PimAdState& Slot() {
+PimAdState& CurrentPimAdState() {
   return Runtime::Get().State<PimAdState>();
 }
 
@@ -107,7 +107,7 @@ bool TakeAsk(AdPlace& place) {
 }
 
 void RequestZone(Kind kind) {
-  PimAdState& s = Slot();
+  PimAdState& s = CurrentPimAdState();
   Zone& zone = ZoneOf(s, kind);
   if (zone.IsOff() || !zone.IsIdle()) return;
   const KindTexts& texts = TextsOf(kind);
@@ -171,7 +171,7 @@ bool Settle(PimAdState& s, ShowRecord& show) {
 }
 
 void ShowAd(Kind kind, const AdPlace& place, PimAd::ShowCallback callback) {
-  PimAdState& s = Slot();
+  PimAdState& s = CurrentPimAdState();
   Zone& zone = ZoneOf(s, kind);
   Log::Info("PimAd.ShowAd: " + zone.zoneGoogle);
   if (!zone.IsReady()) {
@@ -213,7 +213,7 @@ void ShowAd(Kind kind, const AdPlace& place, PimAd::ShowCallback callback) {
 }
 
 void ShowKind(Kind kind, AdPlace& place, PimAd::ShowCallback callback) {
-  if (MayOpen(Slot(), place) && TakeAsk(place)) {
+  if (MayOpen(CurrentPimAdState(), place) && TakeAsk(place)) {
     ShowAd(kind, place, std::move(callback));
     return;
   }
@@ -258,7 +258,7 @@ void RequestBanner(PimAdState& s, const AdPlace& place) {
 }  // namespace
 
 void PimAd::Initialize(const Zone& banner, const Zone& rewarded, const Zone& interstitial) {
-  PimAdState& s = Slot();
+  PimAdState& s = CurrentPimAdState();
   s.banner = banner;
   s.rewarded = rewarded;
   s.interstitial = interstitial;
@@ -288,26 +288,26 @@ void PimAd::Show(AdPlace& place, ShowCallback callback) {
 }
 
 PimAd::PreOpenRule& PimAd::OnPreOpen() {
-  return Slot().preOpen;
+  return CurrentPimAdState().preOpen;
 }
 Event<const PimAd::Zone&>& PimAd::OnRequested() {
-  return Slot().onRequested;
+  return CurrentPimAdState().onRequested;
 }
 Event<const PimAd::Zone&>& PimAd::OnLoaded() {
-  return Slot().onLoaded;
+  return CurrentPimAdState().onLoaded;
 }
 Event<const PimAd::AdPlace&>& PimAd::OnOpened() {
-  return Slot().onOpened;
+  return CurrentPimAdState().onOpened;
 }
 Event<const PimAd::AdPlace&, bool>& PimAd::OnClosed() {
-  return Slot().onClosed;
+  return CurrentPimAdState().onClosed;
 }
 
 PimAd::Zone& PimAd::Rewarded::zone() {
-  return Slot().rewarded;
+  return CurrentPimAdState().rewarded;
 }
 bool PimAd::Rewarded::IsReady() {
-  return Slot().rewarded.IsReady();
+  return CurrentPimAdState().rewarded.IsReady();
 }
 void PimAd::Rewarded::Request() {
   RequestZone(Kind::Rewarded);
@@ -317,7 +317,7 @@ void PimAd::Rewarded::Show(AdPlace& place, ShowCallback callback) {
 }
 
 PimAd::Zone& PimAd::Interstitial::zone() {
-  return Slot().interstitial;
+  return CurrentPimAdState().interstitial;
 }
 void PimAd::Interstitial::Request() {
   RequestZone(Kind::Interstitial);
@@ -327,14 +327,14 @@ void PimAd::Interstitial::Show(AdPlace& place, ShowCallback callback) {
 }
 
 PimAd::Zone& PimAd::Banner::zone() {
-  return Slot().banner;
+  return CurrentPimAdState().banner;
 }
 bool PimAd::Banner::showing() {
-  return Slot().bannerShowing;
+  return CurrentPimAdState().bannerShowing;
 }
 
 void PimAd::Banner::Show(AdPlace& place) {
-  PimAdState& s = Slot();
+  PimAdState& s = CurrentPimAdState();
   if (s.banner.IsOff() || s.bannerShowing) return;
   if (MayOpen(s, place) && TakeAsk(place)) {
     RequestBanner(s, place);
@@ -344,7 +344,7 @@ void PimAd::Banner::Show(AdPlace& place) {
 }
 
 void PimAd::Banner::Hide() {
-  PimAdState& s = Slot();
+  PimAdState& s = CurrentPimAdState();
   s.bannerShowing = false;
   s.bannerAsks += 1;
   Log::Info("PimAd.Banner.Hide: " + s.banner.zoneGoogle);

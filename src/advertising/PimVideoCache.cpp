@@ -46,14 +46,14 @@ struct CacheState {
   std::map<std::string, Backoff> backoff;
 };
 
-CacheState& State() {
+CacheState& CurrentCacheState() {
   return Runtime::Get().State<CacheState>();
 }
 
 }  // namespace
 
 Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
-  CacheState& state = State();
+  CacheState& state = CurrentCacheState();
   if (state.instance) return state.instance;
   Ref<GameObject> object = GameObject::Create(kObjectName);
   object->DontDestroyOnLoad();
@@ -67,7 +67,7 @@ Ref<PimVideoCache> PimVideoCache::OnRuntimeInitialized() {
 }
 
 Ref<PimVideoCache> PimVideoCache::instance() {
-  return State().instance;
+  return CurrentCacheState().instance;
 }
 
 std::optional<std::string> PimVideoCache::CachePath(const std::string& url) {
@@ -114,11 +114,11 @@ void PimVideoCache::DownloadOrCache(const std::string& url, Completed onComplete
 }
 
 const std::string& PimVideoCache::downloading() {
-  return State().downloading;
+  return CurrentCacheState().downloading;
 }
 
 float PimVideoCache::progress() {
-  return State().progress;
+  return CurrentCacheState().progress;
 }
 
 void PimVideoCache::Start() {
@@ -212,7 +212,7 @@ Routine PimVideoCache::Download(std::string url, Completed onCompleted) {
   request.SetTimeout(kDownloadTimeoutSeconds);
   request.SetMaxBodyBytes(kMaxVideoBytes);
   request.Send();
-  CacheState& state = State();
+  CacheState& state = CurrentCacheState();
   state.downloading = url;
   state.progress = 0;
   while (!request.isDone()) {

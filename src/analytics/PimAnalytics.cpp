@@ -27,7 +27,7 @@ struct PimAnalyticsState {
   std::function<void()> onRecieved;
 };
 
-PimAnalyticsState& State() {
+PimAnalyticsState& CurrentPimAnalyticsState() {
   return Runtime::Get().State<PimAnalyticsState>();
 }
 
@@ -46,7 +46,7 @@ constexpr int kHighestGroup = 3;  // but groups report as 0 to 3
 }  // namespace
 
 void PimAnalytics::OnRuntimeInitialized() {
-  auto& state = State();
+  auto& state = CurrentPimAnalyticsState();
   if (state.object) return;
   state.object = GameObject::Create("PimAnalytics");
   state.object->DontDestroyOnLoad();
@@ -65,7 +65,7 @@ void PimAnalytics::PimAnalyticsMono::Awake() {
 void PimAnalytics::OnRemoteConfigsUpdated() {
   Analytics& sdk = Sdk();
   if (!sdk.IsRemoteConfigsReady()) return;
-  if (auto& handler = State().onRecieved) handler();
+  if (auto& handler = CurrentPimAnalyticsState().onRecieved) handler();
   std::string content = sdk.GetRemoteConfigsContentAsString();
   if (MonoEx::HasContent(content, 5))
     Log::Info("GameAnalytics remote config recieved:\n" + content);
@@ -90,7 +90,7 @@ void PimAnalytics::Design::NewEvent(const std::string& state, const std::string&
 }
 
 std::function<void()>& PimAnalytics::ABTest::OnRecieved() {
-  return State().onRecieved;
+  return CurrentPimAnalyticsState().onRecieved;
 }
 
 std::string PimAnalytics::ABTest::Get(const std::string& key, const std::string& defaultValue) {

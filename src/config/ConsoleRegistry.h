@@ -134,11 +134,11 @@ class ConsoleRegistry {
 #define SS_CONSOLE_CAT2(a, b) a##b
 #define SS_CONSOLE_CAT(a, b) SS_CONSOLE_CAT2(a, b)
 // Registers `fn` under a space, an alternative name (empty: its own) and a help text.
-#define SS_CONSOLE_COMMAND(space, altName, help, fn)                                 \
-  [[maybe_unused]] static const bool SS_CONSOLE_CAT(ss_console_command_, __LINE__) = \
+#define SS_CONSOLE_COMMAND(space, altName, help, fn)                                    \
+  [[maybe_unused]] static const bool SS_CONSOLE_CAT(ss_console_command_, __COUNTER__) = \
       ::ss::ConsoleRegistry::Register(::ss::ConsoleAttribute(space, altName, help), #fn, &fn)
 // Registers `fn` under a record's space, name and help, with the names of its parameters.
-#define SS_CONSOLE_COMMAND_FOR(record, fn, ...)                                      \
-  [[maybe_unused]] static const bool SS_CONSOLE_CAT(ss_console_command_, __LINE__) = \
-      ::ss::ConsoleRegistry::Register(::ss::ConsoleAttribute(record), #fn,           \
+#define SS_CONSOLE_COMMAND_FOR(record, fn, ...)                                         \
+  [[maybe_unused]] static const bool SS_CONSOLE_CAT(ss_console_command_, __COUNTER__) = \
+      ::ss::ConsoleRegistry::Register(::ss::ConsoleAttribute(record), #fn,              \
                                       &fn __VA_OPT__(, ) __VA_ARGS__)

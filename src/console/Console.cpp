@@ -82,7 +82,7 @@ struct ConsoleState {
   }
 };
 
-ConsoleState& State() {
+ConsoleState& CurrentConsoleState() {
   return Runtime::Get().State<ConsoleState>();
 }
 
@@ -175,15 +175,15 @@ std::string Console::LogText::VisualText() const {
 }
 
 bool Console::Enabled() {
-  return static_cast<bool>(State().instance);
+  return static_cast<bool>(CurrentConsoleState().instance);
 }
 
 Ref<Console> Console::instance() {
-  return State().instance;
+  return CurrentConsoleState().instance;
 }
 
 void Console::SetEnabled(bool enabled) {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   if (!enabled) {
     if (state.instance) {
       Ref<GameObject> object(&state.instance->gameObject());
@@ -212,11 +212,11 @@ void Console::AttachToConfig() {
 }
 
 void Console::SetOnDisplayInfo(InfoProvider provider) {
-  State().onDisplayInfo = std::move(provider);
+  CurrentConsoleState().onDisplayInfo = std::move(provider);
 }
 
 void Console::Awake() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   gameObject().DontDestroyOnLoad();
   state.instance = Ref<Console>(this);
   if (App::systemMemorySize() > 0 && App::systemMemorySize() < kLowMemoryMegabytes)
@@ -261,7 +261,7 @@ void Console::Submit() {
 }
 
 void Console::OnDestroy() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   if (state.instance.get() != this) return;
   SetQueueEnabled(state, false);
   state.instance = {};
@@ -272,7 +272,7 @@ void Console::OnEnable() {
 }
 
 void Console::RefreshInfo() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   if (infoLabel) {
     std::string info = "Ver: " + App::version() + "\nId: " + DisplayDeviceID();
     if (state.onDisplayInfo) info = state.onDisplayInfo(info);
@@ -283,7 +283,7 @@ void Console::RefreshInfo() {
 }
 
 void Console::Clear() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   for (auto& line : state.textList) DestroyVisual(line);
   state.textList.clear();
   state.totalHeight = 0;
@@ -296,7 +296,7 @@ void Console::Clear() {
 
 void Console::Update() {
   UpdateMeter();
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   if (++state.threadCounter % 3 != 0) return;
   MoveQueued();
   UpdateVisuals();
@@ -313,7 +313,7 @@ Color Console::MeterColor(float fps) {
 }
 
 void Console::UpdateMeter() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   ++state.fpsFrameCounter;
   state.fpsTimeCounter += Time::unscaledDeltaTime();
   if (state.fpsTimeCounter <= 0.5f) return;
@@ -327,7 +327,7 @@ void Console::UpdateMeter() {
 }
 
 void Console::MoveQueued() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   std::optional<std::pair<std::string, Color>> next;
   {
     std::lock_guard lock(state.threadedList->lock);
@@ -354,7 +354,7 @@ void Console::MoveQueued() {
 }
 
 void Console::UpdateVisuals() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   if (!scrollbox || !scrollbox->content || !state.textVisual) return;
   auto& lines = state.textList;
   const float y = scrollbox->content->anchoredPosition().y;
@@ -386,7 +386,7 @@ void Console::UpdateVisuals() {
 }
 
 void Console::AddToLog(const std::string& text, Color color) {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   const size_t limit = static_cast<size_t>(std::max(1, state.maxTextLength));
   // Pieces of at most `limit` characters (UTF-8 sequences are never cut), counted from the
   // end, so the first piece holds the remainder.
@@ -415,21 +415,21 @@ float Console::ComputeHeight(std::vector<LogText>& lines) {
 }
 
 const std::vector<Console::LogText>& Console::textList() {
-  return State().textList;
+  return CurrentConsoleState().textList;
 }
 
 const std::vector<Console::MethodObject>& Console::methods() {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   BuildRegistry(state);
   return state.methods;
 }
 
 int Console::maxTextLength() {
-  return State().maxTextLength;
+  return CurrentConsoleState().maxTextLength;
 }
 
 void Console::RunCommand(const std::string& text) {
-  ConsoleState& state = State();
+  ConsoleState& state = CurrentConsoleState();
   BuildRegistry(state);
   if (IsHelp(text)) {
     Log::Info(HelpText(state.methods));
@@ -443,7 +443,7 @@ void Console::RunCommand(const std::string& text) {
 
 void Console::SaveLog() {
   std::string text;
-  for (const auto& line : State().textList) text += line.VisualText() + "\n";
+  for (const auto& line : CurrentConsoleState().textList) text += line.VisualText() + "\n";
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);
   for (char c : text) {

@@ -15,7 +15,7 @@ struct PlayModelState {
   std::vector<PlayerModel> players;
 };
 
-PlayModelState& State() {
+PlayModelState& CurrentPlayModelState() {
   return Runtime::Get().State<PlayModelState>();
 }
 
@@ -27,28 +27,28 @@ const SegmentPairs& LevelModel::Segments() const {
 }
 
 PlayModel::Stats& PlayModel::stats() {
-  return State().stats;
+  return CurrentPlayModelState().stats;
 }
 LevelModel& PlayModel::level() {
-  return State().level;
+  return CurrentPlayModelState().level;
 }
 RewardModel& PlayModel::reward() {
-  return State().reward;
+  return CurrentPlayModelState().reward;
 }
 PlayModel::Reaction& PlayModel::onLeave() {
-  return State().onLeave;
+  return CurrentPlayModelState().onLeave;
 }
 PlayModel::Reaction& PlayModel::onLosing() {
-  return State().onLosing;
+  return CurrentPlayModelState().onLosing;
 }
 PlayModel::Reaction& PlayModel::onLosed() {
-  return State().onLosed;
+  return CurrentPlayModelState().onLosed;
 }
 PlayModel::WinReaction& PlayModel::onWin() {
-  return State().onWin;
+  return CurrentPlayModelState().onWin;
 }
 std::vector<PlayerModel>& PlayModel::players() {
-  return State().players;
+  return CurrentPlayModelState().players;
 }
 
 void PlayModel::AddBall(int amount) {
@@ -65,7 +65,7 @@ void PlayModel::RemoveMidAirBall() {
 }
 
 void PlayModel::Reset() {
-  PlayModelState& s = State();
+  PlayModelState& s = CurrentPlayModelState();
   s.stats = Stats{};
   s.players.clear();
   s.level = LevelModel{};

@@ -27,13 +27,13 @@ struct PlaygroundState {
   Ref<Racer> player;
   std::vector<Ref<Racer>> players;
 };
-PlaygroundState& State() {
+PlaygroundState& CurrentPlaygroundState() {
   return Runtime::Get().State<PlaygroundState>();
 }
 }  // namespace
 
 Ref<Playground> Playground::Instance() {
-  auto& s = State();
+  auto& s = CurrentPlaygroundState();
   if (s.instance) return s.instance;
   s.instance = Runtime::Get().scene().FindObjectOfType<Playground>();
   if (!s.instance) s.instance = GameObject::Create("Playground")->AddComponent<Playground>();
@@ -41,11 +41,11 @@ Ref<Playground> Playground::Instance() {
 }
 
 Ref<Racer>& Playground::player() {
-  return State().player;
+  return CurrentPlaygroundState().player;
 }
 
 std::vector<Ref<Racer>>& Playground::players() {
-  return State().players;
+  return CurrentPlaygroundState().players;
 }
 
 void Playground::Awake() {
@@ -113,7 +113,7 @@ void Playground::RestoreEffects() {
 }
 
 void Playground::FinishBuild() {
-  auto& s = State();
+  auto& s = CurrentPlaygroundState();
   if (s.instance && !s.instance->IsBuilt()) s.instance->BuildMore(s.instance->track_.size());
 }
 

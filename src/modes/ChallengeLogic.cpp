@@ -20,17 +20,17 @@ struct ChallengeSlot {
   std::int32_t winRewardAmount = 0;
   std::int32_t currentChallengeIndex = 0;
 };
-ChallengeSlot& Slot() {
+ChallengeSlot& CurrentChallengeSlot() {
   return Runtime::Get().State<ChallengeSlot>();
 }
 
 }  // namespace
 
 std::int32_t& ChallengeLogic::winRewardAmount() {
-  return Slot().winRewardAmount;
+  return CurrentChallengeSlot().winRewardAmount;
 }
 std::int32_t& ChallengeLogic::currentChallengeIndex() {
-  return Slot().currentChallengeIndex;
+  return CurrentChallengeSlot().currentChallengeIndex;
 }
 
 void ChallengeLogic::ResetGame(int challengeIndex) {

@@ -15,7 +15,7 @@ struct HelperState {
   bool cloudWriteBlocked = false;  // a read of the cloud copy failed in this run
 };
 
-HelperState& State() {
+HelperState& CurrentHelperState() {
   return Runtime::Get().State<HelperState>();
 }
 
@@ -41,7 +41,7 @@ void BlockCloudWrite(const char* step, SavedGameRequestStatus status) {
 }  // namespace
 
 bool PimGooglePlayServiceHelper::PlayServiceLoaded() {
-  return State().playServiceLoaded;
+  return CurrentHelperState().playServiceLoaded;
 }
 
 bool PimGooglePlayServiceHelper::CloudWriteBlocked() {
@@ -53,7 +53,7 @@ void PimGooglePlayServiceHelper::Initialize(std::function<void(bool)> callback) 
   services.Activate(GameServicesConfig{true, true});
   services.Authenticate(
       SignInInteractivity::CanPromptOnce, [callback = std::move(callback)](SignInStatus status) {
-        State().playServiceLoaded = true;
+        CurrentHelperState().playServiceLoaded = true;
         Log::Info(std::string("Authenticated to google -> status: ") + Name(status));
         if (callback) callback(status == SignInStatus::Success);
       });

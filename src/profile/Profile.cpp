@@ -37,12 +37,12 @@ struct ProfileState {
   RoutineHandle pendingSave;
 };
 
-ProfileState& State() {
+ProfileState& CurrentProfileState() {
   return Runtime::Get().State<ProfileState>();
 }
 
 Pim::Profile::Data& Record() {
-  return State().data;
+  return CurrentProfileState().data;
 }
 
 constexpr const char* kGem = "gem";
@@ -102,7 +102,7 @@ void AddGems(std::int64_t delta) {
 }  // namespace
 
 void Profile::OnRuntimeInitialized() {
-  auto& state = State();
+  auto& state = CurrentProfileState();
   if (state.object) return;
   PimConfig::ABTest::SetProfileLevels({&Profile::Level, &Profile::LuckyLevel});
   state.object = GameObject::Create("Profile");
@@ -202,10 +202,10 @@ int Profile::Gems() {
   return Record().gems;
 }
 int Profile::Score() {
-  return State().score;
+  return CurrentProfileState().score;
 }
 void Profile::SetScore(int value) {
-  State().score = value;
+  CurrentProfileState().score = value;
   if (value > BestScore()) SetBestScore(value);
 }
 int Profile::BestScore() {

@@ -25,7 +25,7 @@ struct AudioManagerState {
   AudioManager::MusicSource currentSource;
 };
 
-AudioManagerState& State() {
+AudioManagerState& CurrentAudioManagerState() {
   return Runtime::Get().State<AudioManagerState>();
 }
 
@@ -37,13 +37,13 @@ float MoveTowards(float current, float target, float maxDelta) {
 }  // namespace
 
 Ref<AudioManager> AudioManager::instance() {
-  return State().instance;
+  return CurrentAudioManagerState().instance;
 }
 Ref<AudioSource> AudioManager::soundSource() {
-  return State().soundSource;
+  return CurrentAudioManagerState().soundSource;
 }
 const AudioManager::MusicSource& AudioManager::currentSource() {
-  return State().currentSource;
+  return CurrentAudioManagerState().currentSource;
 }
 
 int AudioManager::SoundVolume() {
@@ -61,7 +61,7 @@ int AudioManager::MusicVolume() {
 }
 
 void AudioManager::SetMusicVolume(int value) {
-  MusicSource& current = State().currentSource;
+  MusicSource& current = CurrentAudioManagerState().currentSource;
   if (current.source)
     current.source->SetVolume(current.initVolume * static_cast<float>(value) * 0.005f);
   PlayerPrefs::SetInt(kMusicVolumeKey, value);
@@ -100,7 +100,7 @@ void AudioManager::PlayRandom(int fromIndex, int toIndex, float volume, float fa
 }
 
 void AudioManager::Awake() {
-  AudioManagerState& state = State();
+  AudioManagerState& state = CurrentAudioManagerState();
   state.instance = Ref<AudioManager>(this);
   AudioListener::SetVolume(static_cast<float>(SoundVolume()) * 0.01f);
   state.soundSource = gameObject().AddComponent<AudioSource>();
@@ -114,7 +114,7 @@ void AudioManager::Play(int index, float volume, float fadeInTime, float fadeOut
 }
 
 Routine AudioManager::PlayTask(int index, float volume, float fadeInTime, float fadeOutTime) {
-  MusicSource& current = State().currentSource;
+  MusicSource& current = CurrentAudioManagerState().currentSource;
   if (current.source) StartRoutine(FadeOut(current.source, fadeOutTime));
 
   Ref<AudioSource> source = gameObject().AddComponent<AudioSource>();

@@ -27,7 +27,7 @@ struct HttpState {
   std::vector<std::shared_ptr<Http::Request>> requests;
 };
 
-HttpState& State() {
+HttpState& CurrentHttpState() {
   return Runtime::Get().State<HttpState>();
 }
 
@@ -128,12 +128,12 @@ void Http::DownloadText(const std::string& url, std::optional<std::string> postd
   request.efforts = efforts;
   Ref<Http> self = Instance();
   auto shared = std::make_shared<Request>(std::move(request));
-  State().requests.push_back(shared);
+  CurrentHttpState().requests.push_back(shared);
   if (self && self->StartRoutine(self->Download(shared))) return;
   // Either the task ended before its first wait (answered already), or it could not start
   // (the object inactive or being destroyed): then it fails here, once.
   if (shared->status != Status::Ready) return;
-  Forget(State(), shared);
+  Forget(CurrentHttpState(), shared);
   shared->status = Status::NetworkError;
   Log::Warning("Http: the request to " + ShownUrl(shared->url) +
                " could not start (the Http object is inactive or being destroyed)");
@@ -163,7 +163,7 @@ void Http::DownloadText(const std::string& url, std::string postdata, TextHandle
 }
 
 Ref<Http> Http::Instance() {
-  HttpState& state = State();
+  HttpState& state = CurrentHttpState();
   if (!state.instance) {
     // Awake registers the new component as the instance.
     Ref<Http> made = GameObject::Host()->AddComponent<Http>();
@@ -175,15 +175,15 @@ Ref<Http> Http::Instance() {
 }
 
 const std::vector<std::shared_ptr<Http::Request>>& Http::requests() {
-  return State().requests;
+  return CurrentHttpState().requests;
 }
 
 void Http::Awake() {
-  State().instance = Ref<Http>(this);
+  CurrentHttpState().instance = Ref<Http>(this);
 }
 
 Routine Http::Download(std::shared_ptr<Request> request) {
-  ForgetOnExit forget{State(), request};
+  ForgetOnExit forget{CurrentHttpState(), request};
   for (;;) {
     WebRequest web(request->url);
     web.SetMaxBodyBytes(kMaxTextBytes);
@@ -233,7 +233,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
       Log::Warning(outcome);
 
     if (ok) {
-      Forget(State(), request);
+      Forget(CurrentHttpState(), request);
       request->efforts = 0;
       request->status = Status::Done;
       forget.answered = true;
@@ -249,7 +249,7 @@ Routine Http::Download(std::shared_ptr<Request> request) {
       co_await WaitSeconds{1};
       continue;
     }
-    Forget(State(), request);
+    Forget(CurrentHttpState(), request);
     forget.answered = true;
     CallHandler(request->onCompleted, request->status, std::optional<std::string>());
     co_return;

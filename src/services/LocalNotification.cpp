@@ -29,13 +29,13 @@ struct LocalNotificationState {
   int lastHandlerId = 0;
 };
 
-LocalNotificationState& State() {
+LocalNotificationState& CurrentLocalNotificationState() {
   return Runtime::Get().State<LocalNotificationState>();
 }
 
 // Runs the handlers added before this began; the first that throws ends the run.
 void RunScheduleHandlers() {
-  LocalNotificationState& state = State();
+  LocalNotificationState& state = CurrentLocalNotificationState();
   std::vector<std::pair<int, std::shared_ptr<LocalNotification::Handler>>> snapshot;
   {
     std::lock_guard lock(state.handlersMutex);
@@ -57,7 +57,7 @@ void RunScheduleHandlers() {
 }  // namespace
 
 Ref<LocalNotification> LocalNotification::Initialize(const std::vector<Item>& notifications) {
-  State().items = notifications;
+  CurrentLocalNotificationState().items = notifications;
   Scene& scene = Runtime::Get().scene();
   if (Ref<LocalNotification> existing = scene.FindObjectOfType<LocalNotification>(true))
     return existing;
@@ -67,7 +67,7 @@ Ref<LocalNotification> LocalNotification::Initialize(const std::vector<Item>& no
 }
 
 const std::vector<LocalNotification::Item>& LocalNotification::items() {
-  return State().items;
+  return CurrentLocalNotificationState().items;
 }
 
 NotificationChannel LocalNotification::Channel() {
@@ -99,7 +99,7 @@ void LocalNotification::SendNotification(int delaySeconds, const std::string& ti
 
 int LocalNotification::AddOnScheduleNotification(Handler handler) {
   if (!handler) return 0;
-  LocalNotificationState& state = State();
+  LocalNotificationState& state = CurrentLocalNotificationState();
   std::lock_guard lock(state.handlersMutex);
   int id = ++state.lastHandlerId;
   state.handlers.emplace_back(id, std::make_shared<Handler>(std::move(handler)));
@@ -107,7 +107,7 @@ int LocalNotification::AddOnScheduleNotification(Handler handler) {
 }
 
 void LocalNotification::RemoveOnScheduleNotification(int id) {
-  LocalNotificationState& state = State();
+  LocalNotificationState& state = CurrentLocalNotificationState();
   std::lock_guard lock(state.handlersMutex);
   std::erase_if(state.handlers, [id](const auto& entry) { return entry.first == id; });
 }

@@ -30,7 +30,7 @@ struct TimerState {
 
 // The stored list is read on first use, so a Set before the component exists cannot save a
 // shorter list over it.
-TimerState& State() {
+TimerState& CurrentTimerState() {
   TimerState& state = Runtime::Get().State<TimerState>();
   if (!state.loaded) {
     state.loaded = true;
@@ -43,7 +43,7 @@ TimerState& State() {
 }
 
 Timer::TimeData* Find(std::int32_t timerId) {
-  auto& data = State().data;
+  auto& data = CurrentTimerState().data;
   auto it = std::find_if(data.begin(), data.end(),
                          [timerId](const Timer::TimeData& t) { return t.id == timerId; });
   return it == data.end() ? nullptr : &*it;
@@ -61,28 +61,28 @@ std::int64_t SaturatingDifference(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 void Timer::Init() {
-  if (State().instance) return;
+  if (CurrentTimerState().instance) return;
   GameObject::Host()->AddComponent<Timer>();
 }
 
 Ref<Timer> Timer::instance() {
-  return State().instance;
+  return CurrentTimerState().instance;
 }
 
 std::vector<Timer::TimeData>& Timer::data() {
-  return State().data;
+  return CurrentTimerState().data;
 }
 
 TimeSpan Timer::deltaTime() {
-  return State().deltaTime;
+  return CurrentTimerState().deltaTime;
 }
 
 bool Timer::Synced() {
-  return State().synced;
+  return CurrentTimerState().synced;
 }
 
 DateTime Timer::CurrentTime() {
-  return DeviceClock::Now() + State().deltaTime;
+  return DeviceClock::Now() + CurrentTimerState().deltaTime;
 }
 
 std::int64_t Timer::CurrentSeconds() {
@@ -92,8 +92,8 @@ std::int64_t Timer::CurrentSeconds() {
 void Timer::Set(std::int32_t timerId, float duration, std::int64_t startTime) {
   TimeData* timer = Find(timerId);
   if (!timer) {
-    State().data.push_back(TimeData{timerId, 0, 0});
-    timer = &State().data.back();
+    CurrentTimerState().data.push_back(TimeData{timerId, 0, 0});
+    timer = &CurrentTimerState().data.back();
   }
   timer->duration = duration;
   timer->startTime = startTime == 0 ? CurrentSeconds() : startTime;
@@ -121,7 +121,7 @@ bool Timer::Exist(std::int32_t timerId) {
 }
 
 void Timer::Remove(std::int32_t timerId) {
-  std::erase_if(State().data, [timerId](const TimeData& t) { return t.id == timerId; });
+  std::erase_if(CurrentTimerState().data, [timerId](const TimeData& t) { return t.id == timerId; });
 }
 
 DateTime Timer::UnixTimeToLocalTime(double date) {
@@ -136,12 +136,12 @@ DateTime Timer::UnixTimeToLocalTime(double date) {
 }
 
 void Timer::Save() {
-  PlayerPrefsEx::SetObject(kFileKey, State().data);
+  PlayerPrefsEx::SetObject(kFileKey, CurrentTimerState().data);
 }
 
 void Timer::Awake() {
-  State().instance = Ref<Timer>(this);
-  Log::Info("Online.Timer: " + std::to_string(State().data.size()) + " timers (" +
+  CurrentTimerState().instance = Ref<Timer>(this);
+  Log::Info("Online.Timer: " + std::to_string(CurrentTimerState().data.size()) + " timers (" +
             PlayerPrefsEx::ObjectFileName(kFileKey) + ")");
 }
 

@@ -17,7 +17,7 @@ struct VibrationState {
   bool effector = false;  // one-shot effects with a strength can be made
 };
 
-VibrationState& State() {
+VibrationState& CurrentVibrationState() {
   VibrationState& state = Runtime::Get().State<VibrationState>();
   if (!state.initialized) {
     state.initialized = true;
@@ -35,25 +35,25 @@ VibrationState& State() {
 }  // namespace
 
 bool Vibration::Enabled() {
-  State();
+  CurrentVibrationState();
   return PlayerPrefs::GetInt(kEnabledKey, 1) > 0;
 }
 
 void Vibration::SetEnabled(bool enabled) {
-  State();
+  CurrentVibrationState();
   PlayerPrefs::SetInt(kEnabledKey, enabled ? 1 : 0);
 }
 
 bool Vibration::HasVibrator() {
-  return State().vibrator != nullptr;
+  return CurrentVibrationState().vibrator != nullptr;
 }
 
 bool Vibration::HasAmplfire() {
-  return State().effector;
+  return CurrentVibrationState().effector;
 }
 
 bool Vibration::initialized() {
-  return State().initialized;
+  return CurrentVibrationState().initialized;
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
@@ -61,7 +61,7 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds, int amplitude, bool cancel) {
-  VibrationState& state = State();
+  VibrationState& state = CurrentVibrationState();
   if (!state.initialized || !state.vibrator || !Enabled()) return;
   if (cancel) Cancel();
   if (amplitude >= 1 && state.effector) {
@@ -73,7 +73,7 @@ void Vibration::Vibrate(std::int64_t milliseconds, int amplitude, bool cancel) {
 }
 
 void Vibration::Cancel() {
-  VibrationState& state = State();
+  VibrationState& state = CurrentVibrationState();
   if (state.initialized && state.vibrator && Enabled()) state.vibrator->Cancel();
 }
 

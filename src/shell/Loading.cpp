@@ -18,27 +18,27 @@ struct LoadingSlot {
   Ref<Popup_Loading> instance;
   int count = 0;
 };
-LoadingSlot& Slot() {
+LoadingSlot& CurrentLoadingSlot() {
   return Runtime::Get().State<LoadingSlot>();
 }
 }  // namespace
 
 Ref<Popup_Loading> Popup_Loading::instance() {
-  return Slot().instance;
+  return CurrentLoadingSlot().instance;
 }
 int Popup_Loading::count() {
-  return Slot().count;
+  return CurrentLoadingSlot().count;
 }
 
 void Popup_Loading::Show() {
-  auto& slot = Slot();
+  auto& slot = CurrentLoadingSlot();
   ++slot.count;
   if (slot.instance) return;
   slot.instance = PimGame::Pimgame()->OpenPopup<Popup_Loading>();
 }
 
 void Popup_Loading::Hide() {
-  auto& slot = Slot();
+  auto& slot = CurrentLoadingSlot();
   if (!slot.instance) return;
   if (PimGame::ForcedUpdate()) return;
   --slot.count;
@@ -54,7 +54,7 @@ void Popup_Loading::Start() {
       SocialAndSharing::OpenPage();
       App::Quit();
     });
-  if (Slot().instance) UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+  if (CurrentLoadingSlot().instance) UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
 }
 
 void Popup_Loading::Update() {

@@ -19,28 +19,29 @@ struct PimGameSlot {
   Ref<PimGame> pimgame;
   bool forcedUpdate = false;
 };
-PimGameSlot& Slot() {
+PimGameSlot& CurrentPimGameSlot() {
   return Runtime::Get().State<PimGameSlot>();
 }
 }  // namespace
 
 void PimGame::AddOnLoaded(int priority, std::function<void()> onLoaded) {
-  Slot().actions.push_back({priority, std::move(onLoaded)});
+  CurrentPimGameSlot().actions.push_back({priority, std::move(onLoaded)});
 }
 
 std::vector<PimGame::PriorityAction>& PimGame::actions() {
-  return Slot().actions;
+  return CurrentPimGameSlot().actions;
 }
 
 bool PimGame::ForcedUpdate() {
-  return Slot().forcedUpdate || PimConfig::Update().mode == Pim::Config::Update::Mode::Force;
+  return CurrentPimGameSlot().forcedUpdate ||
+         PimConfig::Update().mode == Pim::Config::Update::Mode::Force;
 }
 void PimGame::SetForcedUpdate(bool on) {
-  Slot().forcedUpdate = on;
+  CurrentPimGameSlot().forcedUpdate = on;
 }
 
 Ref<PimGame> PimGame::Pimgame() {
-  auto& slot = Slot();
+  auto& slot = CurrentPimGameSlot();
   if (!slot.pimgame) slot.pimgame = Runtime::Get().scene().FindObjectOfType<PimGame>();
   if (!slot.pimgame) {
     Ref<ss::Game> game = Game::Instance();

@@ -14,18 +14,18 @@ struct QueueSlot {
   std::vector<PopupQueue::Command> commands;
   Ref<MonoPopupQueue> runner;
 };
-QueueSlot& Slot() {
+QueueSlot& CurrentQueueSlot() {
   return Runtime::Get().State<QueueSlot>();
 }
 }  // namespace
 
 std::vector<PopupQueue::Command>& PopupQueue::commands() {
   runner();
-  return Slot().commands;
+  return CurrentQueueSlot().commands;
 }
 
 Ref<MonoPopupQueue> PopupQueue::runner() {
-  QueueSlot& slot = Slot();
+  QueueSlot& slot = CurrentQueueSlot();
   // Looked for again whenever it is gone, so a manager made anew gets a runner too.
   if (!slot.runner) {
     Ref<GameManager> manager = GameManager::Game();

@@ -18,7 +18,7 @@ struct DragSlot {
   Ref<UIDragable> current;
   bool cancelDrag = false;
 };
-DragSlot& Slot() {
+DragSlot& CurrentDragSlot() {
   return Runtime::Get().State<DragSlot>();
 }
 
@@ -45,19 +45,19 @@ float ClampAxis(float value, float lo, float hi) {
 }  // namespace
 
 Ref<UIDragable> UIDragable::current() {
-  return Slot().current;
+  return CurrentDragSlot().current;
 }
 
 bool UIDragable::cancelDrag() {
-  return Slot().cancelDrag;
+  return CurrentDragSlot().cancelDrag;
 }
 
 void UIDragable::CancelDrag() {
-  if (Slot().current) Slot().cancelDrag = true;
+  if (CurrentDragSlot().current) CurrentDragSlot().cancelDrag = true;
 }
 
 bool UIDragable::IsDragging() const {
-  return Slot().current.get() == this;
+  return CurrentDragSlot().current.get() == this;
 }
 
 bool UIDragable::PointerInParent(const PointerEventData& data, Vector2& point) {
@@ -100,14 +100,14 @@ void UIDragable::OnBeginDrag(PointerEventData& data) {
 }
 
 void UIDragable::OnDrag(PointerEventData& data) {
-  if (Slot().cancelDrag) {
+  if (CurrentDragSlot().cancelDrag) {
     // The event system sends nothing more for this press, not even its own drag end.
     data.pointerDrag.reset();
     EndDrag();
     return;
   }
   if (IsFreezed) return;
-  Slot().current = Ref<UIDragable>(this);
+  CurrentDragSlot().current = Ref<UIDragable>(this);
   Vector2 point;
   if (!PointerInParent(data, point)) return;
   position_ = Constrain(point + offset);
@@ -124,8 +124,8 @@ void UIDragable::OnDisable() {
 }
 
 void UIDragable::EndDrag() {
-  Slot().cancelDrag = false;
-  Slot().current.reset();
+  CurrentDragSlot().cancelDrag = false;
+  CurrentDragSlot().current.reset();
   Report(State::EndDrag);
 }
 

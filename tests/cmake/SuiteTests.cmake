@@ -2,7 +2,9 @@
 # suite (a --gtest_filter of that suite), so a run starts one process per suite instead of one
 # per test. Under the sanitizers starting the process is most of what a small test costs.
 #
-#   cmake -DTEST_EXECUTABLE=... -DCTEST_FILE=... -DTEST_TIMEOUT=... -P SuiteTests.cmake
+#   cmake -DTEST_EXECUTABLE=... -DCTEST_FILE=... -DTEST_TIMEOUT=... [-DTEST_LABEL=...] -P SuiteTests.cmake
+#
+# TEST_LABEL, when given, labels every suite of the binary (`ctest -L LABEL` runs them).
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -16,6 +18,10 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+set(labels "")
+if(TEST_LABEL)
+  set(labels " LABELS [==[${TEST_LABEL}]==]")
+endif()
 set(script "")
 set(count 0)
 foreach(line IN LISTS lines)
@@ -25,7 +31,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script
       "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT})\n")
+      "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT}${labels})\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

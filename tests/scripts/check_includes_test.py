@@ -17,6 +17,13 @@ README = """# Fixture
 |---|---|---|
 | `platform/core` | — | engine core |
 | `platform/ui` | platform/core | canvas |
+| `platform/audio` | platform/core | sound |
+| `platform/net` | platform/core | web requests |
+| `platform/physics` | platform/core | physics |
+| `platform/video` | platform/core | video |
+| `platform/window` | platform/core, platform/ui | window |
+| `platform/web` | platform/core | browser |
+| `tools` | platform/core | build-time tools |
 | `ui` | platform/core, platform/ui | toolkit |
 | `shell` | platform/core, ui | screens |
 | `app` | platform/core, ui, shell | executable |
@@ -37,6 +44,30 @@ CLEAN = {
     "src/shell/Game.cpp": '#include "ui/Base.h"\n  #  include "platform/core/Log.h"\n',
     "app/main.cpp": '#include "shell/Game.h"\n#include "ui/Base.h"\n',
 }
+
+
+# One header of each backend the build links: (header, the module that wraps it, another
+# engine module that may not include it).
+BACKEND_PLANTS = [
+    ("openssl/evp.h", "src/platform/core", "src/platform/net"),
+    ("sqlite3.h", "src/platform/core", "src/platform/ui"),
+    ("stb/stb_image_write.h", "src/platform/core", "src/platform/window"),
+    ("curl/curl.h", "src/platform/net", "src/platform/core"),
+    ("btBulletDynamicsCommon.h", "src/platform/physics", "src/platform/core"),
+    ("BulletCollision/CollisionDispatch/btSimulationIslandManager.h", "src/platform/physics",
+     "src/platform/ui"),
+    ("AL/al.h", "src/platform/audio", "src/platform/video"),
+    ("sndfile.h", "src/platform/audio", "src/platform/core"),
+    ("ft2build.h", "src/platform/ui", "src/platform/audio"),
+    ("SDL2/SDL.h", "src/platform/window", "src/platform/core"),
+    ("epoxy/gl.h", "src/platform/window", "src/platform/ui"),
+    ("GL/gl.h", "src/platform/window", "src/platform/video"),
+    ("libavcodec/avcodec.h", "src/platform/video", "src/platform/window"),
+    ("libavformat/avformat.h", "src/platform/video", "src/platform/net"),
+    ("libavutil/imgutils.h", "src/platform/video", "src/platform/core"),
+    ("libswscale/swscale.h", "src/platform/video", "src/platform/ui"),
+    ("emscripten/html5.h", "src/platform/web", "src/platform/window"),
+]
 
 
 def write_tree(root, files, readme=README):
@@ -70,7 +101,8 @@ class CheckIncludesTest(unittest.TestCase):
             ("src/platform/core/Log.h", '#pragma once\n#include "platform/ui/Text.h"\n',
              "src/platform/core/Log.h:2: 'platform/core' may not include 'platform/ui'"),
             ("src/shell/Game.cpp", '#include "ui/Base.h"\n#include <nlohmann/json.hpp>\n',
-             "src/shell/Game.cpp:2: backend header <nlohmann/json.hpp> outside the engine layer"),
+             "src/shell/Game.cpp:2: backend header <nlohmann/json.hpp> (nlohmann's JSON) outside "
+             "the engine layer"),
             ("src/gameplay/Ball.cpp", '#include "shell/Game.h"\n',
              "src/gameplay/Ball.cpp:1: module 'gameplay' has no line in the module map"),
         ]
@@ -83,6 +115,43 @@ class CheckIncludesTest(unittest.TestCase):
                 code, err = run(root)
                 self.assertEqual(code, 1, err)
                 self.assertIn(expected, err)
+
+    def test_each_backend_passes_in_its_own_module_and_in_the_tools(self):
+        with tempfile.TemporaryDirectory() as root:
+            files = dict(CLEAN)
+            for header, owner, _ in BACKEND_PLANTS:
+                files[f"{owner}/Uses{len(files)}.cpp"] = f"#include <{header}>\n"
+                files[f"app/tools/Uses{len(files)}.cpp"] = f"#include <{header}>\n"
+            write_tree(root, files)
+            code, err = run(root)
+            self.assertEqual(code, 0, err)
+
+    def test_each_backend_fails_outside_its_module(self):
+        # Planted in a game module, in another engine module, and as a quoted include.
+        for header, _, other in BACKEND_PLANTS:
+            plants = [("src/shell/Glass.cpp", f'#include "ui/Base.h"\n#include <{header}>\n'),
+                      ("src/shell/Glass.cpp", f'#include "ui/Base.h"\n#include "{header}"\n'),
+                      (f"{other}/Glass.cpp", f'#include "platform/core/Log.h"\n#include <{header}>\n')]
+            for rel, text in plants:
+                with self.subTest(header=header, file=rel, text=text), \
+                        tempfile.TemporaryDirectory() as root:
+                    files = dict(CLEAN)
+                    files[rel] = text
+                    write_tree(root, files)
+                    code, err = run(root)
+                    self.assertEqual(code, 1, err)
+                    self.assertIn(f"{rel}:2: backend header <{header}>", err)
+
+    def test_a_quoted_include_of_a_file_of_the_tree_is_not_a_backend(self):
+        # A project header whose name starts like a backend's (SDL_, stb_) is ours.
+        with tempfile.TemporaryDirectory() as root:
+            files = dict(CLEAN)
+            files["src/ui/stb_like.h"] = "#pragma once\n"
+            files["src/shell/SDL_names.h"] = "#pragma once\n"
+            files["src/shell/Uses.cpp"] = '#include "ui/stb_like.h"\n#include "SDL_names.h"\n'
+            write_tree(root, files)
+            code, err = run(root)
+            self.assertEqual(code, 0, err)
 
     def test_a_module_may_use_only_what_its_own_line_names(self):
         # shell may use ui, and ui may use platform/ui, but shell's line does not name

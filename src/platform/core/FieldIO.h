@@ -321,6 +321,6 @@ bool RegisterComponent(const char* name) {
 
 #define SS_COMPONENT_CAT2(a, b) a##b
 #define SS_COMPONENT_CAT(a, b) SS_COMPONENT_CAT2(a, b)
-#define SS_COMPONENT(T)                                                           \
-  [[maybe_unused]] static const bool SS_COMPONENT_CAT(ss_registered_, __LINE__) = \
+#define SS_COMPONENT(T)                                                              \
+  [[maybe_unused]] static const bool SS_COMPONENT_CAT(ss_registered_, __COUNTER__) = \
       ::ss::RegisterComponent<T>(#T)

@@ -7,7 +7,7 @@
 namespace ss {
 
 namespace {
-InputState& State() {
+InputState& CurrentInputState() {
   return Runtime::Get().input();
 }
 bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
@@ -48,55 +48,55 @@ void InputState::BeginFrame() {
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-  return Contains(State().down, key);
+  return Contains(CurrentInputState().down, key);
 }
 bool Input::GetKey(KeyCode key) {
-  return Contains(State().held, key) || Contains(State().down, key);
+  return Contains(CurrentInputState().held, key) || Contains(CurrentInputState().down, key);
 }
 bool Input::GetKeyUp(KeyCode key) {
-  return Contains(State().up, key);
+  return Contains(CurrentInputState().up, key);
 }
 bool Input::GetMouseButtonDown(int button) {
-  return button == 0 && State().pointerDown;
+  return button == 0 && CurrentInputState().pointerDown;
 }
 bool Input::GetMouseButton(int button) {
-  return button == 0 && (State().pointerHeld || State().pointerDown);
+  return button == 0 && (CurrentInputState().pointerHeld || CurrentInputState().pointerDown);
 }
 bool Input::GetMouseButtonUp(int button) {
-  return button == 0 && State().pointerUp;
+  return button == 0 && CurrentInputState().pointerUp;
 }
 Vector2 Input::mousePosition() {
-  return State().pointerPosition;
+  return CurrentInputState().pointerPosition;
 }
 bool Input::multiTouchEnabled() {
-  return State().multiTouchEnabled;
+  return CurrentInputState().multiTouchEnabled;
 }
 void Input::SetMultiTouchEnabled(bool enabled) {
-  State().multiTouchEnabled = enabled;
+  CurrentInputState().multiTouchEnabled = enabled;
 }
 const std::vector<PointerEvent>& Input::pointerEvents() {
-  return State().frameEvents;
+  return CurrentInputState().frameEvents;
 }
 const std::vector<char32_t>& Input::typedText() {
-  return State().frameText;
+  return CurrentInputState().frameText;
 }
 
 void Input::QueueKey(KeyCode key, bool down) {
-  State().queuedKeys.emplace_back(key, down);
+  CurrentInputState().queuedKeys.emplace_back(key, down);
 }
 void Input::QueueKeyPress(KeyCode key) {
   QueueKey(key, true);
   QueueKey(key, false);
 }
 void Input::QueuePointer(PointerEvent::Kind kind, Vector2 position) {
-  State().queuedPointer.push_back({kind, position});
+  CurrentInputState().queuedPointer.push_back({kind, position});
 }
 void Input::QueueTap(Vector2 position) {
   QueuePointer(PointerEvent::Kind::Down, position);
   QueuePointer(PointerEvent::Kind::Up, position);
 }
 void Input::QueueText(char32_t character) {
-  State().queuedText.push_back(character);
+  CurrentInputState().queuedText.push_back(character);
 }
 
 }  // namespace ss

@@ -30,7 +30,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool SameHeaderName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
@@ -39,7 +39,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool HasHeader(const WebTransfer& t, std::string_view name) {
   return std::any_of(t.requestHeaders.begin(), t.requestHeaders.end(),
-                     [&](const WebRequest::Header& h) { return SameName(h.first, name); });
+                     [&](const WebRequest::Header& h) { return SameHeaderName(h.first, name); });
 }
 
 size_t OnBody(char* bytes, size_t size, size_t count, void* user) {

@@ -12,10 +12,10 @@ namespace {
 
 // Pumped once a frame, before the per-frame steps, so the game sees an answer in the same
 // frame's Update, as it sees input.
-using Slot = ServiceSlot<AdNetwork>;
+using AdNetworkSlot = ServiceSlot<AdNetwork>;
 
 // The game's network: the local ad network, set up from the data folder.
-std::unique_ptr<AdNetwork> MakeDefault() {
+std::unique_ptr<AdNetwork> MakeDefaultAdNetwork() {
   Runtime& runtime = Runtime::Get();
   return LocalAdNetwork::FromDataFolder(runtime.app().dataPath(), runtime.options().seed);
 }
@@ -23,15 +23,15 @@ std::unique_ptr<AdNetwork> MakeDefault() {
 }  // namespace
 
 AdNetwork* AdNetwork::Find() {
-  return Slot::Find();
+  return AdNetworkSlot::Find();
 }
 
 AdNetwork& AdNetwork::Get() {
-  return Slot::Get(MakeDefault);
+  return AdNetworkSlot::Get(MakeDefaultAdNetwork);
 }
 
 AdNetwork& AdNetwork::Use(std::unique_ptr<AdNetwork> network) {
-  return Slot::Use(std::move(network), MakeDefault);
+  return AdNetworkSlot::Use(std::move(network), MakeDefaultAdNetwork);
 }
 
 }  // namespace ss

@@ -17,9 +17,9 @@ namespace {
 
 // Advanced before the per-frame steps, so the game sees remote values in the same frame's
 // Update.
-using Slot = ServiceSlot<Analytics>;
+using AnalyticsSlot = ServiceSlot<Analytics>;
 
-std::unique_ptr<Analytics> MakeDefault() {
+std::unique_ptr<Analytics> MakeDefaultAnalytics() {
   return std::make_unique<LocalAnalytics>(Runtime::Get().app().dataPath());
 }
 
@@ -159,15 +159,15 @@ std::string Analytics::RefusalOfResource(const std::string& currency, float amou
 }
 
 Analytics* Analytics::Find() {
-  return Slot::Find();
+  return AnalyticsSlot::Find();
 }
 
 Analytics& Analytics::Get() {
-  return Slot::Get(MakeDefault);
+  return AnalyticsSlot::Get(MakeDefaultAnalytics);
 }
 
 Analytics& Analytics::Use(std::unique_ptr<Analytics> analytics) {
-  return Slot::Use(std::move(analytics), MakeDefault);
+  return AnalyticsSlot::Use(std::move(analytics), MakeDefaultAnalytics);
 }
 
 }  // namespace ss

@@ -9,24 +9,24 @@ namespace ss {
 
 namespace {
 
-using Slot = ServiceSlot<Attribution>;
+using AttributionSlot = ServiceSlot<Attribution>;
 
-std::unique_ptr<Attribution> MakeDefault() {
+std::unique_ptr<Attribution> MakeDefaultAttribution() {
   return std::make_unique<LocalAttribution>(Runtime::Get().app().dataPath());
 }
 
 }  // namespace
 
 Attribution* Attribution::Find() {
-  return Slot::Find();
+  return AttributionSlot::Find();
 }
 
 Attribution& Attribution::Get() {
-  return Slot::Get(MakeDefault);
+  return AttributionSlot::Get(MakeDefaultAttribution);
 }
 
 Attribution& Attribution::Use(std::unique_ptr<Attribution> attribution) {
-  return Slot::Use(std::move(attribution), MakeDefault);
+  return AttributionSlot::Use(std::move(attribution), MakeDefaultAttribution);
 }
 
 }  // namespace ss

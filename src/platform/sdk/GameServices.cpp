@@ -12,9 +12,9 @@ namespace ss {
 namespace {
 
 // Hands the service's answers to the game on the main thread, as each frame starts and at quit.
-using Slot = ServiceSlot<GameServices>;
+using GameServicesSlot = ServiceSlot<GameServices>;
 
-std::unique_ptr<GameServices> MakeDefault() {
+std::unique_ptr<GameServices> MakeDefaultGameServices() {
   return std::make_unique<LocalGameServices>(LocalGameServices::Settings{});
 }
 
@@ -88,15 +88,15 @@ void GameServices::DeliverAllAnswers() {
 }
 
 GameServices* GameServices::Find() {
-  return Slot::Find();
+  return GameServicesSlot::Find();
 }
 
 GameServices& GameServices::Get() {
-  return Slot::Get(MakeDefault);
+  return GameServicesSlot::Get(MakeDefaultGameServices);
 }
 
 GameServices& GameServices::Use(std::unique_ptr<GameServices> services) {
-  return Slot::Use(std::move(services), MakeDefault);
+  return GameServicesSlot::Use(std::move(services), MakeDefaultGameServices);
 }
 
 }  // namespace ss

@@ -14,7 +14,7 @@ namespace ss {
 
 namespace {
 
-constexpr const char* kLogPrefix = "Local ad network: ";
+constexpr const char* kAdsLogPrefix = "Local ad network: ";
 
 // The game's handlers run inside the frame; one that throws must not take the frame down.
 template <class F, class A>
@@ -23,9 +23,9 @@ void Deliver(const F& callback, const A& argument) {
   try {
     callback(argument);
   } catch (const std::exception& e) {
-    Log::Error(std::string(kLogPrefix) + "an answer's handler failed: " + e.what());
+    Log::Error(std::string(kAdsLogPrefix) + "an answer's handler failed: " + e.what());
   } catch (...) {
-    Log::Error(std::string(kLogPrefix) + "an answer's handler failed");
+    Log::Error(std::string(kAdsLogPrefix) + "an answer's handler failed");
   }
 }
 
@@ -37,7 +37,7 @@ bool ParseViewer(const std::string& text, LocalAdNetwork::Viewer& out) {
 }
 
 void Fix(const char* field, float& value, float fixed, const char* why) {
-  Log::Warning(std::string(kLogPrefix) + field + " " + std::to_string(value) + " " + why +
+  Log::Warning(std::string(kAdsLogPrefix) + field + " " + std::to_string(value) + " " + why +
                "; using " + std::to_string(fixed));
   value = fixed;
 }
@@ -51,7 +51,7 @@ LocalAdNetwork::Settings Checked(LocalAdNetwork::Settings s, LocalAdNetwork::Vie
   if (s.adSeconds <= 0) Fix("adSeconds", s.adSeconds, defaults.adSeconds, "is not positive");
   if (s.closeAfterSeconds < 0) Fix("closeAfterSeconds", s.closeAfterSeconds, 0, "is negative");
   if (!ParseViewer(s.viewer, viewer)) {
-    Log::Warning(std::string(kLogPrefix) + "viewer \"" + s.viewer +
+    Log::Warning(std::string(kAdsLogPrefix) + "viewer \"" + s.viewer +
                  "\" is not watch, close-early or error; using watch");
     s.viewer = "watch";
     viewer = LocalAdNetwork::Viewer::Watch;
@@ -71,9 +71,9 @@ LocalAdNetwork::Settings LocalAdNetwork::LoadSettings(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << ToJsonPretty(Settings{}) << '\n';
     if (out.flush())
-      Log::Info(std::string(kLogPrefix) + "wrote the default settings to " + path);
+      Log::Info(std::string(kAdsLogPrefix) + "wrote the default settings to " + path);
     else
-      Log::Warning(std::string(kLogPrefix) + "could not write the default settings to " + path);
+      Log::Warning(std::string(kAdsLogPrefix) + "could not write the default settings to " + path);
     return Settings{};
   }
   std::ifstream in(path, std::ios::binary);
@@ -81,7 +81,8 @@ LocalAdNetwork::Settings LocalAdNetwork::LoadSettings(const std::string& path) {
   text << in.rdbuf();
   Settings settings;
   if (!in || !FromJson(text.str(), settings, path)) {
-    Log::Warning(std::string(kLogPrefix) + path + " could not be read; using the default settings");
+    Log::Warning(std::string(kAdsLogPrefix) + path +
+                 " could not be read; using the default settings");
     return Settings{};
   }
   return settings;
@@ -198,7 +199,7 @@ void LocalAdNetwork::ShowAd(const std::string& zoneId, ShowHandlers handlers) {
   show.handlers = std::move(handlers);
   show.madeIn = advances_;
   loaded_.erase(loaded);
-  Log::Info(std::string(kLogPrefix) + "showing a " +
+  Log::Info(std::string(kAdsLogPrefix) + "showing a " +
             (show.ad.rewarded ? "rewarded" : "interstitial") + " test ad for zone " + zoneId);
   show_ = std::move(show);
 }
@@ -207,7 +208,7 @@ void LocalAdNetwork::DisplayBanner() {
   if (banner_.loaded)
     banner_.visible = true;
   else
-    Log::Warning(std::string(kLogPrefix) + "no banner is loaded to display");
+    Log::Warning(std::string(kAdsLogPrefix) + "no banner is loaded to display");
 }
 
 void LocalAdNetwork::HideBanner() {

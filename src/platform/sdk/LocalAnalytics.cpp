@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLogPrefix = "Local analytics: ";
+constexpr const char* kAnalyticsLogPrefix = "Local analytics: ";
 
 std::string WithoutByteOrderMark(const std::string& text) {
   return std::string(utf8::StripByteOrderMark(text));
@@ -40,7 +40,7 @@ bool ReadWhole(const fs::path& path, std::string& text) {
 LocalAnalytics::LocalAnalytics(std::string dataDir)
     : dataDir_(std::move(dataDir)),
       remoteConfigPath_(dataDir_ / kRemoteConfigFile),
-      events_(dataDir_ / kEventsFile, dataDir_ / kOldEventsFile, kLogPrefix) {}
+      events_(dataDir_ / kEventsFile, dataDir_ / kOldEventsFile, kAnalyticsLogPrefix) {}
 
 LocalAnalytics::LocalAnalytics(std::string dataDir, Settings settings) : LocalAnalytics(dataDir) {
   settings_ = std::move(settings);
@@ -51,7 +51,7 @@ LocalAnalytics::~LocalAnalytics() = default;
 
 void LocalAnalytics::Initialize() {
   if (initialized_) {
-    Log::Warning(std::string(kLogPrefix) + "already initialised");
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "already initialised");
     return;
   }
   initialized_ = true;
@@ -60,7 +60,7 @@ void LocalAnalytics::Initialize() {
     StartFetch();
   else
     watchFile_ = true;
-  Log::Info(std::string(kLogPrefix) + "events go to " + eventsPath().string());
+  Log::Info(std::string(kAnalyticsLogPrefix) + "events go to " + eventsPath().string());
 }
 
 void LocalAnalytics::LoadSettings() {
@@ -73,14 +73,14 @@ void LocalAnalytics::LoadSettings() {
     // Written aside and renamed, so a kill never leaves a half file.
     if (!atomic_file::Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                             error))
-      Log::Warning(std::string(kLogPrefix) + "could not write the default settings to " +
+      Log::Warning(std::string(kAnalyticsLogPrefix) + "could not write the default settings to " +
                    path.string() + ": " + error);
     return;
   }
   std::string text;
   Settings read;
   if (!ReadWhole(path, text) || !FromJson(text, read, path.string())) {
-    Log::Warning(std::string(kLogPrefix) + path.string() +
+    Log::Warning(std::string(kAnalyticsLogPrefix) + path.string() +
                  " could not be read; using the default settings");
     return;
   }
@@ -90,7 +90,7 @@ void LocalAnalytics::LoadSettings() {
 void LocalAnalytics::StartFetch() {
   const std::string& url = settings_.remoteConfigUrl;
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-    Log::Warning(std::string(kLogPrefix) + "remoteConfigUrl \"" + url +
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "remoteConfigUrl \"" + url +
                  "\" is not an http or https address; reading " + remoteConfigPath().string());
     watchFile_ = true;
     return;
@@ -100,7 +100,7 @@ void LocalAnalytics::StartFetch() {
   fetch_->SetTimeout(settings_.remoteConfigTimeout);
   fetch_->SetMaxBodyBytes(kMaxRemoteValuesBytes);
   fetch_->Send();
-  Log::Info(std::string(kLogPrefix) + "fetching remote values from " + url);
+  Log::Info(std::string(kAnalyticsLogPrefix) + "fetching remote values from " + url);
 }
 
 void LocalAnalytics::FinishFetch() {
@@ -112,11 +112,11 @@ void LocalAnalytics::FinishFetch() {
   } else {
     std::string why =
         web.error().empty() ? "status " + std::to_string(web.responseCode()) : web.error();
-    Log::Warning(std::string(kLogPrefix) + "could not fetch remote values from " + web.url() +
-                 ": " + why);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "could not fetch remote values from " +
+                 web.url() + ": " + why);
   }
-  Log::Info(std::string(kLogPrefix) + "remote values come from " + remoteConfigPath().string() +
-            " instead");
+  Log::Info(std::string(kAnalyticsLogPrefix) + "remote values come from " +
+            remoteConfigPath().string() + " instead");
   watchFile_ = true;
   fileChecked_ = true;
   CheckRemoteFile(true);
@@ -135,14 +135,14 @@ void LocalAnalytics::CheckRemoteFile(bool force) {
   fileTimeNs_ = time;
   fileSize_ = size;
   if (static_cast<std::uint64_t>(size) > kMaxRemoteValuesBytes) {
-    Log::Warning(std::string(kLogPrefix) + "remote values in " + path.string() + " are " +
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "remote values in " + path.string() + " are " +
                  std::to_string(size) + " bytes, over the limit of " +
                  std::to_string(kMaxRemoteValuesBytes) + "; keeping the values before");
     return;
   }
   std::string text;
   if (!ReadWhole(path, text)) {
-    Log::Warning(std::string(kLogPrefix) + "could not read " + path.string());
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "could not read " + path.string());
     return;
   }
   ApplyRemoteText(WithoutByteOrderMark(std::move(text)), path.string());
@@ -151,13 +151,13 @@ void LocalAnalytics::CheckRemoteFile(bool force) {
 bool LocalAnalytics::ApplyRemoteText(const std::string& text, const std::string& source) {
   std::string reason;
   if (!ParseRemoteValues(text, values_, reason)) {
-    Log::Warning(std::string(kLogPrefix) + "remote values from " + source + " are " + reason +
-                 "; keeping the values before");
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "remote values from " + source + " are " +
+                 reason + "; keeping the values before");
     return false;
   }
   ready_ = true;
-  Log::Info(std::string(kLogPrefix) + std::to_string(values_.size()) + " remote values from " +
-            source);
+  Log::Info(std::string(kAnalyticsLogPrefix) + std::to_string(values_.size()) +
+            " remote values from " + source);
   NotifyRemoteConfigsUpdated();
   return true;
 }
@@ -191,7 +191,7 @@ std::string LocalAnalytics::GetRemoteConfigsContentAsString() const {
 
 void LocalAnalytics::Write(nlohmann::ordered_json record, const std::string& what) {
   if (!initialized_) {
-    Log::Warning(std::string(kLogPrefix) + "not initialised; dropped " + what);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "not initialised; dropped " + what);
     return;
   }
   nlohmann::ordered_json dimensions = nlohmann::ordered_json::object();
@@ -203,7 +203,7 @@ void LocalAnalytics::Write(nlohmann::ordered_json record, const std::string& wha
 
 void LocalAnalytics::NewDesignEvent(const std::string& eventId) {
   if (auto refusal = RefusalOfDesignId(eventId); !refusal.empty()) {
-    Log::Warning(std::string(kLogPrefix) + "dropped an event: " + refusal);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "dropped an event: " + refusal);
     return;
   }
   Write({{"event", "design"}, {"id", eventId}}, "design event " + eventId);
@@ -211,11 +211,11 @@ void LocalAnalytics::NewDesignEvent(const std::string& eventId) {
 
 void LocalAnalytics::NewDesignEvent(const std::string& eventId, float value) {
   if (auto refusal = RefusalOfDesignId(eventId); !refusal.empty()) {
-    Log::Warning(std::string(kLogPrefix) + "dropped an event: " + refusal);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "dropped an event: " + refusal);
     return;
   }
   if (!std::isfinite(value)) {
-    Log::Warning(std::string(kLogPrefix) + "dropped design event " + eventId +
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "dropped design event " + eventId +
                  ": its value is not a finite number");
     return;
   }
@@ -227,7 +227,8 @@ void LocalAnalytics::NewProgressionEvent(ProgressionStatus status, const std::st
                                          const std::string& progression02,
                                          const std::string& progression03, int score) {
   if (progression01.empty()) {
-    Log::Warning(std::string(kLogPrefix) + "dropped a progression event without a first name");
+    Log::Warning(std::string(kAnalyticsLogPrefix) +
+                 "dropped a progression event without a first name");
     return;
   }
   nlohmann::ordered_json record = {
@@ -241,7 +242,7 @@ void LocalAnalytics::NewProgressionEvent(ProgressionStatus status, const std::st
 void LocalAnalytics::NewResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                       const std::string& itemType, const std::string& itemId) {
   if (auto refusal = RefusalOfResource(currency, amount, itemType); !refusal.empty()) {
-    Log::Warning(std::string(kLogPrefix) + "dropped a resource event: " + refusal);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "dropped a resource event: " + refusal);
     return;
   }
   Write({{"event", "resource"},
@@ -265,7 +266,7 @@ void LocalAnalytics::NewAdEvent(AdAction action, AdType type, const std::string&
 
 void LocalAnalytics::SetCustomDimension(int index, const std::string& value) {
   if (auto refusal = RefusalOfDimension(index, value); !refusal.empty()) {
-    Log::Warning(std::string(kLogPrefix) + "custom dimension not set: " + refusal);
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "custom dimension not set: " + refusal);
     return;
   }
   StoreCustomDimension(index, value);

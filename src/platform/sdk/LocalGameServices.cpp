@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLogPrefix = "Game services: ";
+constexpr const char* kServicesLogPrefix = "Game services: ";
 
 bool KeptAsIs(char c, bool first) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -111,7 +111,7 @@ fs::path LocalGameServices::PathOf(const std::string& filename) const {
 }
 
 void LocalGameServices::Debug(const std::string& text) const {
-  if (config_.debugLog) Log::Info(kLogPrefix + text);
+  if (config_.debugLog) Log::Info(kServicesLogPrefix + text);
 }
 
 void LocalGameServices::Activate(const GameServicesConfig& config) {
@@ -124,7 +124,7 @@ void LocalGameServices::Activate(const GameServicesConfig& config) {
 void LocalGameServices::Authenticate(SignInInteractivity, SignInCallback callback) {
   SignInStatus status = SignInStatus::Success;
   if (!active_) {
-    Log::Warning(std::string(kLogPrefix) + "sign-in before activation");
+    Log::Warning(std::string(kServicesLogPrefix) + "sign-in before activation");
     status = SignInStatus::InternalError;
   } else if (settings_.player.empty()) {
     Debug("no player is set up on this machine; the sign-in fails");
@@ -141,7 +141,8 @@ SavedGameRequestStatus LocalGameServices::Check(const std::string& filename, boo
                                                 bool isOpen) const {
   if (!signedIn_) return SavedGameRequestStatus::AuthenticationError;
   if (!config_.savedGames) {
-    Log::Warning(std::string(kLogPrefix) + "saved games are not enabled in the configuration");
+    Log::Warning(std::string(kServicesLogPrefix) +
+                 "saved games are not enabled in the configuration");
     return SavedGameRequestStatus::InternalError;
   }
   if (filename.empty() || (needsOpen && !isOpen)) return SavedGameRequestStatus::BadInputError;
@@ -169,7 +170,7 @@ void LocalGameServices::ReadBinaryData(const SavedGameMetadata& metadata, ReadCa
   if (status == SavedGameRequestStatus::Success) {
     std::string error;
     if (!ReadFile(PathOf(metadata.filename), data, error)) {
-      Log::Error(std::string(kLogPrefix) + "cannot read " + error);
+      Log::Error(std::string(kServicesLogPrefix) + "cannot read " + error);
       status = SavedGameRequestStatus::InternalError;
     } else {
       Debug("read " + metadata.filename + ", " + std::to_string(data.size()) + " bytes");
@@ -198,7 +199,8 @@ void LocalGameServices::CommitUpdate(const SavedGameMetadata& metadata,
             file.string());
     }
     if (!error.empty()) {
-      Log::Error(std::string(kLogPrefix) + "cannot save " + metadata.filename + ": " + error);
+      Log::Error(std::string(kServicesLogPrefix) + "cannot save " + metadata.filename + ": " +
+                 error);
       status = SavedGameRequestStatus::InternalError;
     }
   }

@@ -17,7 +17,7 @@ using std::chrono::system_clock;
 
 namespace {
 
-constexpr const char* kLogPrefix = "Notifications: ";
+constexpr const char* kNotificationsLogPrefix = "Notifications: ";
 
 // The file as a whole.
 struct Schedule {
@@ -92,7 +92,7 @@ void LocalNotificationService::Load() {
     std::error_code moved;
     if (fs::is_directory(fs::symlink_status(aside, moved))) fs::remove_all(aside, moved);
     fs::rename(path_, aside, moved);
-    Log::Error(kLogPrefix + path_.string() + " " + why +
+    Log::Error(kNotificationsLogPrefix + path_.string() + " " + why +
                (moved ? "" : " (kept as " + aside.string() + ")") + "; a fresh schedule starts");
   };
   std::string text;
@@ -119,8 +119,9 @@ void LocalNotificationService::Load() {
   int highestId = 0;
   for (Entry& entry : schedule.notifications) {
     if (!ParseUtc(entry.fireTime)) {
-      Log::Warning(kLogPrefix + std::string("notification #") + std::to_string(entry.id) +
-                   " has no valid fire time (" + Quoted(entry.fireTime) + ") and was dropped");
+      Log::Warning(kNotificationsLogPrefix + std::string("notification #") +
+                   std::to_string(entry.id) + " has no valid fire time (" + Quoted(entry.fireTime) +
+                   ") and was dropped");
       continue;
     }
     highestId = std::max(highestId, entry.id);
@@ -138,7 +139,8 @@ void LocalNotificationService::Save() {
   fs::create_directories(path_.parent_path(), ec);
   if (!atomic_file::Write(path_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                           error))
-    Log::Error(kLogPrefix + std::string("could not write ") + path_.string() + ": " + error);
+    Log::Error(kNotificationsLogPrefix + std::string("could not write ") + path_.string() + ": " +
+               error);
 }
 
 int LocalNotificationService::Post(const Notification& notification) {
@@ -149,9 +151,9 @@ int LocalNotificationService::Post(const Notification& notification) {
               notification.largeIcon,
               FormatUtc(notification.fireTime),
               false};
-  Log::Info(kLogPrefix + std::string("#") + std::to_string(entry.id) + " scheduled for " +
-            entry.fireTime + ": " + Quoted(entry.title) + " " + Quoted(entry.text) + " (icon " +
-            entry.largeIcon + ")");
+  Log::Info(kNotificationsLogPrefix + std::string("#") + std::to_string(entry.id) +
+            " scheduled for " + entry.fireTime + ": " + Quoted(entry.title) + " " +
+            Quoted(entry.text) + " (icon " + entry.largeIcon + ")");
   entries_.push_back(std::move(entry));
   Save();
   return entries_.back().id;
@@ -159,14 +161,14 @@ int LocalNotificationService::Post(const Notification& notification) {
 
 void LocalNotificationService::SetDesktop(std::unique_ptr<DesktopNotifier> desktop) {
   desktop_ = std::move(desktop);
-  Log::Info(kLogPrefix +
+  Log::Info(kNotificationsLogPrefix +
             (desktop_ ? "shown on the desktop through " + desktop_->name()
                       : std::string("no desktop notification service; shown in the log only")));
 }
 
 void LocalNotificationService::CancelAll() {
-  Log::Info(kLogPrefix + std::string("all cancelled (") + std::to_string(entries_.size()) +
-            " withdrawn)");
+  Log::Info(kNotificationsLogPrefix + std::string("all cancelled (") +
+            std::to_string(entries_.size()) + " withdrawn)");
   if (desktop_) desktop_->CloseAll();
   if (entries_.empty()) return;
   entries_.clear();
@@ -190,11 +192,11 @@ void LocalNotificationService::ShowDue() {
     if (!due || *due > now) continue;
     entry.shown = true;
     changed = true;
-    Log::Info(kLogPrefix + std::string("#") + std::to_string(entry.id) +
+    Log::Info(kNotificationsLogPrefix + std::string("#") + std::to_string(entry.id) +
               " shown: " + Quoted(entry.title) + " " + Quoted(entry.text));
     std::string error;
     if (desktop_ && !desktop_->Show(entry.title, entry.text, error))
-      Log::Warning(kLogPrefix + std::string("#") + std::to_string(entry.id) +
+      Log::Warning(kNotificationsLogPrefix + std::string("#") + std::to_string(entry.id) +
                    " could not be put on the desktop: " + error);
   }
   if (changed) Save();

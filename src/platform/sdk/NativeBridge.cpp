@@ -8,9 +8,9 @@ namespace ss {
 
 namespace {
 
-using Slot = ServiceSlot<NativeBridge>;
+using NativeBridgeSlot = ServiceSlot<NativeBridge>;
 
-std::unique_ptr<NativeBridge> MakeDefault() {
+std::unique_ptr<NativeBridge> MakeDefaultNativeBridge() {
   return std::make_unique<DesktopNativeBridge>(Runtime::Get().app().dataPath());
 }
 
@@ -26,15 +26,15 @@ Intent Intent::Send(const std::string& title, const std::string& text) {
 }
 
 NativeBridge* NativeBridge::Find() {
-  return Slot::Find();
+  return NativeBridgeSlot::Find();
 }
 
 NativeBridge& NativeBridge::Get() {
-  return Slot::Get(MakeDefault);
+  return NativeBridgeSlot::Get(MakeDefaultNativeBridge);
 }
 
 NativeBridge& NativeBridge::Use(std::unique_ptr<NativeBridge> bridge) {
-  return Slot::Use(std::move(bridge), MakeDefault);
+  return NativeBridgeSlot::Use(std::move(bridge), MakeDefaultNativeBridge);
 }
 
 }  // namespace ss

@@ -9,11 +9,11 @@ namespace ss {
 
 namespace {
 
-using Slot = ServiceSlot<NotificationService>;
+using NotificationServiceSlot = ServiceSlot<NotificationService>;
 
 // A game with a window also puts due notifications on the desktop when a notification
 // service answers on the session bus; headless runs (tests, autoplay) only log them.
-std::unique_ptr<NotificationService> MakeDefault() {
+std::unique_ptr<NotificationService> MakeDefaultNotificationService() {
   App& app = Runtime::Get().app();
   auto service = std::make_unique<LocalNotificationService>(app.dataPath());
   if (!app.headless())
@@ -56,15 +56,15 @@ int NotificationService::Send(const Notification& notification) {
 }
 
 NotificationService* NotificationService::Find() {
-  return Slot::Find();
+  return NotificationServiceSlot::Find();
 }
 
 NotificationService& NotificationService::Get() {
-  return Slot::Get(MakeDefault);
+  return NotificationServiceSlot::Get(MakeDefaultNotificationService);
 }
 
 NotificationService& NotificationService::Use(std::unique_ptr<NotificationService> service) {
-  return Slot::Use(std::move(service), MakeDefault);
+  return NotificationServiceSlot::Use(std::move(service), MakeDefaultNotificationService);
 }
 
 }  // namespace ss

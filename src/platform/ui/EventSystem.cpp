@@ -17,7 +17,7 @@ namespace {
 struct EventSystemState {
   Ref<EventSystem> current;
 };
-EventSystemState& State() {
+EventSystemState& CurrentEventSystemState() {
   return Runtime::Get().State<EventSystemState>();
 }
 
@@ -27,13 +27,13 @@ constexpr double kMultiClickSeconds = 0.3;
 
 Ref<EventSystem> EventSystem::current() {
   if (!Runtime::Current()) return {};
-  Ref<EventSystem>& c = State().current;
+  Ref<EventSystem>& c = CurrentEventSystemState().current;
   if (c && !c->isActiveAndEnabled()) c.reset();
   return c;
 }
 
 void EventSystem::OnEnable() {
-  Ref<EventSystem>& c = State().current;
+  Ref<EventSystem>& c = CurrentEventSystemState().current;
   if (c && c.get() != this && c->isActiveAndEnabled()) {
     Log::Warning("A second event system was enabled; the first one keeps handling input: " +
                  name());
@@ -45,7 +45,7 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
   data_ = PointerEventData{};
   hasPosition_ = false;
-  Ref<EventSystem>& c = State().current;
+  Ref<EventSystem>& c = CurrentEventSystemState().current;
   if (c.get() != this) return;
   c.reset();
   for (auto& other : gameObject().scene().FindObjectsOfType<EventSystem>())
