@@ -91,7 +91,7 @@ void PimVideoCache::Remove(const std::string& url) {
 
 void PimVideoCache::SetAsideUndecodable(const std::string& url) {
   Remove(url);
-  Backoff& b = State().backoff[url];
+  Backoff& b = CurrentCacheState().backoff[url];
   ++b.failures;
   const double wait =
       std::min(kMaxBackoffSeconds, kUndecodableBackoffSeconds * std::pow(2.0, b.failures - 1));
@@ -102,7 +102,7 @@ void PimVideoCache::SetAsideUndecodable(const std::string& url) {
 }
 
 bool PimVideoCache::Due(const std::string& url) {
-  const CacheState& state = State();
+  const CacheState& state = CurrentCacheState();
   if (state.refused.contains(url)) return false;
   auto it = state.backoff.find(url);
   return it == state.backoff.end() || Time::unscaledTime() >= it->second.until;

@@ -32,7 +32,7 @@ void OpenProfile(GameServices::OpenCallback callback) {
 // The cloud copy is there but could not be read: it may hold progress this device lacks, so
 // no save of this run may replace it.
 void BlockCloudWrite(const char* step, SavedGameRequestStatus status) {
-  State().cloudWriteBlocked = true;
+  CurrentHelperState().cloudWriteBlocked = true;
   Log::Error(std::string("Loading profile data from google -> the saved game could not be ") +
              step + " (" + Name(status) +
              "); the local profile is kept and the cloud copy is not written over in this run");
@@ -45,7 +45,7 @@ bool PimGooglePlayServiceHelper::PlayServiceLoaded() {
 }
 
 bool PimGooglePlayServiceHelper::CloudWriteBlocked() {
-  return State().cloudWriteBlocked;
+  return CurrentHelperState().cloudWriteBlocked;
 }
 
 void PimGooglePlayServiceHelper::Initialize(std::function<void(bool)> callback) {

@@ -50,13 +50,13 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 Routine SaveAtEndOfFrame() {
   co_await EndOfFrame{};
-  if (State().unsaved) Profile::SaveLocal();
+  if (CurrentProfileState().unsaved) Profile::SaveLocal();
 }
 
 // The record is to be written at the end of this frame: one small write however many values
 // changed in it, so a kill loses no play whose frame has ended.
 void ScheduleSave() {
-  auto& state = State();
+  auto& state = CurrentProfileState();
   if (state.unsaved && state.pendingSave.running()) return;
   state.unsaved = true;
   state.pendingSave = Runtime::Get().routines().Start(nullptr, SaveAtEndOfFrame());
@@ -64,7 +64,7 @@ void ScheduleSave() {
 
 // A stored value changed: a new revision (one per save) and a save at the end of the frame.
 void Changed() {
-  if (!State().unsaved) {
+  if (!CurrentProfileState().unsaved) {
     auto& revision = Record().revision;
     if (revision.Value() < kIntMax) ++revision;
   }
@@ -280,7 +280,7 @@ void Profile::ResetLevels() {
 }
 
 void Profile::SaveLocal() {
-  State().unsaved = false;
+  CurrentProfileState().unsaved = false;
   PlayerPrefsEx::SetObject(kFileKey, Record());
 }
 

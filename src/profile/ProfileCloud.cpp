@@ -15,7 +15,7 @@ namespace ss {
 
 namespace {
 
-constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kCloudIntMax = std::numeric_limits<int>::max();
 
 Routine RunAfterAMillisecond(std::function<void()> task) {
   co_await WaitRealSeconds{0.001f};
@@ -104,7 +104,7 @@ void Profile::LoadFromGoogle(std::function<void()> nextTask) {
       Data merged = cloudNewer ? Merge(*record, local) : Merge(local, *record);
       const bool cloudHasIt = SameValues(merged, *record);
       // A result that neither copy holds is a new state, saved after both.
-      if (!cloudHasIt && !SameValues(merged, local) && merged.revision.Value() < kIntMax)
+      if (!cloudHasIt && !SameValues(merged, local) && merged.revision.Value() < kCloudIntMax)
         ++merged.revision;
       Log::Info("Profile: merged the cloud copy (" + Describe(*record) +
                 ") with the local record (" + Describe(local) + "): " + Describe(merged) +

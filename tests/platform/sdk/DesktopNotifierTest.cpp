@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using std::chrono::system_clock;
 using namespace std::chrono_literals;
 
-const NotificationChannel kChannel{"com.pimgames.springshot", "Springshot", "Generic notifications",
+const NotificationChannel kDesktopChannel{"com.pimgames.springshot", "Springshot", "Generic notifications",
                                    NotificationImportance::High};
 
 class RecordingNotifier : public DesktopNotifier {
@@ -58,12 +58,12 @@ class DesktopNotificationsTest : public RuntimeTest {
  protected:
   LocalNotificationService Make() {
     LocalNotificationService service((dir_.path() / "notif").string(), [this] { return now_; });
-    service.RegisterChannel(kChannel);
+    service.RegisterChannel(kDesktopChannel);
     service.SetDesktop(std::make_unique<RecordingNotifier>(calls_));
     return service;
   }
   Notification At(system_clock::time_point fireTime, std::string title = "Gems") {
-    return {kChannel.id, std::move(title), "Your reward is ready", fireTime, "app_icon"};
+    return {kDesktopChannel.id, std::move(title), "Your reward is ready", fireTime, "app_icon"};
   }
   RecordingNotifier::Calls calls_;
   system_clock::time_point now_ = *LocalNotificationService::ParseUtc("2026-12-22T22:00:00Z");
