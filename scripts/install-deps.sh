@@ -9,6 +9,7 @@ packages=(
   libepoxy-dev libstb-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 mesa-utils
+  gnuplot-nox
 )
 
 missing=()
