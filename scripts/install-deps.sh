@@ -20,6 +20,8 @@ if [ "${1:-}" = --tests ]; then
     xvfb xauth mesa-utils dbus-daemon
     # the desktop files' validators and the package checker
     desktop-file-utils appstream lintian binutils
+    # the balancing report's charts
+    gnuplot-nox
   )
 fi
 

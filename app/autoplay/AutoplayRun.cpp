@@ -176,8 +176,10 @@ std::string RunResult::Line() const {
 
 RunResult FlowRunDriver::Play(const RunSetup& setup) {
   const double began = Time::time();
+  const int gems = Profile::Gems();
   RunResult result = PlayThroughScreens(setup);
   result.playedSeconds = Time::time() - began;
+  result.gems = Profile::Gems() - gems;
   return result;
 }
 
@@ -327,6 +329,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     Profile::SetLevel(std::max(setup.level, 1));
     Profile::SetSessions(1);
     Profile::SaveLocal();
+    if (setup.onBoot) setup.onBoot();
     runtime.Boot("Scenes/Start");
     result = driver.Play(setup);
     runtime.Shutdown();

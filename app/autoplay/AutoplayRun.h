@@ -31,6 +31,8 @@ struct RunSetup {
   // Called once the playing screen is up, before the race: a place to change the game for
   // one experiment (a tuning value, the screen itself).
   std::function<void()> onRaceStart;
+  // PlayFresh: called in the fresh game before its start-up scene boots (a window to draw in).
+  std::function<void()> onBoot;
 };
 
 struct RunResult {
@@ -44,6 +46,7 @@ struct RunResult {
   int throws = 0;            // balls the human threw, the automatic first one included
   int dunks = 0;             // baskets the human dunked into
   int rivalPlace = 0;        // the rival's place (1 first, 2 second); 0 in a level without one
+  int gems = 0;              // gems the profile gained from the start press to the menu's return
 
   // "level 3: won in 24.5 s, 14 throws, 9 dunks, rival 2nd"
   std::string Line() const;

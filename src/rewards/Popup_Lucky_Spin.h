@@ -6,7 +6,9 @@
 // Both prizes are drawn when the popup is set up: one for the free spin, one for the spin a
 // rewarded ad earns afterwards. A spin turns fast at spinSpeed for spinFastDuration, then
 // slows down by dampingFactor (never below minSpeed) onto the prize's sector. A tick sounds
-// every playSoundOverAngle degrees of rotation.
+// every playSoundOverAngle degrees of rotation. The shipped wheel turns 1440 degrees a second
+// for 0.6 s, slows with a factor of 2 and creeps at 60 degrees a second at least: three and a
+// half to five turns in under 3 s, so a spin and its prize take about 5 s at most.
 #pragma once
 
 #include <functional>

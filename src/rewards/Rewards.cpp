@@ -25,16 +25,20 @@ const RewardModel& MakeFallback(int gems) {
   return store.back();
 }
 
+// The position a cursor names in a list of n entries (n > 0). The cursor only grows, but a
+// damaged record could hold a negative one; it still names a position.
+long long PositionOf(int cursor, long long n) {
+  const long long at = cursor % n;
+  return at < 0 ? at + n : at;
+}
+
 }  // namespace
 
 const RewardModel* Rewards::GetFirstAvailableReward(const std::vector<RewardModel>& list,
                                                     int currentIndex) {
   const long long n = static_cast<long long>(list.size());
   if (n == 0) return nullptr;
-  // The cursor only grows, but a damaged record could hold a negative one; it still names a
-  // position.
-  long long start = currentIndex % n;
-  if (start < 0) start += n;
+  const long long start = PositionOf(currentIndex, n);
   for (long long k = 0; k < n; ++k) {
     const RewardModel& reward = list[static_cast<std::size_t>((start + k) % n)];
     if (reward.rewardType == RewardModel::RewardType::Gem || !AlreadyHasItem(reward))
@@ -56,13 +60,20 @@ const RewardModel& Rewards::GetCampaignReward() {
   return MakeFallback(RewardModel{}.value);
 }
 
+int Rewards::GemValueOf(const RewardModel& item) {
+  return item.cost > 0 ? item.cost : PimConfig::AdPlaces().luckySpinner.reward;
+}
+
 const RewardModel& Rewards::GetLuckySpinReward() {
-  if (const RewardModel* r = GetFirstAvailableReward(PimReward::Instance().luckySpinRewards,
-                                                     Profile::LuckySpinAwardIndex())) {
-    Profile::SetLuckySpinAwardIndex(Profile::LuckySpinAwardIndex() + 1);
-    return *r;
-  }
-  return MakeFallback(PimConfig::AdPlaces().luckySpinner.reward);
+  const auto& list = PimReward::Instance().luckySpinRewards;
+  const long long n = static_cast<long long>(list.size());
+  if (n == 0) return MakeFallback(PimConfig::AdPlaces().luckySpinner.reward);
+  const int cursor = Profile::LuckySpinAwardIndex();
+  Profile::SetLuckySpinAwardIndex(cursor + 1);
+  const RewardModel& entry = list[static_cast<std::size_t>(PositionOf(cursor, n))];
+  if (RewardModel::IsItem(entry.rewardType) && AlreadyHasItem(entry))
+    return MakeFallback(GemValueOf(entry));
+  return entry;
 }
 
 std::vector<RewardModel> Rewards::GetDailyRewards(int rewardDays) {

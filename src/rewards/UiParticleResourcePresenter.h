@@ -16,8 +16,10 @@ namespace ss {
 
 class UiParticleResourcePresenter : public Component {
  public:
-  float waitBetweenParticles = 0.1f;
-  float waitAfterParticlesPlay = 0.5f;
+  // 25 gems land in about 1.4 s: a claim, a wheel's prize among them, does not keep the
+  // player waiting.
+  float waitBetweenParticles = 0.04f;
+  float waitAfterParticlesPlay = 0.3f;
   bool playOnAwake = false;
   std::int32_t particleAmount = 12;
   Vector2 particleSource{0, 0};  // where the particles start, in the graphic's local units

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -30,6 +32,49 @@ std::pair<int, int> PngSize(const std::string& bytes) {
            static_cast<unsigned char>(bytes[at + 3]);
   };
   return {static_cast<int>(be(16)), static_cast<int>(be(20))};
+}
+
+// A CSV file as rows of cells, the header first.
+using Csv = std::vector<std::vector<std::string>>;
+Csv ReadCsv(const std::filesystem::path& file) {
+  Csv rows;
+  std::istringstream in(ReadFile(file));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The cell of `row` under the header's `name`; "?" when there is no such column.
+std::string Cell(const Csv& csv, size_t row, const std::string& name) {
+  const auto& header = csv.at(0);
+  const auto at = std::find(header.begin(), header.end(), name);
+  if (at == header.end() || row >= csv.size()) return "?";
+  const size_t column = static_cast<size_t>(at - header.begin());
+  return column < csv[row].size() ? csv[row][column] : "?";
+}
+
+// A report of made-up levels first..last, 4 runs each, into `out`.
+BalanceOptions MadeUpOptions(int first, int last, const std::string& out) {
+  BalanceOptions options;
+  options.firstLevel = first;
+  options.lastLevel = last;
+  options.runs = 4;
+  options.out = out;
+  return options;
+}
+// Every level of the options' range with the same figures for every skill.
+std::vector<LevelSummary> MadeUpLevels(const BalanceOptions& options, LevelSummary::Skill skill) {
+  std::vector<LevelSummary> levels;
+  for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+    levels.emplace_back().level = level;
+    for (auto& s : levels.back().skills) s = skill;
+  }
+  return levels;
 }
 
 TEST(BalanceTest, ThreeShippedLevelsAreReportedAndAPerfectPlayerFinishesEach) {
@@ -63,20 +108,118 @@ TEST(BalanceTest, ThreeShippedLevelsAreReportedAndAPerfectPlayerFinishesEach) {
   const auto [width, height] = PngSize(ReadFile(dir.path() / "report/balance.png"));
   EXPECT_GT(width, 3 * 10);
   EXPECT_GT(height, 100);
+
+  // The data beside the table, a line a level, and the charts gnuplot drew from it.
+  const Csv levels = ReadCsv(dir.path() / "report/levels.csv");
+  ASSERT_EQ(levels.size(), 4u);
+  for (size_t row = 1; row < levels.size(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(levels, row, "level"), std::to_string(1 + row));
+    EXPECT_EQ(Cell(levels, row, "perfect_finished"), "2");
+    EXPECT_GT(std::stod(Cell(levels, row, "good_median_s")), 5.0);
+    EXPECT_GT(std::stod(Cell(levels, row, "perfect_gems_per_win")), 0) << "a win pays";
+  }
+  EXPECT_EQ(ReadCsv(dir.path() / "report/economy.csv").size(), 4u);
+  for (const char* chart : {"economy.png", "levels.png"}) {
+    SCOPED_TRACE(chart);
+    const auto [w, h] = PngSize(ReadFile(dir.path() / "report" / chart));
+    EXPECT_GT(w, 300);
+    EXPECT_GT(h, 200);
+  }
+  EXPECT_NE(report.find("(levels.png)"), std::string::npos);
+  EXPECT_NE(report.find("(3 levels)"), std::string::npos) << "every level's first frame";
+  EXPECT_EQ(report.find("not drawn"), std::string::npos);
+}
+
+// Two made-up levels: the CSV carries the table's figures, and the economy counts what the
+// runs paid and how long they took.
+TEST(BalanceTest, TheCsvCarriesTheFiguresAndTheEconomyAddsThemUp) {
+  TempDir dir;
+  const BalanceOptions options = MadeUpOptions(1, 2, dir.str());
+  // 4 runs, 2 won (so 2 tries a win), 12 gems a won run, 30 s a won run, 20 s a lost one.
+  std::vector<LevelSummary> levels = MadeUpLevels(options, {4, 4, 2, 10, 5, 20, 30, 24, 0, 60, 40});
+  levels[1].skills[2].won = 0;  // the poor player never wins level 2: skipped after 3 tries
+  levels[1].skills[2].gemsWon = 0;
+  levels[1].skills[2].playedLost = 80;
+  ASSERT_TRUE(WriteBalanceReport(levels, options));
+
+  const Csv csv = ReadCsv(dir.path() / "levels.csv");
+  const Csv economy = ReadCsv(dir.path() / "economy.csv");
+  ASSERT_EQ(csv.size(), 3u);
+  ASSERT_EQ(economy.size(), 3u);
+  struct Case {
+    const Csv& file;
+    size_t row;
+    const char* column;
+    const char* value;
+  };
+  const Case cases[] = {
+      {csv, 1, "good_win_pct", "50.0"},
+      {csv, 1, "good_median_s", "20.00"},
+      {csv, 1, "good_dunk_pct", "50.0"},
+      {csv, 1, "good_gems_per_win", "12.0"},
+      {csv, 1, "good_run_s", "25.0"},
+      {csv, 2, "poor_gems_per_win", ""},  // no win, no figure
+      // A level: one lost run of 20 s and one won of 30 s; 12 gems. No chest before level 4,
+      // no wheel before the lucky level, no daily reward in the first minute.
+      {economy, 1, "good_gems", "12.0"},
+      {economy, 1, "good_hours", "0.014"},
+      {economy, 2, "perfect_hours", "0.028"},
+      // The poor player's level 2: three lost runs of 20 s.
+      {economy, 2, "poor_hours", "0.031"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " of row " + std::to_string(c.row));
+    EXPECT_EQ(Cell(c.file, c.row, c.column), c.value);
+  }
+  const double saved1 = std::stod(Cell(economy, 1, "good_saved"));
+  const double saved2 = std::stod(Cell(economy, 2, "good_saved"));
+  const double earned2 = std::stod(Cell(economy, 2, "good_gems"));
+  EXPECT_DOUBLE_EQ(saved2 - saved1, earned2);
+  EXPECT_GE(earned2, 12.0) << "the win, and the daily reward a minute in";
+
+  const Csv skills = ReadCsv(dir.path() / "skills.csv");
+  ASSERT_EQ(skills.size(), 5u) << "three skills and the long run";
+  EXPECT_EQ(Cell(skills, 4, "player"), "every item owned");
+  const std::string report = ReadFile(dir.path() / "balance.md");
+  EXPECT_NE(report.find("| good | "), std::string::npos) << report;
+  EXPECT_NE(report.find("| Character1 | 120 | chest |"), std::string::npos) << report;
+}
+
+// The report in docs/balance, as shipped: what holds of the campaign now. A perfect player
+// finishes every level, every level is reported, and the wheel pays nothing on fewer than
+// half of its spins, in the campaign and once every item is owned.
+TEST(BalanceTest, TheShippedReportMeetsItsTargets) {
+  const std::filesystem::path docs =
+      std::filesystem::path(SPRINGSHOT_ASSETS_DIR).parent_path() / "docs/balance";
+  const Csv levels = ReadCsv(docs / "levels.csv");
+  ASSERT_GE(levels.size(), 101u) << "a line for each of the hundred levels";
+  for (size_t row = 1; row < levels.size(); ++row) {
+    SCOPED_TRACE("level " + Cell(levels, row, "level"));
+    EXPECT_EQ(Cell(levels, row, "level"), std::to_string(row));
+    EXPECT_GE(std::stoi(Cell(levels, row, "perfect_runs")), 10);
+    EXPECT_EQ(Cell(levels, row, "perfect_finished"), Cell(levels, row, "perfect_runs"));
+  }
+  const Csv skills = ReadCsv(docs / "skills.csv");
+  ASSERT_EQ(skills.size(), 5u);
+  for (size_t row = 1; row < skills.size(); ++row) {
+    SCOPED_TRACE(Cell(skills, row, "player"));
+    const int spins = std::stoi(Cell(skills, row, "wheel_spins"));
+    const int empty = std::stoi(Cell(skills, row, "wheel_empty_spins"));
+    EXPECT_GT(spins, 0);
+    EXPECT_LT(2 * empty, spins);
+    if (row < 4) {
+      EXPECT_GT(std::stod(Cell(skills, row, "gems_per_hour")), 0);
+    }
+  }
+  for (const char* file : {"balance.png", "economy.png", "levels.png", "charts.gp"})
+    EXPECT_TRUE(std::filesystem::exists(docs / file)) << file;
 }
 
 TEST(BalanceTest, TheReportNamesTheLevelsAPerfectPlayerCannotFinish) {
   TempDir dir;
-  BalanceOptions options;
-  options.firstLevel = 7;
-  options.lastLevel = 9;
-  options.runs = 4;
-  options.out = dir.str();
-  std::vector<LevelSummary> levels(3);
-  for (int i = 0; i < 3; ++i) {
-    levels[i].level = 7 + i;
-    for (auto& s : levels[i].skills) s = {4, 4, 2, 10, 5, 20, 30};
-  }
+  const BalanceOptions options = MadeUpOptions(7, 9, dir.str());
+  std::vector<LevelSummary> levels = MadeUpLevels(options, {4, 4, 2, 10, 5, 20, 30});
   levels[1].skills[0].finished = 3;
   levels[2].skills[0].finished = 0;
   EXPECT_FALSE(levels[0].unfinishable());

@@ -170,9 +170,9 @@ class PresenterTest : public LoopTest {
 TEST_F(PresenterTest, ABurstCompletesAfterItsWaitsAndAnEmptyOneAfterTheTwoPauses) {
   struct Case {
     int count;
-    float seconds;  // 0.1 + count x 0.1 + 0.5
+    float seconds;  // 0.1 + count x 0.04 + 0.3
   };
-  for (Case c : {Case{0, 0.6f}, Case{3, 0.9f}}) {
+  for (Case c : {Case{0, 0.4f}, Case{3, 0.52f}}) {
     int done = 0;
     UiParticleResourcePresenter::PlayParticles(c.count, [&] { ++done; });
     const int frames = static_cast<int>(c.seconds * 60);

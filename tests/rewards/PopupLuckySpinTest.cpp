@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/core/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"
@@ -193,6 +194,66 @@ TEST_F(PopupLuckySpinTest, SectorsFollowThePrize) {
   const RewardModel odd{static_cast<Type>(9), 0, 0};
   EXPECT_EQ(Popup_Lucky_Spin::SectorOf(odd), 5);
   EXPECT_TRUE(log_.Contains("Reward Type is not handled", LogLevel::Error));
+}
+
+// Game seconds from the press on spin until the prize is paid: the wheel turns and stops,
+// the prize popup comes up, a claim is pressed as soon as it can be, and the gems land (or
+// the chest opens); for nothing, until the second-chance offer is up.
+TEST_F(PopupLuckySpinTest, ASpinAndItsPrizeTakeAtMostFiveSeconds) {
+  struct Case {
+    const char* label;
+    RewardModel prize;
+    float startAngle;
+  };
+  const Case cases[] = {
+      {"R gems", {Type::Gem, 0, R}, 0},
+      {"R gems from just past the sector", {Type::Gem, 0, R}, 31},
+      {"2 R gems", {Type::Gem, 0, 2 * R}, 200},
+      {"many gems, the farthest sector", {Type::Gem, 0, 9 * R}, 359},
+      {"a ball", {Type::Ball, 100, 1}, 90},
+      {"nothing", {Type::Empty, 0, 0}, 10},
+  };
+  const double frame = 1.0 / 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Profile::SetLuckySpinAwardIndex(0);
+    PimReward::Instance().luckySpinRewards = {c.prize};
+    auto wheel = Open();
+    ASSERT_TRUE(wheel);
+    wheel->luckySpinner->SetLocalEulerAngles({0, 0, c.startAngle});
+    Tap(wheel->spinButton);
+    ASSERT_TRUE(wheel->spinning());
+    int frames = 0;
+    auto until = [&](auto done) {
+      for (; !done() && frames < 1200; ++frames) RunFrames(1);
+    };
+    until([&] { return !wheel->spinning(); });
+    const double turning = frames * frame;
+    EXPECT_LE(turning, 3.2) << "the wheel alone";
+    Ref<Popup_Reward> prize;
+    if (c.prize.rewardType == Type::Empty) {
+      until([&] { return wheel->adButton->gameObject().activeInHierarchy(); });
+    } else {
+      // Pressed on every frame until the claim takes: the popup must be up to take it.
+      until([&] {
+        prize = Top<Popup_Reward>();
+        if (!prize || !prize->claimButton) return false;
+        if (!prize->claimButton->interactable()) return true;  // taken: the chest opens
+        const auto& rect = static_cast<RectTransform&>(prize->claimButton->transform());
+        Input::QueueTap(rect.screenRect().center());
+        return false;
+      });
+      if (c.prize.rewardType == Type::Gem) until([&] { return !prize; });
+    }
+    const double total = frames * frame;
+    EXPECT_LT(frames, 1200) << "the prize never came";
+    EXPECT_LE(total, 5.0) << "wheel " << turning << " s";
+    EXPECT_GT(total, 1.0) << "a spin is seen turning";
+    if (prize) Tap(prize->loseIt);
+    RunFrames(5);
+    if (wheel) wheel->Back();
+    Settle();
+  }
 }
 
 TEST_F(PopupLuckySpinTest, AnEmptyTablePaysRGemsOnBothSpins) {

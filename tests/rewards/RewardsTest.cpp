@@ -79,11 +79,51 @@ TEST_F(RewardsTest, NothingToGiveFallsBackToGemsAndLeavesTheCursor) {
     Profile::SetLuckySpinAwardIndex(7);
     EXPECT_EQ(Rewards::GetCampaignReward(), Gems(200));
     EXPECT_EQ(Rewards::GetDailyRewards(1).at(0), Gems(200));
-    EXPECT_EQ(Rewards::GetLuckySpinReward(), Gems(40));
     EXPECT_EQ(Profile::CampaignAwardIndex(), 5);
     EXPECT_EQ(Profile::DailyAwardIndex(), 6);
-    EXPECT_EQ(Profile::LuckySpinAwardIndex(), 7);
+    // The wheel falls back only on an empty table; owned items are paid as gems instead.
+    EXPECT_EQ(Rewards::GetLuckySpinReward(), empty ? Gems(40) : Gems(100));
+    EXPECT_EQ(Profile::LuckySpinAwardIndex(), empty ? 7 : 8);
   }
+}
+
+TEST_F(RewardsTest, TheWheelPaysAnOwnedItemAsItsGemValueAndSkipsNothing) {
+  PimConfig::AdPlaces().luckySpinner.reward = 25;
+  tables().luckySpinRewards = {Gems(25), Item(Type::Ball, 4, 260), RewardModel{Type::Empty, 0, 0},
+                               Item(Type::Trampoline, 3, 300), Item(Type::Character, 5, 0)};
+  Profile::Items::Add(Item(Type::Ball, 4));
+  Profile::Items::Add(Item(Type::Character, 5));
+  struct Case {
+    const char* label;
+    RewardModel prize;
+  };
+  const Case cases[] = {
+      {"gems at 0", Gems(25)},
+      {"owned ball at 1: its price", Gems(260)},
+      {"empty at 2, not the entry after the ball twice", RewardModel{Type::Empty, 0, 0}},
+      {"trampoline at 3, not owned", Item(Type::Trampoline, 3, 300)},
+      {"owned character without a price at 4: R gems", Gems(25)},
+      {"round again to 0", Gems(25)},
+  };
+  int cursor = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Rewards::GetLuckySpinReward(), c.prize);
+    EXPECT_EQ(Profile::LuckySpinAwardIndex(), ++cursor);
+  }
+  EXPECT_EQ(tables().luckySpinRewards[1], Item(Type::Ball, 4, 260)) << "the table is unchanged";
+}
+
+TEST_F(RewardsTest, OnceItsItemsAreOwnedTheWheelPaysNothingOnlyOnItsEmptyEntries) {
+  // Empty entries right after items: skipping an owned item drew the entry after it twice,
+  // so this table paid nothing on two spins in three.
+  tables().luckySpinRewards = {Gems(50), Item(Type::Ball, 2, 120), RewardModel{Type::Empty, 0, 0}};
+  Profile::Items::Add(Item(Type::Ball, 2));
+  int empty = 0;
+  const int spins = 300;
+  for (int i = 0; i < spins; ++i)
+    empty += Rewards::GetLuckySpinReward().rewardType == Type::Empty ? 1 : 0;
+  EXPECT_EQ(empty, spins / 3);
 }
 
 TEST_F(RewardsTest, DailyPreviewsLaterDaysButConsumesOnlyToday) {
@@ -105,7 +145,7 @@ TEST_F(RewardsTest, EmptyEntriesAreDrawnLikeAnyOther) {
   EXPECT_EQ(Profile::LuckySpinAwardIndex(), 2);
 }
 
-TEST_F(RewardsTest, AClaimedItemIsSkippedByEveryTable) {
+TEST_F(RewardsTest, AClaimedItemIsNotGivenAgainByAnyTable) {
   const RewardModel ball = Item(Type::Ball, 3);
   tables().campaignRewards = tables().dailyRewards = tables().luckySpinRewards = {ball, Gems(9)};
   EXPECT_FALSE(Rewards::AlreadyHasItem(ball));
@@ -113,7 +153,8 @@ TEST_F(RewardsTest, AClaimedItemIsSkippedByEveryTable) {
   EXPECT_TRUE(Rewards::AlreadyHasItem(ball));
   EXPECT_EQ(Rewards::GetCampaignReward(), Gems(9));
   EXPECT_EQ(Rewards::GetDailyRewards(1).at(0), Gems(9));
-  EXPECT_EQ(Rewards::GetLuckySpinReward(), Gems(9));
+  // The wheel pays the owned ball's price in its place.
+  EXPECT_EQ(Rewards::GetLuckySpinReward(), Gems(ball.cost));
 }
 
 struct RuleCase {

@@ -65,6 +65,33 @@ TEST_F(ShippedRewardsTest, EveryItemIsReachedWithinTheFirst30Levels) {
   }
 }
 
+TEST_F(ShippedRewardsTest, WithEveryItemOwnedNoTablePaysNothingHalfTheTime) {
+  for (const std::string& code : AllItems()) {
+    const auto digits = code.find_first_of("0123456789");
+    const std::string type = code.substr(0, digits);
+    const int value = std::stoi(code.substr(digits));
+    const Type t = type == "Character" ? Type::Character
+                   : type == "Ball"    ? Type::Ball
+                                       : Type::Trampoline;
+    Profile::Items::Add(RewardModel{t, 1, value});
+  }
+  const int draws = 800;
+  int emptySpins = 0, emptyChests = 0, emptyDays = 0;
+  for (int i = 0; i < draws; ++i) {
+    const RewardModel spin = Rewards::GetLuckySpinReward();
+    emptySpins += spin.rewardType == Type::Empty ? 1 : 0;
+    EXPECT_FALSE(RewardModel::IsItem(spin.rewardType)) << "every item is owned";
+    const RewardModel chest = Rewards::GetCampaignReward();
+    emptyChests += chest.rewardType == Type::Empty || chest.value <= 0 ? 1 : 0;
+    const RewardModel day = Rewards::GetDailyRewards(1).at(0);
+    emptyDays += day.rewardType == Type::Empty || day.value <= 0 ? 1 : 0;
+  }
+  EXPECT_LT(emptySpins, draws / 2);
+  EXPECT_LE(emptySpins, draws / 4) << "the wheel's two empty entries in eight";
+  EXPECT_EQ(emptyChests, 0);
+  EXPECT_EQ(emptyDays, 0);
+}
+
 TEST_F(ShippedRewardsTest, EveryTableEntryNamesAnItemThatExists) {
   const auto items = AllItems();
   const auto& t = PimReward::Instance();

@@ -126,7 +126,7 @@ TEST_F(ResultScreenTest, WithoutAnAdOnlyNextShowsAndCreditsOnceAfterTheParticles
   const int gems = Profile::Gems();
   win->nextButton->onClick.Invoke();
   EXPECT_EQ(Profile::Gems(), gems + 10);
-  RunFrames(60);  // 12 particles take 0.1 + 1.2 + 0.5 s
+  RunFrames(40);  // 12 particles take 0.1 + 0.48 + 0.3 s
   EXPECT_EQ(closed, 0);
   RunFrames(60);
   EXPECT_EQ(closed, 1);
