@@ -4,6 +4,8 @@
 // pulses only while its reward is ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/PimConfig.h"
 #include "modes/LoopFixture.h"
 #include "platform/core/Prefab.h"
@@ -71,6 +73,41 @@ TEST_F(ScreenLookTest, EveryPictureIsAnIconOrAKitShapeAndEveryButtonGivesWayOnPr
     for (const Ref<Button>& button : root->GetComponentsInChildren<Button>(true))
       EXPECT_LT(button->pressedScale, 1) << button->gameObject().name();
   }
+}
+
+TEST_F(ScreenLookTest, TheKitsPrefabsBuildWithoutFaultsAndCarryTheirShapes) {
+  const std::vector<std::string> kit = Resources::ListAssets("UI");
+  for (const char* part : {"UI/Badge", "UI/Button", "UI/Counter", "UI/IconButton", "UI/Panel",
+                           "UI/PopupFrame", "UI/ProgressBar"})
+    EXPECT_NE(std::find(kit.begin(), kit.end(), part), kit.end()) << part;
+  Ref<GameObject> canvas = GameObject::Find("Canvas");
+  ASSERT_TRUE(canvas);
+  for (const std::string& path : kit) {
+    SCOPED_TRACE(path);
+    const size_t faults = log_.lines().size();
+    auto prefab = Resources::LoadPrefab(path);
+    ASSERT_TRUE(prefab);
+    Ref<GameObject> copy = Instantiate(*prefab, &canvas->transform(), false);
+    ASSERT_TRUE(copy);
+    for (size_t i = faults; i < log_.lines().size(); ++i)
+      EXPECT_LT(log_.lines()[i].first, LogLevel::Warning) << log_.lines()[i].second;
+    for (const Ref<Image>& image : copy->GetComponentsInChildren<Image>(true))
+      EXPECT_TRUE(image->cornerRadius > 0 || IconAtlas::Get().Find(image->sprite) ||
+                  image->gameObject().name() == "Veil")
+          << image->gameObject().name();
+  }
+  // The popup frame nests the panel and the icon button: its close button is a kit button.
+  Ref<GameObject> frame =
+      Instantiate(*Resources::LoadPrefab("UI/PopupFrame"), &canvas->transform(), false);
+  Transform* close = frame->transform().Find("Panel/Close");
+  ASSERT_TRUE(close);
+  auto button = close->gameObject().GetComponent<Button>();
+  ASSERT_TRUE(button);
+  EXPECT_LT(button->pressedScale, 1);
+  auto icon = close->Find("Icon")->gameObject().GetComponent<Image>();
+  EXPECT_EQ(icon->sprite, "Icons/close");
+  EXPECT_GT(frame->transform().Find("Panel")->gameObject().GetComponent<Image>()->shadowSoftness,
+            0);
 }
 
 TEST_F(ScreenLookTest, TheMenusGemCounterShowsTheBalance) {
