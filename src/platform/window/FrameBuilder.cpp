@@ -250,11 +250,17 @@ void FrameBuilder::AddInterface(DrawList& out) {
       size_t start = scratch_.size();
       it->second(g, scratch_, texture);
       Matrix4 m = g.transform().localToWorldMatrix();
+      // A mesh of icon sprites (flying gems) maps its 0-1 coordinates into the icon's cell.
+      Rect cell{0, 0, 1, 1};
+      if (std::optional<Rect> icon = IconAtlas::Get().Find(texture)) {
+        cell = *icon;
+        texture = kIconTexture;
+      }
       for (size_t i = start; i < scratch_.size(); ++i) {
         ColorVertex& v = scratch_[i];
         v.position = Vector3(m * Vector4(v.position, 1));
         v.position.z = 0;
-        v.uv.y = 1 - v.uv.y;
+        v.uv = {cell.x + v.uv.x * cell.width, 1 - (cell.y + v.uv.y * cell.height)};
       }
       Vertices(out, texture, item.clip);
       continue;
@@ -268,7 +274,7 @@ void FrameBuilder::AddInterface(DrawList& out) {
       auto corners = g.rectTransform().worldCorners();
       Vector2 o(corners[0]), right = Vector2(corners[3]) - o, up = Vector2(corners[1]) - o;
       float width = glm::length(right), height = glm::length(up);
-      if (width > 0 && height > 0 && std::abs(right.y) > 1e-3f * width) {
+      if (width > 0 && height > 0 && (right.x < 0 || std::abs(right.y) > 1e-3f * width)) {
         pivot_ = o;
         cos_ = right.x / width;
         sin_ = right.y / width;

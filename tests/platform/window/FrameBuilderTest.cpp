@@ -101,7 +101,7 @@ TEST_F(FrameBuilderTest, RotatedAndScaledElementsAreDrawnAsTheyAreNotAsTheirBox)
   struct Case {
     float degrees, scale;
   };
-  for (Case c : {Case{0, 1}, Case{30, 1}, Case{90, 1.5f}, Case{-135, 0.5f}}) {
+  for (Case c : {Case{0, 1}, Case{30, 1}, Case{90, 1.5f}, Case{-135, 0.5f}, Case{180, 1}}) {
     SCOPED_TRACE(testing::Message() << c.degrees << " degrees, scale " << c.scale);
     Start(DefaultOptions());
     auto canvas = MakeCanvas("Canvas");
