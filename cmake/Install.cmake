@@ -88,6 +88,9 @@ add_custom_target(springshot_desktop_files ALL
 add_dependencies(springshot springshot_desktop_files)
 
 install(TARGETS springshot RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The icon atlas made at build time, beside the assets (IconAtlas finds it from the executable).
+install(FILES "${SPRINGSHOT_ICON_DIR}/icons.png" "${SPRINGSHOT_ICON_DIR}/icons.json"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/springshot/icons")
 install(DIRECTORY "${SPRINGSHOT_ASSETS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/springshot"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
   DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

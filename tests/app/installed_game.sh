@@ -4,7 +4,7 @@
 # writes a screenshot; the desktop entry and the store listing pass their validators; every
 # icon size is there; the executable alone, without its assets, says so and exits 2; neither
 # the installed nor the built executable holds a path of the source or build tree.
-#   installed_game.sh BUILD_DIR SOURCE_DIR BUILT_EXECUTABLE
+#   installed_game.sh BUILD_DIR SOURCE_DIR BUILT_EXECUTABLE [sanitizer-batches|file-by-file]
 set -euo pipefail
 build="$1"
 source="$(cd "$2" && pwd)"
@@ -66,9 +66,16 @@ status=0
 grep -qF "the game's assets are not beside the executable" "$dir/alone.log" ||
   fail "no clear message without assets"
 
-for exe in "$prefix/bin/springshot" "$built"; do
-  if strings -a "$exe" | grep -F -e "$source" -e "$(cd "$build" && pwd)" >"$dir/paths.log"; then
-    fail "$exe holds paths of this machine's trees"
-  fi
-done
+# A sanitizer tree built in batches keeps each batched file's full path in the sanitizer's own
+# records (the compiler's path maps do not reach them); the shipped executables, built file by
+# file, are checked here and by tests/app/packages.sh.
+if [ "${4:-}" = sanitizer-batches ]; then
+  echo "paths not checked: a sanitizer tree built in batches names its files in full"
+else
+  for exe in "$prefix/bin/springshot" "$built"; do
+    if strings -a "$exe" | grep -F -e "$source" -e "$(cd "$build" && pwd)" >"$dir/paths.log"; then
+      fail "$exe holds paths of this machine's trees"
+    fi
+  done
+fi
 echo "the installed game runs from a moved prefix"

@@ -98,7 +98,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
   } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
     std::string_view name = Trim(line.substr(0, colon));
     std::string_view value = Trim(line.substr(colon + 1));
-    if (SameName(name, "Location") && !RedirectAllowed(t, value)) return 0;
+    if (SameHeaderName(name, "Location") && !RedirectAllowed(t, value)) return 0;
     t.responseHeaders.emplace_back(std::string(name), std::string(value));
   }
   return n;

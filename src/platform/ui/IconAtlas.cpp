@@ -4,13 +4,33 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/App.h"
 #include "platform/core/Log.h"
 
 namespace ss {
 
+namespace {
+
+// The atlas the build packs beside its executables (build/icons next to build/springshot, one
+// folder up from the test binaries), or the one installed with the assets
+// (../share/springshot/icons): found from the executable, so no path of the build is kept.
+std::string FindIconAtlas() {
+  namespace fs = std::filesystem;
+  const fs::path exe = App::ExecutableFolder();
+  std::error_code ec;
+  for (const fs::path& folder : {exe / "icons", exe / ".." / "icons",
+                                 exe / ".." / "share" / "springshot" / "icons"}) {
+    fs::path index = (folder / "icons.json").lexically_normal();
+    if (fs::is_regular_file(index, ec)) return index.string();
+  }
+  return (exe / "icons" / "icons.json").string();  // Load says it cannot be read
+}
+
+}  // namespace
+
 const IconAtlas& IconAtlas::Get() {
   static const IconAtlas atlas = [] {
-    std::unique_ptr<IconAtlas> loaded = Load(SPRINGSHOT_ICON_ATLAS);
+    std::unique_ptr<IconAtlas> loaded = Load(FindIconAtlas());
     return loaded ? std::move(*loaded) : IconAtlas{};
   }();
   return atlas;

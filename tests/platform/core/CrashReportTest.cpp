@@ -68,7 +68,7 @@ TEST_P(CrashReportTest, TheLogGetsTheCallStackStderrANoticeAndTheNextStartTheMar
   for (std::string line; std::getline(lines, line);) {
     if (!std::regex_match(line, frame)) continue;
     ++frames;
-    own += line.find("springshot_tests(") != std::string::npos;
+    own += line.find("_tests(") != std::string::npos;
   }
   EXPECT_GE(frames, 4) << text;
   EXPECT_GE(own, 2) << text;
