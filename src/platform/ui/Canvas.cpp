@@ -84,6 +84,14 @@ float Canvas::scaleFactor() const {
   // Blend in log space, so that a screen twice as wide and half as high keeps scale 1.
   float w = std::log2(o.screenWidth / referenceResolution.x);
   float h = std::log2(o.screenHeight / referenceResolution.y);
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand:
+      return std::exp2(std::min(w, h));
+    case ScreenMatchMode::Shrink:
+      return std::exp2(std::max(w, h));
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
+  }
   return std::exp2(Lerp(w, h, Clamp01(matchWidthOrHeight)));
 }
 

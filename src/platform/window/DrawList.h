@@ -63,7 +63,14 @@ struct CameraView {
 class GlyphAtlas;
 
 struct DrawList {
-  int width = 0, height = 0;           // screen pixels
+  int width = 0, height = 0;           // screen pixels: the game's part of the window
+  // The window around the game: its size and where the game's part sits in it (lower left
+  // origin), with the backdrop's colours at the top and bottom of the sides it leaves. A
+  // window of the game's own shape has no sides; an empty viewport means the whole window.
+  int windowWidth = 0, windowHeight = 0;
+  Rect viewport;
+  Color backdropTop{0.16f, 0.19f, 0.27f, 1};
+  Color backdropBottom{0.09f, 0.1f, 0.15f, 1};
   const GlyphAtlas* glyphs = nullptr;  // the picture kGlyphTexture refers to
   Color skyTop{0.36f, 0.66f, 0.98f, 1};
   Color skyBottom{0.83f, 0.94f, 1, 1};
