@@ -250,13 +250,12 @@ int main(int argc, char** argv) {
   if (!windowSize.empty() &&
       (std::sscanf(windowSize.c_str(), "%dx%d", &windowWidth, &windowHeight) != 2 ||
        windowWidth < 160 || windowHeight < 160)) {
-    std::fprintf(stderr, "--window: \"%s\" is not a size such as 1920x1080\n",
-                 windowSize.c_str());
+    std::fprintf(stderr, "--window: \"%s\" is not a size such as 1920x1080\n", windowSize.c_str());
     return 2;
   }
   if (layoutCheck) {
     ss::Log::SetStderr(false);
-    return ss::RunLayoutCheck(stdout);
+    return ss::RunLayoutCheck(stdout, options.assetsDir);
   }
   if (autoplay > 0) headless = true;
   std::string noDisplay;

@@ -101,7 +101,8 @@ Color PictureAverage(const std::string& sprite) {
 }
 
 bool PackagedPicture(const std::string& sprite) {
-  return !Resources::ResolveFile(sprite).empty() || !Resources::ResolveFile(sprite + ".png").empty();
+  return !Resources::ResolveFile(sprite).empty() ||
+         !Resources::ResolveFile(sprite + ".png").empty();
 }
 
 // One drawn graphic as the check sees it.
@@ -156,7 +157,9 @@ TextLayout LayOut(const Text& text, const Rect& screen) {
   for (size_t i = 0; i < count; ++i) {
     const Text::Line& line = lines[i];
     if (line.text.empty()) continue;
-    float x = column == 0 ? 0 : column == 1 ? (local.width - line.width) / 2 : local.width - line.width;
+    float x = column == 0   ? 0
+              : column == 1 ? (local.width - line.width) / 2
+                            : local.width - line.width;
     float baseline = top - gap - ascender - static_cast<float>(i) * lh;
     Rect band{screen.x + x * scale, screen.y + (baseline + descender) * scale, line.width * scale,
               (ascender - descender) * scale};
@@ -256,20 +259,32 @@ class Checker {
     return c;
   }
 
+  // Whether an opaque graphic drawn later hides all of `r` (a label under a lock's cover).
+  bool Covered(const Rect& r, size_t index) const {
+    for (size_t i = index + 1; i < drawn_.size(); ++i) {
+      const Drawn& d = drawn_[i];
+      if (dynamic_cast<Text*>(d.graphic) || d.graphic->drawColor().a < 0.95f) continue;
+      if (auto* image = dynamic_cast<Image*>(d.graphic); image && !image->sprite.empty()) continue;
+      if (Inside(r, d.screen, 0) && (!d.clip || Inside(r, *d.clip, 0))) return true;
+    }
+    return false;
+  }
+
   void CheckText(size_t index, Text& text) {
     if (text.text.empty()) return;
     const Drawn& d = drawn_[index];
     Rect screen = text.rectTransform().screenRect();
     Rect local = text.rectTransform().rect();
     TextLayout layout = LayOut(text, screen);
+    if (!layout.bands.empty() && Covered(layout.ink, index)) return;
     texts_.push_back({&text, layout});
     if (layout.bands.empty()) return;
 
     if (text.horizontalOverflow == HorizontalWrapMode::Wrap) {
       if (auto word = WordTooWide(text, local.width))
         Add(Kind::Clipped, text.transform(),
-            fmt::format("the word \"{}\" is {:.0f} wide, its box {:.0f}", word->first,
-                        word->second, local.width));
+            fmt::format("the word \"{}\" is {:.0f} wide, its box {:.0f}", word->first, word->second,
+                        local.width));
     } else {
       for (const Text::Line& line : text.lines())
         if (line.width > local.width + 0.5f) {
@@ -286,13 +301,16 @@ class Checker {
                       layout.lines, text.lineHeight(), local.height, layout.fit));
     if (!Inside(layout.ink, screen_, 1))
       Add(Kind::Clipped, text.transform(),
-          fmt::format("drawn at ({:.0f}, {:.0f}) to ({:.0f}, {:.0f}), off the {:.0f} x {:.0f} screen",
-                      layout.ink.xMin(), layout.ink.yMin(), layout.ink.xMax(), layout.ink.yMax(),
-                      screen_.width, screen_.height));
+          fmt::format(
+              "drawn at ({:.0f}, {:.0f}) to ({:.0f}, {:.0f}), off the {:.0f} x {:.0f} screen",
+              layout.ink.xMin(), layout.ink.yMin(), layout.ink.xMax(), layout.ink.yMax(),
+              screen_.width, screen_.height));
     else if (d.clip && !Inside(layout.ink, *d.clip, 1))
       Add(Kind::Clipped, text.transform(), "cut off by the mask above it");
 
-    // Contrast at the middle and both ends of every line; the worst point counts.
+    // Contrast at the middle and both ends of every line; the worst point counts. The label of
+    // a control that cannot be used now is exempt, as WCAG exempts inactive components.
+    if (InInactiveControl(text.transform())) return;
     Color fg = text.drawColor();
     float worst = 100;
     Color worstBehind;
@@ -315,7 +333,8 @@ class Checker {
   void CheckPicture(Image& image) {
     const Transform& t = image.transform();
     if (!image.sprite.empty()) {
-      bool has = rules_.hasPicture ? rules_.hasPicture(image.sprite) : PackagedPicture(image.sprite);
+      bool has =
+          rules_.hasPicture ? rules_.hasPicture(image.sprite) : PackagedPicture(image.sprite);
       if (!has) Add(Kind::Picture, t, "its picture \"" + image.sprite + "\" does not exist");
       return;
     }
@@ -324,6 +343,20 @@ class Checker {
     if (stretches || image.type == ImageType::Filled || image.GetComponent<Mask>()) return;
     if (HoldsGraphics(t) || IsToggleMark(image)) return;
     Add(Kind::Picture, t, "a plain coloured box with nothing in it, where a picture belongs");
+  }
+
+  // Whether a control is seen: its own graphic, or any graphic under it, is drawn.
+  bool Shown(const Selectable& control) const {
+    for (const Drawn& d : drawn_)
+      if (d.graphic->transform().IsChildOf(&control.transform())) return true;
+    return false;
+  }
+
+  static bool InInactiveControl(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent())
+      if (auto control = p->gameObject().GetComponent<Selectable>())
+        return control->enabled() && !control->IsInteractable();
+    return false;
   }
 
   static bool HoldsGraphics(const Transform& t) {
@@ -383,7 +416,7 @@ class Checker {
 
   void CheckControls() {
     ForEachUnder<Selectable>(root_, [&](Selectable& control) {
-      if (!control.isActiveAndEnabled()) return;
+      if (!control.isActiveAndEnabled() || !Shown(control)) return;
       Rect area = control.GetComponent<RectTransform>()->screenRect();
       if (!Inside(area, screen_, 2))
         Add(Kind::Clipped, control.transform(),

@@ -37,10 +37,10 @@ struct LayoutFault {
 };
 
 struct LayoutRules {
-  bool phone = true;             // touch sizes are checked on phone screens only
-  float minTouchPixels = 48;     // shorter side of a control, screen pixels
-  float minContrast = 4.5f;      // WCAG 2.1 AA for body text
-  float overlapPixels = 2;       // overlaps of less than this on either axis are ignored
+  bool phone = true;          // touch sizes are checked on phone screens only
+  float minTouchPixels = 48;  // shorter side of a control, screen pixels
+  float minContrast = 4.5f;   // WCAG 2.1 AA for body text
+  float overlapPixels = 2;    // overlaps of less than this on either axis are ignored
   // Whether a sprite name has a picture; the default asks the packaged resources.
   std::function<bool(const std::string& sprite)> hasPicture;
 };

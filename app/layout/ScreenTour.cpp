@@ -44,9 +44,7 @@ std::filesystem::path MakeTourFolder() {
 
 class Tour {
  public:
-  explicit Tour(const TourSize& size) : size_(size) {
-    rules_.phone = size.phone;
-  }
+  explicit Tour(const TourSize& size) : size_(size) { rules_.phone = size.phone; }
 
   std::vector<ScreenReport> Run() {
     Runtime& runtime = Runtime::Get();
@@ -57,17 +55,21 @@ class Tour {
       return std::move(reports_);
     }
     // Anything the start-up put over the menu (a consent, a rating question) is checked on
-    // its own below.
+    // its own below; it is answered with the back key, so the menu comes in as it does after
+    // it, and closed outright when the back key does not dismiss it.
+    for (int tries = 0; game->CurrentPopup() && tries < 4; ++tries) {
+      Log::Info("Layout check: answering " + game->CurrentPopup()->gameObject().name());
+      game->CurrentPopup()->Back();
+      Settle();
+    }
     game->ClosePopup(true);
     Settle();
     CheckState("State_Main");
 
     const std::pair<const char*, const char*> popups[] = {
-        {"Popup_Settings", ""},       {"Popup_Pause", ""},
-        {"Popup_Rateus", ""},         {"Popup_AgeRestriction", ""},
-        {"Popup_Lucky_Spin", ""},     {"Popup_Challenge", ""},
-        {"Popup_Challenge_Prelose", ""}, {"Popup_Reward", "campaign"},
-        {"Popup_Reward", "daily"}};
+        {"Popup_Settings", ""},          {"Popup_Pause", ""},          {"Popup_Rateus", ""},
+        {"Popup_AgeRestriction", ""},    {"Popup_Lucky_Spin", ""},     {"Popup_Challenge", ""},
+        {"Popup_Challenge_Prelose", ""}, {"Popup_Reward", "campaign"}, {"Popup_Reward", "daily"}};
     for (auto [name, argument] : popups) {
       std::string label = *argument ? std::string(name) + " (" + argument + ")" : name;
       CheckPopup(label, [&] { return PopupScripts::Open(name, argument); });
@@ -93,16 +95,17 @@ class Tour {
     Settle();
     CheckState("State_Playing");
     ModeScreens::Get().openWin([] {}, 10);
-    Settle();
+    // The win and lose screens bring their second choice in after a few seconds.
+    Settle(4);
     CheckState("State_Win");
     ModeScreens::Get().openLose([](bool) {});
-    Settle();
+    Settle(4);
     CheckState("State_Lose");
     return std::move(reports_);
   }
 
  private:
-  void Settle() { Runtime::Get().RunFrames(kSettleFrames); }
+  void Settle(int times = 1) { Runtime::Get().RunFrames(kSettleFrames * times); }
 
   void Check(const std::string& label, GameObject* root) {
     ScreenReport report{label, size_, root != nullptr, {}};
@@ -142,7 +145,7 @@ const std::vector<TourSize>& LayoutTourSizes() {
   return sizes;
 }
 
-std::vector<ScreenReport> TourScreens(const TourSize& size) {
+std::vector<ScreenReport> TourScreens(const TourSize& size, const std::string& assetsDir) {
   namespace fs = std::filesystem;
   const fs::path dir = MakeTourFolder();
   std::vector<ScreenReport> reports;
@@ -152,6 +155,7 @@ std::vector<ScreenReport> TourScreens(const TourSize& size) {
     RuntimeOptions options;
     options.dataDir = (dir / "data").string();
     options.cacheDir = (dir / "cache").string();
+    options.assetsDir = assetsDir;
     options.seed = 1;
     options.headless = true;
     options.inMemoryPrefs = true;
@@ -166,7 +170,7 @@ std::vector<ScreenReport> TourScreens(const TourSize& size) {
         LocalGameServices::Settings{(dir / "saved").string(), ""}));
     // A player in the middle of the campaign, who has seen every screen once.
     Profile::StartFirstSession();
-    Profile::SetLevel(4);
+    Profile::SetLevel(5);
     Profile::SetSessions(2);
     Profile::SaveLocal();
     runtime.Boot("Scenes/Start");
@@ -179,10 +183,10 @@ std::vector<ScreenReport> TourScreens(const TourSize& size) {
   return reports;
 }
 
-int RunLayoutCheck(std::FILE* out) {
+int RunLayoutCheck(std::FILE* out, const std::string& assetsDir) {
   int faults = 0, screens = 0;
   for (const TourSize& size : LayoutTourSizes()) {
-    for (const ScreenReport& report : TourScreens(size)) {
+    for (const ScreenReport& report : TourScreens(size, assetsDir)) {
       ++screens;
       std::string where = std::to_string(size.width) + "x" + std::to_string(size.height);
       if (!report.opened) {
@@ -194,7 +198,8 @@ int RunLayoutCheck(std::FILE* out) {
                    report.faults.empty()
                        ? "ok"
                        : (std::to_string(report.faults.size()) + " fault(s)").c_str());
-      for (const LayoutFault& fault : report.faults) std::fprintf(out, "    %s\n", fault.Line().c_str());
+      for (const LayoutFault& fault : report.faults)
+        std::fprintf(out, "    %s\n", fault.Line().c_str());
       faults += static_cast<int>(report.faults.size());
     }
   }

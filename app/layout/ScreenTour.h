@@ -27,10 +27,11 @@ struct ScreenReport {
   std::vector<LayoutFault> faults;
 };
 
-// Every screen at one size, in a fresh game of its own (temporary folders, silent, headless).
-std::vector<ScreenReport> TourScreens(const TourSize& size);
+// Every screen at one size, in a fresh game of its own (temporary folders, silent, headless),
+// on the assets in `assetsDir` (empty: the build's).
+std::vector<ScreenReport> TourScreens(const TourSize& size, const std::string& assetsDir = "");
 
 // Runs the tour at every size, printing to `out`; 0 when nothing is wrong, else 1.
-int RunLayoutCheck(std::FILE* out);
+int RunLayoutCheck(std::FILE* out, const std::string& assetsDir = "");
 
 }  // namespace ss

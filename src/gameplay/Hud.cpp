@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gameplay/PimFactory.h"
+#include "gameplay/Player.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,7 +33,17 @@ void Hud::Start() {
   // when they show: the reveal in the first moments of the race allocates nothing.
   if (nameLabel) name_ = playerId == 0 ? "You" : PimFactory::HUD::GetName(playerId);
   if (flagImage && playerId > 0) flag_ = PimFactory::HUD::GetFlag(playerId);
+  if (Transform* parent = transform().parent())
+    racer_ = parent->gameObject().GetComponent<Player>();
+  ShowWithRacer();
   StartRoutine(Reveal());
+}
+
+void Hud::ShowWithRacer() {
+  const bool draw = !racer_ || racer_->State() != Player::StateMode::Ready;
+  if (draw == drawn_) return;
+  drawn_ = draw;
+  for (Transform* child : transform().children()) child->gameObject().SetActive(draw);
 }
 
 Routine Hud::Reveal() {
@@ -50,6 +61,7 @@ Routine Hud::Reveal() {
 }
 
 void Hud::Update() {
+  ShowWithRacer();
   auto camera = Camera::main();
   if (!camera) return;
   // Neither the label, the camera nor anything above them moved since the last turn: the

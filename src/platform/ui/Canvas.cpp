@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
@@ -143,7 +144,9 @@ namespace {
 
 struct Collector {
   std::vector<Canvas::DrawItem> items;
-  std::vector<std::pair<int, int>> keys;  // (sortingOrder, canvas index) per item
+  // (screen canvas, sortingOrder, canvas index) per item: labels in the world lie under every
+  // screen canvas, as the scene they float in does.
+  std::vector<std::tuple<bool, int, int>> keys;
   int canvasCount = 0;
 
   struct Context {
@@ -197,7 +200,8 @@ struct Collector {
         item.visible = !hidesOwnGraphic;
         item.clip = ownClip;
         items.push_back(std::move(item));
-        keys.emplace_back(ctx.canvas->sortingOrder, ctx.canvasIndex);
+        keys.emplace_back(ctx.canvas->rootCanvas().renderMode != CanvasRenderMode::WorldSpace,
+                          ctx.canvas->sortingOrder, ctx.canvasIndex);
       }
     }
     ctx.clip = ownClip;

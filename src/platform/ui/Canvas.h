@@ -9,7 +9,8 @@
 // moved), since it places itself by its local values. A WorldSpace canvas is placed by its
 // own transform and reaches the screen through its world camera.
 //
-// Draw order: canvases by sortingOrder, equal orders in hierarchy order; inside a canvas,
+// Draw order: canvases in the world first (a label over a racer lies under every screen),
+// then by sortingOrder, equal orders in hierarchy order; inside a canvas,
 // depth-first hierarchy order, so later siblings draw over earlier ones. A nested canvas
 // draws with its parent unless it sets overrideSorting.
 #pragma once

@@ -63,7 +63,7 @@ struct CameraView {
 class GlyphAtlas;
 
 struct DrawList {
-  int width = 0, height = 0;           // screen pixels: the game's part of the window
+  int width = 0, height = 0;  // screen pixels: the game's part of the window
   // The window around the game: its size and where the game's part sits in it (lower left
   // origin), with the backdrop's colours at the top and bottom of the sides it leaves. A
   // window of the game's own shape has no sides; an empty viewport means the whole window.

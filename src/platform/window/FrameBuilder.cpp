@@ -189,6 +189,13 @@ void FrameBuilder::AddInterface(DrawList& out) {
       continue;
     }
     if (screen.width <= 0 || screen.height <= 0) continue;
+    // A label in the world behind the camera has no place on the screen.
+    if (const Camera* eye = g.rectTransform().eventCamera()) {
+      bool behind = false;
+      for (const Vector3& corner : g.rectTransform().worldCorners())
+        behind = behind || eye->WorldToScreenPoint(corner).z <= eye->nearClipPlane;
+      if (behind) continue;
+    }
 
     if (auto* text = dynamic_cast<Text*>(&g)) {
       Rect local = text->rectTransform().rect();
