@@ -341,7 +341,8 @@ class Checker {
     const RectTransform& rt = image.rectTransform();
     bool stretches = rt.anchorMin().x != rt.anchorMax().x || rt.anchorMin().y != rt.anchorMax().y;
     if (stretches || image.type == ImageType::Filled || image.GetComponent<Mask>()) return;
-    if (HoldsGraphics(t) || IsToggleMark(image)) return;
+    // A plate under its own text (both on one object) holds content too.
+    if (HoldsGraphics(t) || IsToggleMark(image) || image.GetComponent<Text>()) return;
     Add(Kind::Picture, t, "a plain coloured box with nothing in it, where a picture belongs");
   }
 

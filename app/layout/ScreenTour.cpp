@@ -10,6 +10,7 @@
 #include "autoplay/AutoplayRun.h"
 #include "console/Console.h"
 #include "modes/CampainLogic.h"
+#include "modes/ChallengeLogic.h"
 #include "modes/ModeScreens.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
@@ -101,6 +102,14 @@ class Tour {
     ModeScreens::Get().openLose([](bool) {});
     Settle(4);
     CheckState("State_Lose");
+
+    // A challenge run brings its own counters onto the playing screen.
+    ModeScreens::Get().openMain(true);
+    Settle();
+    ChallengeLogic::ResetGame(0);
+    ChallengeLogic::StartGame();
+    Settle();
+    CheckState("State_Playing", "State_Playing (challenge)");
     return std::move(reports_);
   }
 
@@ -113,10 +122,10 @@ class Tour {
     reports_.push_back(std::move(report));
   }
 
-  void CheckState(const std::string& label) {
+  void CheckState(const std::string& name, const std::string& label = "") {
     auto state = GameManager::Game()->CurrentState();
-    bool right = state && state->gameObject().name().rfind(label, 0) == 0;
-    Check(label, right ? &state->gameObject() : nullptr);
+    bool right = state && state->gameObject().name().rfind(name, 0) == 0;
+    Check(label.empty() ? name : label, right ? &state->gameObject() : nullptr);
   }
 
   void CheckPopup(const std::string& label, const std::function<bool()>& open) {

@@ -35,6 +35,25 @@ void State_Playing::Start() {
     listeners_.push_back({player, id});
   }
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+  if (countdownLabel && countdownStep > 0)
+    StartRoutine(CountIn());
+  else
+    StartRace();
+}
+
+Routine State_Playing::CountIn() {
+  countdownLabel->gameObject().SetActive(true);
+  for (int n = 3; n >= 1; --n) {
+    countdownLabel->text = std::to_string(n);
+    co_await WaitSeconds{countdownStep};
+  }
+  countdownLabel->text = "GO!";
+  StartRace();
+  co_await WaitSeconds{countdownStep};
+  if (countdownLabel) countdownLabel->gameObject().SetActive(false);
+}
+
+void State_Playing::StartRace() {
   Playground::Play();
   if (onStart) onStart();
 }

@@ -17,6 +17,7 @@ for size in 540x960 1080x2340 1536x2048 1920x1080; do
     "Popup_Reward (campaign)" "Popup_Reward (daily)" Popup_Confirm Popup_Loading Console; do
     grep -qE "^$size +${screen//[()]/.} +ok$" "$out" || fail "no ok line for $screen at $size"
   done
+  grep -qE "^$size +State_Playing .challenge. +ok$" "$out" || fail "no challenge run at $size"
 done
 
 cp -r "$assets" "$dir/assets"
