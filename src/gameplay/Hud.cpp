@@ -40,7 +40,11 @@ void Hud::Start() {
 }
 
 void Hud::ShowWithRacer() {
-  const bool draw = !racer_ || racer_->State() != Player::StateMode::Ready;
+  // Drawn while the race is on: not behind the menu, not over the win or lose screen.
+  using State = Player::StateMode;
+  const bool draw = !racer_ || (racer_->State() != State::Ready &&
+                                racer_->State() != State::Finishing &&
+                                racer_->State() != State::Finished);
   if (draw == drawn_) return;
   drawn_ = draw;
   for (Transform* child : transform().children()) child->gameObject().SetActive(draw);

@@ -2,7 +2,8 @@
 // moment after the racer is made (the name after 0.1 s, the flag 0.1 s later), and the label
 // turns to face away from the main camera, so it reads the right way round: in every frame
 // where the label, the camera or anything above either has moved. While its racer waits behind
-// the menu (Ready) the label is kept out of sight, so it never sits over the menu's title.
+// the menu (Ready) or has reached the finish, the label is kept out of sight, so it never sits
+// over the menu's title or the win and lose screens.
 #pragma once
 
 #include <cstdint>

@@ -80,6 +80,9 @@ struct DrawList {
   Color ambient{0.55f, 0.6f, 0.68f, 1};
 
   std::vector<MeshDraw> meshes;
+  // Shapes under a screen canvas (a prize shown in a popup): drawn by the same camera after
+  // the interface, over it.
+  std::vector<MeshDraw> overlayMeshes;
   std::vector<ColorVertex> triangles;
   std::vector<ColorVertex> uiVertices;  // position.xy in screen pixels, origin lower left
   std::vector<UiBatch> ui;
@@ -88,6 +91,7 @@ struct DrawList {
   void Clear() {
     camera.reset();
     meshes.clear();
+    overlayMeshes.clear();
     triangles.clear();
     uiVertices.clear();
     ui.clear();
@@ -95,8 +99,8 @@ struct DrawList {
   }
   // Draw calls a renderer makes for it: sky, one per mesh, one for the triangles, one per batch.
   int drawCalls() const {
-    return 1 + static_cast<int>(meshes.size()) + (triangles.empty() ? 0 : 1) +
-           static_cast<int>(ui.size());
+    return 1 + static_cast<int>(meshes.size() + overlayMeshes.size()) +
+           (triangles.empty() ? 0 : 1) + static_cast<int>(ui.size());
   }
 };
 

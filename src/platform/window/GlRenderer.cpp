@@ -542,10 +542,18 @@ void GlRenderer::Render(const DrawList& frame) {
   DrawSky(frame);
   if (frame.camera) {
     Matrix4 viewProj = frame.camera->projection * frame.camera->view;
-    DrawMeshes(frame, viewProj, lightViewProj);
+    DrawMeshes(frame, frame.meshes, viewProj, lightViewProj);
     DrawTriangles(frame, viewProj);
   }
   DrawInterface(frame);
+  if (frame.camera && !frame.overlayMeshes.empty()) {
+    // Shown in the interface: over everything drawn so far, lit as the scene is.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame, frame.overlayMeshes, frame.camera->projection * frame.camera->view,
+               lightViewProj);
+  }
   // Resolve the samples into the picture that is shown and read back.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -592,9 +600,9 @@ void GlRenderer::DrawSky(const DrawList& frame) {
   ++drawCalls_;
 }
 
-void GlRenderer::DrawMeshes(const DrawList& frame, const Matrix4& viewProj,
-                            const Matrix4& lightViewProj) {
-  if (frame.meshes.empty()) return;
+void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
+                            const Matrix4& viewProj, const Matrix4& lightViewProj) {
+  if (meshes.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
@@ -622,7 +630,7 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const Matrix4& viewProj,
   GLint model = U(p, "uModel"), color = U(p, "uColor");
   // Opaque shapes first, then the see-through ones over them.
   for (int pass = 0; pass < 2; ++pass)
-    for (const MeshDraw& d : frame.meshes) {
+    for (const MeshDraw& d : meshes) {
       if ((d.color.a < 0.999f) != (pass == 1)) continue;
       const Mesh& mesh = MeshFor(d.shape, d.tubeRadius);
       glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture));

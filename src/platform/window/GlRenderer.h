@@ -61,7 +61,8 @@ class GlRenderer {
   void UploadVideos(const DrawList& frame);
   void DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj);
   void DrawSky(const DrawList& frame);
-  void DrawMeshes(const DrawList& frame, const Matrix4& viewProj, const Matrix4& lightViewProj);
+  void DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
+                  const Matrix4& viewProj, const Matrix4& lightViewProj);
   void DrawTriangles(const DrawList& frame, const Matrix4& viewProj);
   void DrawInterface(const DrawList& frame);
 

@@ -112,6 +112,24 @@ TEST_F(FrameBuilderTest, ALabelInTheWorldIsDrawnWhereTheMainCameraSeesIt) {
   EXPECT_EQ(behind.uiVertices[0].color.b, 1);
 }
 
+TEST_F(FrameBuilderTest, AShapeUnderAScreenCanvasIsDrawnOverTheInterface) {
+  auto eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  auto track = GameObject::Create("Track");
+  track->AddComponent<MeshRenderer>();
+  auto screen = MakeCanvas("Screen", 0);
+  auto mount = MakeRect("Mount", &screen->transform(), At({540, 960}, {200, 200}));
+  auto prize = GameObject::Create("Prize");
+  prize->transform().SetParent(mount.get(), false);
+  prize->AddComponent<MeshRenderer>()->material.color = {1, 0, 0, 1};
+  const DrawList& f = Build();
+  ASSERT_EQ(f.meshes.size(), 1u);
+  ASSERT_EQ(f.overlayMeshes.size(), 1u);
+  EXPECT_EQ(f.overlayMeshes[0].color.r, 1);
+  EXPECT_NE(f.meshes[0].color, f.overlayMeshes[0].color);
+}
+
 TEST_F(FrameBuilderTest, InterfaceQuadsFollowCanvasOrderGroupAlphaAndMasks) {
   auto back = MakeCanvas("Back", 0);
   auto front = MakeCanvas("Front", 5);
