@@ -1,8 +1,10 @@
 // The state shown during a run. Every press on its screen area is a throw of the human racer;
 // it watches the racers' states, decides once whether the run is won or lost, reports the
 // result and hands it to the mode rules through PlayModel's reactions. With a countdown label
-// in its template the race starts after "3", "2", "1" (countdownStep seconds each), as "GO!"
-// shows; the racers bounce in place until then and a tap throws nothing.
+// in its template the race starts after "3", "2", "1", as "GO!" shows; the racers bounce in
+// place until then and a tap throws nothing. The count lasts one bounce of the human racer
+// (countdownStep a number when there is none), so the race starts at the same point of the
+// bounce as it would without the count.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,8 @@ class State_Playing : public GameState, public IPointerDownHandler {
   }
 
   State_Playing& SetOnStart(std::function<void()> action);
+  // Seconds each number of the count shows: a third of the human's bounce.
+  float CountInStep() const;
   void OnPointerDown(PointerEventData& data) override;
   void Back() override;
 

@@ -35,10 +35,13 @@ void UiTapHint::Show(bool show) {
 void UiTapHint::Update() {
   auto human = Playground::player().As<Player>();
   const PlayerMovement* motion = human ? human->movement.get() : nullptr;
-  if (motion && motion->roadIndex > 0) dunked_ = true;
+  // The race's first ball is thrown for the player; only a dunk after the hint has shown is
+  // the player's own.
+  if (motion && shownFrom_ >= 0 && motion->roadIndex > shownFrom_) dunked_ = true;
   const bool bouncing = motion && human->State() == Player::StateMode::Playing &&
                         motion->state == PlayerMovement::StateMode::Jumping && human->ball;
   Show(!dunked_ && bouncing);
+  if (shown_ && shownFrom_ < 0) shownFrom_ = motion->roadIndex;
   if (!shown_) return;
   const float closeness = Closeness(motion->time);
   // The bar's fill stretches from its left end to the closeness.

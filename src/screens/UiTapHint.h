@@ -1,7 +1,8 @@
 // Teaches the one control on the first level: while the human racer bounces with a ball in
 // hand, a hand says "TAP TO THROW" and a bar fills as the bounce nears the moment that dunks,
-// reading "TAP NOW!" inside that moment. It goes for good at the human's first dunk, and never
-// shows in a challenge or on a later level.
+// reading "TAP NOW!" inside that moment. It goes for good at the human's first dunk of a ball
+// thrown while it showed (the race's first ball is thrown for the player), and never shows in
+// a challenge or on a later level.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -42,6 +43,7 @@ class UiTapHint : public Component {
   void Show(bool show);
   bool dunked_ = false;
   bool shown_ = true;
+  int shownFrom_ = -1;  // the segment the human was on when the hint first showed
 };
 
 }  // namespace ss

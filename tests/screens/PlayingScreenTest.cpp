@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
 #include "modes/CampainLogic.h"
@@ -43,7 +44,7 @@ class PlayingScreenTest : public LoopTest {
   void CountIn() {
     auto playing = Current<State_Playing>();
     ASSERT_TRUE(playing);
-    RunFrames(static_cast<int>(std::ceil(3 * playing->countdownStep * 60)) + 2);
+    RunFrames(static_cast<int>(std::ceil(3 * playing->CountInStep() * 60)) + 2);
   }
   Ref<Player> Human() const { return Playground::player().As<Player>(); }
   void TapScreenCentre(const Ref<State_Playing>& playing) {
@@ -73,7 +74,10 @@ TEST_F(PlayingScreenTest, TheRaceStartsAfterACountInDuringWhichATapThrowsNothing
   ASSERT_TRUE(RunUntilState<State_Playing>());
   auto playing = Current<State_Playing>();
   ASSERT_TRUE(playing->countdownLabel);
-  const int step = static_cast<int>(std::round(playing->countdownStep * 60));
+  // The count lasts one bounce of the human, so the race starts where the bounce was.
+  const float bounce = PlayerMovement::kPi / Human()->movement->gameplay.speed.x;
+  EXPECT_NEAR(3 * playing->CountInStep(), bounce, 1e-4f);
+  const int step = static_cast<int>(std::ceil(playing->CountInStep() * 60));
   std::vector<std::string> shown;
   auto note = [&] {
     const std::string& text = playing->countdownLabel->text;
@@ -86,12 +90,20 @@ TEST_F(PlayingScreenTest, TheRaceStartsAfterACountInDuringWhichATapThrowsNothing
   ASSERT_TRUE(Human()->ball);
   TapScreenCentre(playing);
   EXPECT_TRUE(Human()->ball) << "no throw before the race starts";
+  const float phase = Human()->movement->time;
+  float phaseAtGo = -1;
   for (int frame = 0; frame < 3 * step + 2; ++frame) {
     RunFrames(1);
     note();
+    if (phaseAtGo < 0 && Human()->state != Player::StateMode::Ready)
+      phaseAtGo = Human()->movement->time;
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
   EXPECT_NE(Human()->state, Player::StateMode::Ready) << "GO! starts the race";
+  // One whole bounce later the racer is where it was (a frame's step either way; a landing in
+  // between starts the phase again from 0).
+  const float apart = std::fmod(std::abs(phaseAtGo - phase), PlayerMovement::kPi);
+  EXPECT_LT(std::min(apart, PlayerMovement::kPi - apart), 0.1f);
   RunFrames(step + 2);
   EXPECT_FALSE(playing->countdownLabel->gameObject().activeInHierarchy());
 }
