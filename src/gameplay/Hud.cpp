@@ -42,12 +42,22 @@ void Hud::Start() {
 void Hud::ShowWithRacer() {
   // Drawn while the race is on: not behind the menu, not over the win or lose screen.
   using State = Player::StateMode;
-  const bool draw = !racer_ || (racer_->State() != State::Ready &&
-                                racer_->State() != State::Finishing &&
-                                racer_->State() != State::Finished);
-  if (draw == drawn_) return;
-  drawn_ = draw;
-  for (Transform* child : transform().children()) child->gameObject().SetActive(draw);
+  const bool draw =
+      !racer_ || (racer_->State() != State::Ready && racer_->State() != State::Finishing &&
+                  racer_->State() != State::Finished);
+  if (draw) {
+    // What was hidden comes back as it was; a part never shown (a human's flag) stays off.
+    for (const Ref<GameObject>& part : hidden_)
+      if (part) part->SetActive(true);
+    hidden_.clear();
+    return;
+  }
+  // Out of sight: anything shown meanwhile (the reveal) is hidden too, and noted to come back.
+  for (Transform* child : transform().children())
+    if (child->gameObject().activeSelf()) {
+      child->gameObject().SetActive(false);
+      hidden_.push_back(Ref<GameObject>(&child->gameObject()));
+    }
 }
 
 Routine Hud::Reveal() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -56,9 +57,9 @@ class Hud : public Component {
   // Shows or hides what the label draws (its children) as the racer leaves or enters Ready.
   void ShowWithRacer();
 
-  Ref<Player> racer_;  // the racer the label floats over, when it is one
-  bool drawn_ = true;
-  std::string name_;  // the name and flag that Reveal shows, found at Start
+  Ref<Player> racer_;                    // the racer the label floats over, when it is one
+  std::vector<Ref<GameObject>> hidden_;  // parts hidden while the racer is not racing
+  std::string name_;                     // the name and flag that Reveal shows, found at Start
   std::string flag_;
 };
 
