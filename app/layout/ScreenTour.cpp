@@ -18,8 +18,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "platform/ui/Button.h"
 #include "platform/window/WindowBackend.h"
 #include "profile/Profile.h"
+#include "rewards/AdButton.h"
+#include "rewards/Popup_Reward.h"
 #include "screens/PopupScripts.h"
 #include "shell/GameManager.h"
 #include "shell/Loading.h"
@@ -75,6 +78,7 @@ class Tour {
       std::string label = *argument ? std::string(name) + " (" + argument + ")" : name;
       CheckPopup(label, [&] { return PopupScripts::Open(name, argument); });
     }
+    CheckChestOpened();
     CheckPopup("Popup_Confirm", [&] {
       auto popup = game->OpenPopup<Popup_Confirm>();
       return popup && popup->Setup("Quit the game?", true, true, {});
@@ -137,6 +141,31 @@ class Tour {
     Settle();
     auto popup = game->CurrentPopup();
     Check(label, popup ? &popup->gameObject() : nullptr);
+    game->ClosePopup(true);
+    Settle();
+  }
+
+  // The campaign chest claimed by watching the ad: the prize shows with its name and the
+  // choice to use it.
+  void CheckChestOpened() {
+    const std::string label = "Popup_Reward (opened)";
+    auto game = GameManager::Game();
+    auto popup = PopupScripts::Open("Popup_Reward", "campaign")
+                     ? game->CurrentPopup().As<Popup_Reward>()
+                     : Ref<Popup_Reward>();
+    Settle();
+    if (!popup || !popup->adButton || !popup->adButton->watchAdButton || !popup->useButton) {
+      Check(label, nullptr);
+      game->ClosePopup(true);
+      return;
+    }
+    popup->adButton->watchAdButton->onClick.Invoke();
+    Runtime::Get().RunUntil(
+        [&] { return !popup || popup->useButton->gameObject().activeInHierarchy(); },
+        kSettleFrames * 20);
+    Settle();
+    const bool opened = popup && popup->useButton->gameObject().activeInHierarchy();
+    Check(label, opened ? &popup->gameObject() : nullptr);
     game->ClosePopup(true);
     Settle();
   }

@@ -14,7 +14,8 @@ fail() { cat "$out"; echo "$1"; exit 1; }
 for size in 540x960 1080x2340 1536x2048 1920x1080; do
   for screen in State_Main State_Playing State_Win State_Lose Popup_Settings Popup_Pause \
     Popup_Rateus Popup_AgeRestriction Popup_Lucky_Spin Popup_Challenge Popup_Challenge_Prelose \
-    "Popup_Reward (campaign)" "Popup_Reward (daily)" Popup_Confirm Popup_Loading Console; do
+    "Popup_Reward (campaign)" "Popup_Reward (daily)" "Popup_Reward (opened)" Popup_Confirm \
+    Popup_Loading Console; do
     grep -qE "^$size +${screen//[()]/.} +ok$" "$out" || fail "no ok line for $screen at $size"
   done
   grep -qE "^$size +State_Playing .challenge. +ok$" "$out" || fail "no challenge run at $size"
