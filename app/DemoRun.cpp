@@ -25,7 +25,7 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera",
    "transform": {"position": {"x": 0, "y": 4, "z": -9}, "euler": {"x": 15, "y": 0, "z": 0}},
    "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "PlayerCamera"}]},
-  {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
+  {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "screenMatchMode": 1}]},
   {"name": "EventSystem", "components": [{"type": "EventSystem"}]}
 ]})";
 

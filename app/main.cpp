@@ -47,6 +47,7 @@
 #include "ScriptRunner.h"
 #include "autoplay/AutoplayRun.h"
 #include "autoplay/Balance.h"
+#include "layout/ScreenTour.h"
 #include "platform/core/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CrashReport.h"
@@ -254,6 +255,12 @@ int main(int argc, char** argv) {
       ->type_name("N[:T]");
   cli.add_option("--demo-screen", demoScreen, "Show one screen or popup prefab on its own")
       ->type_name("PREFAB");
+  std::string windowSize;
+  cli.add_option("--window", windowSize, "Window size in pixels (default: the kept one, 540x960)")
+      ->type_name("WxH");
+  bool layoutCheck = false;
+  cli.add_flag("--layout-check", layoutCheck,
+               "Open every screen and popup at four window sizes and check their layout");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -286,6 +293,17 @@ int main(int argc, char** argv) {
     }
     ss::Log::SetStderr(false);
     return ss::RunBalance(balanceOptions);
+  }
+  int windowWidth = 0, windowHeight = 0;
+  if (!windowSize.empty() &&
+      (std::sscanf(windowSize.c_str(), "%dx%d", &windowWidth, &windowHeight) != 2 ||
+       windowWidth < 160 || windowHeight < 160)) {
+    std::fprintf(stderr, "--window: \"%s\" is not a size such as 1920x1080\n", windowSize.c_str());
+    return 2;
+  }
+  if (layoutCheck) {
+    ss::Log::SetStderr(false);
+    return ss::RunLayoutCheck(stdout, options.assetsDir);
   }
   if (autoplay > 0) headless = true;
   std::string noDisplay;
@@ -333,6 +351,13 @@ int main(int argc, char** argv) {
     if (!options.headless || !screenshot.empty()) {
       ss::WindowConfig config;
       config.hidden = options.headless;
+      if (windowWidth > 0) {
+        config.placement.width = windowWidth;
+        config.placement.height = windowHeight;
+        // A size asked for on the command line wins over the one kept from the last run.
+        ss::PlayerPrefs::DeleteKey("Window.Width");
+        ss::PlayerPrefs::DeleteKey("Window.Height");
+      }
       std::string error;
       window = ss::WindowSystem::Open(std::make_unique<ss::SdlWindowBackend>(), config, error);
       if (!window && !screenshot.empty()) {

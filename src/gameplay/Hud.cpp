@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gameplay/PimFactory.h"
+#include "gameplay/Player.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,7 +33,31 @@ void Hud::Start() {
   // when they show: the reveal in the first moments of the race allocates nothing.
   if (nameLabel) name_ = playerId == 0 ? "You" : PimFactory::HUD::GetName(playerId);
   if (flagImage && playerId > 0) flag_ = PimFactory::HUD::GetFlag(playerId);
+  if (Transform* parent = transform().parent())
+    racer_ = parent->gameObject().GetComponent<Player>();
+  ShowWithRacer();
   StartRoutine(Reveal());
+}
+
+void Hud::ShowWithRacer() {
+  // Drawn while the race is on: not behind the menu, not over the win or lose screen.
+  using State = Player::StateMode;
+  const bool draw =
+      !racer_ || (racer_->State() != State::Ready && racer_->State() != State::Finishing &&
+                  racer_->State() != State::Finished);
+  if (draw) {
+    // What was hidden comes back as it was; a part never shown (a human's flag) stays off.
+    for (const Ref<GameObject>& part : hidden_)
+      if (part) part->SetActive(true);
+    hidden_.clear();
+    return;
+  }
+  // Out of sight: anything shown meanwhile (the reveal) is hidden too, and noted to come back.
+  for (Transform* child : transform().children())
+    if (child->gameObject().activeSelf()) {
+      child->gameObject().SetActive(false);
+      hidden_.push_back(Ref<GameObject>(&child->gameObject()));
+    }
 }
 
 Routine Hud::Reveal() {
@@ -50,6 +75,7 @@ Routine Hud::Reveal() {
 }
 
 void Hud::Update() {
+  ShowWithRacer();
   auto camera = Camera::main();
   if (!camera) return;
   // Neither the label, the camera nor anything above them moved since the last turn: the

@@ -104,6 +104,10 @@ Ref<Racer> PimFactory::Players::Create(int index, Transform* parent, bool isbot)
   return racer;
 }
 
+int PimFactory::Players::Count() {
+  return static_cast<int>(ListingOf(kPlayers).entries.size());
+}
+
 Ref<Transform> PimFactory::Balls::Create(int index, Transform* parent) {
   auto made = CreateFrom(kBalls, index, parent);
   return made ? Ref<Transform>(&made->transform()) : Ref<Transform>();

@@ -89,6 +89,8 @@ class PimFactory : public StaticConfig<PimFactory> {
   struct Players {
     // A new racer; a rival gets a Bot too.
     static Ref<Racer> Create(int index, Transform* parent, bool isbot);
+    // How many characters there are (indices wrap around it).
+    static int Count();
   };
   struct Balls {
     static Ref<Transform> Create(int index, Transform* parent);

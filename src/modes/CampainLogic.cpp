@@ -38,7 +38,14 @@ void CampainLogic::ResetGame() {
   PlayModel::players().push_back(
       {0, Profile::BallId(), Profile::CharacterId(), Profile::TrampolineId()});
   // The first level of a new profile is a lone run; every later one has a rival.
-  if (index > 1) PlayModel::players().push_back({1, index + 1, index + 1, index + 1});
+  // The rival never wears the player's character, so the player can tell the two apart.
+  if (index > 1) {
+    int character = index + 1;
+    const int characters = PimFactory::Players::Count();
+    if (characters > 1 && character % characters == Profile::CharacterId() % characters)
+      ++character;
+    PlayModel::players().push_back({1, index + 1, character, index + 1});
+  }
   Log::Info("Campaign level " + std::to_string(index) + " built with " +
             std::to_string(PlayModel::players().size()) + " racer(s)");
   Playground::Instance()->Load();

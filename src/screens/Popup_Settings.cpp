@@ -3,8 +3,10 @@
 
 #include "config/ConsoleRegistry.h"
 #include "config/PimConfig.h"
+#include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -13,6 +15,7 @@
 #include "screens/AgeRestriction.h"
 #include "services/AudioManager.h"
 #include "services/Vibration.h"
+#include "ui/ButtonEx.h"
 #include "ui/UiShowHide.h"
 
 namespace ss {
@@ -45,7 +48,31 @@ void Popup_Settings::Start() {
     codeInput->onValueChanged.AddListener([](const std::string& text) {
       if (text == DebugAccessCode()) PimConfig::SetDebugMode(true);
     });
+  if (closeButton) {
+    Ref<Popup_Settings> self(this);
+    closeButton->onClick.AddListener([self] {
+      if (self) self->Back();
+    });
+  }
+  if (versionButton) {
+    ButtonEx::SetText(versionButton, "Version " + App::version());
+    if (codeInput) codeInput->gameObject().SetActive(false);
+    Ref<Popup_Settings> self(this);
+    versionButton->onClick.AddListener([self] {
+      if (self) self->CountVersionTap();
+    });
+  }
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+}
+
+void Popup_Settings::CountVersionTap() {
+  const double now = Time::unscaledTime();
+  versionTaps_ = now - lastVersionTap_ <= kCodeTapSeconds ? versionTaps_ + 1 : 1;
+  lastVersionTap_ = now;
+  if (versionTaps_ >= kCodeTaps && codeInput && !codeInput->gameObject().activeSelf()) {
+    codeInput->gameObject().SetActive(true);
+    UiShowHide::ShowAll(Ref<GameObject>(codeInput->gameObject()));
+  }
 }
 
 float Popup_Settings::PreClose() {

@@ -1,7 +1,9 @@
-// Music, sound and vibration switches, the withdrawal of the age-restriction consent, and a
-// code field: typing the build's debug access code (exactly, the whole text) switches debug
-// mode on, without feedback. Each change is stored at once; closing also saves the profile to
-// the cloud.
+// Music, sound and vibration switches, the withdrawal of the age-restriction consent, a close
+// button, and a code field: typing the build's debug access code (exactly, the whole text)
+// switches debug mode on, without feedback. The field stays hidden until the version label is
+// tapped kCodeTaps times in a row, each tap within kCodeTapSeconds of the one before, so players
+// never come across it. Each change is stored at once; closing also saves the profile to the
+// cloud.
 #pragma once
 
 #include <string>
@@ -22,6 +24,11 @@ class Popup_Settings : public GameState {
   Ref<Toggle> soundToggle;
   Ref<Toggle> vibraToggle;
   Ref<Button> withdrawButton;  // may be unassigned
+  Ref<Button> closeButton;     // may be unassigned
+  Ref<Button> versionButton;   // the version label; may be unassigned (the field then shows)
+
+  static constexpr int kCodeTaps = 7;
+  static constexpr double kCodeTapSeconds = 1.0;
 
   // The ten digits set by the build (SPRINGSHOT_DEBUG_ACCESS_CODE).
   static const std::string& DebugAccessCode();
@@ -41,10 +48,18 @@ class Popup_Settings : public GameState {
     v("soundToggle", soundToggle);
     v("vibraToggle", vibraToggle);
     v("withdrawButton", withdrawButton);
+    v("closeButton", closeButton);
+    v("versionButton", versionButton);
   }
 
  protected:
   void Start() override;
+
+ private:
+  void CountVersionTap();
+
+  int versionTaps_ = 0;
+  double lastVersionTap_ = -1e9;
 };
 
 }  // namespace ss

@@ -3,8 +3,10 @@
 
 #include "analytics/PimAnalytics.h"
 #include "gameplay/PlayModel.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "profile/Profile.h"
 #include "shell/GameManager.h"
@@ -35,6 +37,38 @@ void State_Playing::Start() {
     listeners_.push_back({player, id});
   }
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+  if (countdownLabel && countdownStep > 0)
+    StartRoutine(CountIn());
+  else
+    StartRace();
+}
+
+Routine State_Playing::CountIn() {
+  // The count lasts one whole bounce of the human racer when there is one, so the race starts
+  // at the point of the bounce where it would have started without a count.
+  const float step = CountInStep();
+  countdownLabel->gameObject().SetActive(true);
+  const double start = Time::time();
+  for (int n = 3; n >= 1; --n) {
+    countdownLabel->text = std::to_string(n);
+    const double until = start + (4 - n) * static_cast<double>(step);
+    co_await WaitUntil{[until] { return Time::time() >= until - 1e-6; }};
+  }
+  countdownLabel->text = "GO!";
+  StartRace();
+  co_await WaitSeconds{countdownStep};
+  if (countdownLabel) countdownLabel->gameObject().SetActive(false);
+}
+
+float State_Playing::CountInStep() const {
+  if (auto human = Playground::player().As<Player>(); human && human->movement) {
+    const float speed = human->movement->gameplay.speed.x;
+    if (speed > 0) return PlayerMovement::kPi / speed / 3;
+  }
+  return countdownStep;
+}
+
+void State_Playing::StartRace() {
   Playground::Play();
   if (onStart) onStart();
 }

@@ -38,9 +38,9 @@ std::string Format(const std::string& pattern, const A&... args) {
 }  // namespace
 
 void UiLevelProgressView::Start() {
-  const int index = PlayModel::level().index;
-  if (currLevelText) currLevelText->text = std::to_string(index);
-  if (nextLevelText) nextLevelText->text = std::to_string(index + 1);
+  const int shown = PlayModel::level().index + (PlayModel::level().isChallenging ? 1 : 0);
+  if (currLevelText) currLevelText->text = Format(currLevelFormat, shown);
+  if (nextLevelText) nextLevelText->text = Format(nextLevelFormat, shown + 1);
   if (levelBar) StartRoutine(Follow());
 }
 

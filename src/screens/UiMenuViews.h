@@ -11,19 +11,25 @@
 
 namespace ss {
 
-// The current and next level numbers, and a bar of how far the human is along the track.
+// The current and next level numbers ("{0}" in each format), and a bar of how far the human is
+// along the track. Levels count from 1 for the player in both modes: a challenge's 0-based
+// index shows one higher.
 class UiLevelProgressView : public Component {
  public:
   static constexpr float kRefreshSeconds = 0.1f;
 
+  std::string currLevelFormat = "{0}";
   Ref<Text> currLevelText;
+  std::string nextLevelFormat = "{0}";
   Ref<Text> nextLevelText;
   Ref<UIProgressBar> levelBar;
 
   template <class V>
   void Fields(V& v) {
     Component::Fields(v);
+    v("currLevelFormat", currLevelFormat);
     v("currLevelText", currLevelText);
+    v("nextLevelFormat", nextLevelFormat);
     v("nextLevelText", nextLevelText);
     v("levelBar", levelBar);
   }

@@ -7,6 +7,7 @@
 
 #include "TestRuntime.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/Player.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Resources.h"
 
@@ -67,6 +68,27 @@ TEST_F(HudTest, ARivalsFlagFollowsItsName) {
   RunFrames(6);  // past 0.2 s
   EXPECT_TRUE(Shown(hud->flagImage));
   EXPECT_EQ(hud->flagImage->sprite, "Flags/Sun");
+}
+
+TEST_F(HudTest, TheLabelIsDrawnOnlyWhileItsRacerRaces) {
+  // Behind the menu (Ready) and at the finish it would sit over the screens; in between it shows.
+  auto racer = racer_->AddComponent<Player>();
+  auto hud = Make(0);
+  RunFrames(10);
+  using State = Player::StateMode;
+  struct Step {
+    State state;
+    bool drawn;
+  } steps[] = {{State::Ready, false},   {State::Playing, true}, {State::Flying, true},
+               {State::Losing, true},   {State::Playing, true}, {State::Finishing, false},
+               {State::Finished, false}};
+  for (const Step& step : steps) {
+    racer->state = step.state;
+    RunFrames(1);
+    EXPECT_EQ(hud->nameLabel->gameObject().activeInHierarchy(), step.drawn)
+        << "state " << static_cast<int>(step.state);
+  }
+  EXPECT_EQ(hud->nameLabel->text, "You") << "the label itself is kept while it is out of sight";
 }
 
 TEST_F(HudTest, TheLabelFacesAwayFromTheCamera) {

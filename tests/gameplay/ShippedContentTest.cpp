@@ -15,6 +15,7 @@
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayerBot.h"
 #include "gameplay/Playground.h"
+#include "gameplay/Racer.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
 #include "platform/core/Camera.h"
@@ -23,6 +24,7 @@
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "ui/SimpleAnimation.h"
 
 namespace ss::test {
@@ -133,6 +135,90 @@ TEST_F(ShippedTrackTest, EveryThemeBuildsAWholeTrack) {
     EXPECT_GT(PlayModel::stats().pathLength, 14.0f * track.size());
   }
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The finish camera (the shipped pose, at either end of its wobble) sees the racer on the first
+// and second podium places of every theme with nothing of the track in between, and no part of
+// the finish arch or of a basket (its pole) anywhere in the picture.
+TEST_F(ShippedTrackTest, TheFinishCameraFramesThePodiumClearOfTheTracksFurniture) {
+  const auto& pose = PimConfig::StaticData().camera.finished;
+  auto eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  auto camera = eye->AddComponent<Camera>();
+  camera->fieldOfView = 60;
+  // The world box of a primitive shape: its unit cube through the object's matrix.
+  auto box = [](const MeshRenderer& mesh) {
+    Matrix4 m = mesh.transform().localToWorldMatrix();
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+      Vector3 c((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                (corner & 4) ? 0.5f : -0.5f);
+      Vector3 w(m * Vector4(c, 1));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+    return std::pair{lo, hi};
+  };
+  // Whether the segment from a to b passes through the box (slab test).
+  auto crosses = [](Vector3 a, Vector3 b, std::pair<Vector3, Vector3> bounds) {
+    float t0 = 0, t1 = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      float d = b[axis] - a[axis];
+      if (std::abs(d) < 1e-6f) {
+        if (a[axis] < bounds.first[axis] || a[axis] > bounds.second[axis]) return false;
+        continue;
+      }
+      float u = (bounds.first[axis] - a[axis]) / d, v = (bounds.second[axis] - a[axis]) / d;
+      t0 = std::max(t0, std::min(u, v));
+      t1 = std::min(t1, std::max(u, v));
+    }
+    return t0 < t1;
+  };
+  for (int theme = 0; theme < 3; ++theme) {
+    SegmentPairs track = {{0, 0}, {1, 1}};
+    LoadTrack(theme, track);
+    const Segment& end = *Segment::all().back();
+    ASSERT_GE(end.rankPlaces.size(), 2u);
+    for (size_t place = 0; place < 2; ++place) {
+      const Vector3 feet = end.rankPlaces[place]->position();
+      const Vector3 head = feet + Vector3(0, 1.6f, 0);
+      for (float wobble : {-0.3f, 0.3f}) {
+        SCOPED_TRACE("theme " + std::to_string(theme) + ", place " + std::to_string(place + 1) +
+                     ", wobble " + std::to_string(wobble));
+        const Vector3 at = feet + pose.position + Vector3(wobble);
+        eye->transform().SetPosition(at);
+        eye->transform().SetEulerAngles(pose.rotation + Vector3(wobble));
+        for (const Ref<MeshRenderer>& mesh : runtime().scene().FindObjectsOfType<MeshRenderer>()) {
+          if (mesh->gameObject().GetComponentInParent<Racer>()) continue;
+          const std::string& name = mesh->gameObject().name();
+          const std::string parent =
+              mesh->transform().parent() ? mesh->transform().parent()->gameObject().name() : "";
+          // The podium place itself and the ground hold the racer up; they are not in the way.
+          if (name == "Ground" || name == "Edge" || name == "Block") continue;
+          const auto bounds = box(*mesh);
+          EXPECT_FALSE(crosses(at, head, bounds) || crosses(at, feet + Vector3(0, 0.8f, 0), bounds))
+              << parent << "/" << name << " stands between the camera and the racer";
+          if (parent != "Arch" && name != "Pole") continue;
+          // Points all through the box, so a post taller than the picture is seen too.
+          constexpr int kSteps = 6;
+          bool seen = false;
+          Vector3 where{0, 0, 0};
+          for (int i = 0; i <= kSteps && !seen; ++i)
+            for (int j = 0; j <= kSteps && !seen; ++j)
+              for (int k = 0; k <= kSteps && !seen; ++k) {
+                Vector3 f(i, j, k);
+                Vector3 p = bounds.first + (bounds.second - bounds.first) * f / float(kSteps);
+                Vector3 s = camera->WorldToScreenPoint(p);
+                seen = s.z > camera->nearClipPlane && s.x >= 0 && s.x <= 1080 && s.y >= 0 &&
+                       s.y <= 1920;
+                where = s;
+              }
+          EXPECT_FALSE(seen) << parent << "/" << name << " is in the picture at (" << where.x
+                             << ", " << where.y << ")";
+        }
+      }
+    }
+  }
 }
 
 // The sky behind a level is its theme's own: set when the theme's finish is built, for the

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "config/PimConfig.h"
+#include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
@@ -59,6 +60,24 @@ TEST_F(CampaignRulesTest, LevelOneIsALoneRunAndLaterLevelsBringOneRival) {
   EXPECT_EQ(rival.characterId, 3);
   EXPECT_EQ(rival.trampolineId, 3);
   EXPECT_EQ(Racers().size(), 2u);
+}
+
+TEST_F(CampaignRulesTest, TheRivalNeverWearsThePlayersCharacter) {
+  const int characters = PimFactory::Players::Count();
+  ASSERT_GT(characters, 1);
+  // Level 5's rival would be character 6, which wraps round to the player's character 0.
+  struct Case {
+    int level, playerCharacter, rivalCharacter;
+  } cases[] = {{2, 0, 3}, {2, 3, 4}, {characters - 1, 0, characters + 1}, {4, characters + 5, 6}};
+  for (const Case& c : cases) {
+    Profile::SetCharacterId(c.playerCharacter);
+    Profile::SetLevel(c.level);
+    ReopenMain();
+    ASSERT_EQ(PlayModel::players().size(), 2u) << "level " << c.level;
+    EXPECT_EQ(PlayModel::players()[1].characterId, c.rivalCharacter)
+        << "level " << c.level << ", player wears " << c.playerCharacter;
+    EXPECT_NE(PlayModel::players()[1].characterId % characters, c.playerCharacter % characters);
+  }
 }
 
 TEST_F(CampaignRulesTest, EveryThirdLevelWonBringsTheChestBack) {

@@ -2,9 +2,14 @@
 // views show the mode's own elements and follow the run's counters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "app/ScriptRunner.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
+#include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
 #include "modes/CampainLogic.h"
@@ -18,6 +23,7 @@
 #include "screens/Popup_Challenge_Prelose.h"
 #include "screens/State_Playing.h"
 #include "screens/UiMenuViews.h"
+#include "screens/UiTapHint.h"
 
 namespace ss::test {
 namespace {
@@ -32,7 +38,14 @@ class PlayingScreenTest : public LoopTest {
     ChallengeLogic::ResetGame(index);
     ChallengeLogic::StartGame();
     EXPECT_TRUE(RunUntilState<State_Playing>());
+    CountIn();
     return Current<State_Playing>();
+  }
+  // The shipped screen counts "3", "2", "1" before the race starts.
+  void CountIn() {
+    auto playing = Current<State_Playing>();
+    ASSERT_TRUE(playing);
+    RunFrames(static_cast<int>(std::ceil(3 * playing->CountInStep() * 60)) + 2);
   }
   Ref<Player> Human() const { return Playground::player().As<Player>(); }
   void TapScreenCentre(const Ref<State_Playing>& playing) {
@@ -55,6 +68,103 @@ TEST_F(PlayingScreenTest, APressOnTheScreenThrowsTheHumansBall) {
   EXPECT_EQ(PlayModel::stats().currentBalls, balls - 1);
   TapScreenCentre(playing);  // no ball in hand: nothing more is thrown
   EXPECT_EQ(PlayModel::stats().currentBalls, balls - 1);
+}
+
+TEST_F(PlayingScreenTest, TheRaceStartsAfterACountInDuringWhichATapThrowsNothing) {
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  auto playing = Current<State_Playing>();
+  ASSERT_TRUE(playing->countdownLabel);
+  // The count lasts one bounce of the human, so the race starts where the bounce was.
+  const float bounce = PlayerMovement::kPi / Human()->movement->gameplay.speed.x;
+  EXPECT_NEAR(3 * playing->CountInStep(), bounce, 1e-4f);
+  const int step = static_cast<int>(std::ceil(playing->CountInStep() * 60));
+  std::vector<std::string> shown;
+  auto note = [&] {
+    const std::string& text = playing->countdownLabel->text;
+    if (playing->countdownLabel->gameObject().activeInHierarchy() &&
+        (shown.empty() || shown.back() != text))
+      shown.push_back(text);
+  };
+  note();
+  EXPECT_EQ(Human()->state, Player::StateMode::Ready);
+  ASSERT_TRUE(Human()->ball);
+  TapScreenCentre(playing);
+  EXPECT_TRUE(Human()->ball) << "no throw before the race starts";
+  const float phase = Human()->movement->time;
+  float phaseAtGo = -1;
+  for (int frame = 0; frame < 3 * step + 2; ++frame) {
+    RunFrames(1);
+    note();
+    if (phaseAtGo < 0 && Human()->state != Player::StateMode::Ready)
+      phaseAtGo = Human()->movement->time;
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
+  EXPECT_NE(Human()->state, Player::StateMode::Ready) << "GO! starts the race";
+  // One whole bounce later the racer is where it was (a frame's step either way; a landing in
+  // between starts the phase again from 0).
+  const float apart = std::fmod(std::abs(phaseAtGo - phase), PlayerMovement::kPi);
+  EXPECT_LT(std::min(apart, PlayerMovement::kPi - apart), 0.1f);
+  RunFrames(step + 2);
+  EXPECT_FALSE(playing->countdownLabel->gameObject().activeInHierarchy());
+}
+
+TEST(TapHintTest, TheBarFillsAsTheBounceNearsTheMomentThatDunks) {
+  struct Case {
+    float phase, closeness;
+  } cases[] = {{UiTapHint::kBestPhase, 1},
+               {UiTapHint::kBestPhase + UiTapHint::kWindow / 2, 0.5f},
+               {UiTapHint::kBestPhase - UiTapHint::kWindow / 2, 0.5f},
+               {UiTapHint::kBestPhase + UiTapHint::kWindow, 0},
+               {3.1f, 0}};
+  for (const Case& c : cases) EXPECT_NEAR(UiTapHint::Closeness(c.phase), c.closeness, 1e-5f);
+}
+
+TEST_F(PlayingScreenTest, TheFirstLevelTeachesTheTapUntilTheFirstDunk) {
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  auto playing = Current<State_Playing>();
+  auto hint = playing->gameObject().GetComponent<UiTapHint>();
+  ASSERT_TRUE(hint && hint->hint && hint->label);
+  EXPECT_FALSE(hint->hint->activeSelf()) << "not during the count-in";
+  CountIn();
+  // The first ball is thrown for the player; the hint comes with the next one in hand.
+  bool shown = false, saidNow = false;
+  for (int frame = 0; frame < 600 && !saidNow; ++frame) {
+    RunFrames(1);
+    if (!hint->hint->activeSelf()) continue;
+    shown = true;
+    EXPECT_TRUE(Human()->ball) << "the hint shows only with a ball to throw";
+    saidNow = hint->label->text == "TAP NOW!";
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(saidNow) << "the moment comes in every bounce";
+  Human()->Dunk();
+  RunFrames(2);
+  EXPECT_FALSE(hint->hint->activeSelf());
+  RunFrames(600);
+  EXPECT_FALSE(hint->hint->activeSelf()) << "gone for good after the first dunk";
+}
+
+TEST_F(PlayingScreenTest, LaterLevelsAndChallengesShowNoTapHint) {
+  Profile::SetLevel(2);
+  ReopenMain();
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  auto hint = Current<State_Playing>()->gameObject().GetComponent<UiTapHint>();
+  ASSERT_TRUE(hint);
+  for (int frame = 0; frame < 400; ++frame) {
+    RunFrames(1);
+    ASSERT_FALSE(hint->hint->activeSelf()) << "frame " << frame;
+  }
+  ReopenMain();
+  auto challenge = StartChallenge(0);
+  hint = challenge->gameObject().GetComponent<UiTapHint>();
+  ASSERT_TRUE(hint);
+  for (int frame = 0; frame < 300; ++frame) {
+    RunFrames(1);
+    ASSERT_FALSE(hint->hint->activeSelf()) << "frame " << frame;
+  }
 }
 
 TEST_F(PlayingScreenTest, ASecondTapOnStartDuringTheMenusHideAnimationStartsNothing) {
@@ -80,6 +190,7 @@ TEST_F(PlayingScreenTest, ARunStartedOnATrackStillBeingBuiltWaitsForTheWholeTrac
   CampainLogic::StartGame();
   ASSERT_TRUE(RunUntilState<State_Playing>());
   RunFrames(1);
+  CountIn();
   EXPECT_TRUE(Playground::Instance()->IsBuilt());
   EXPECT_EQ(Segment::all().size(), track.size() + 1);
   ASSERT_TRUE(Human());
@@ -93,16 +204,21 @@ TEST_F(PlayingScreenTest, TheBallCounterShowsOnlyInChallengesAndFollowsTheStock)
   auto progress =
       Current<State_Playing>()->gameObject().GetComponentInChildren<UiLevelProgressView>();
   ASSERT_TRUE(progress);
-  EXPECT_EQ(progress->currLevelText->text, "1");
+  EXPECT_EQ(progress->currLevelText->text, "Level 1");
   EXPECT_EQ(progress->nextLevelText->text, "2");
 
   ReopenMain();
   auto playing = StartChallenge(1);
+  // The second challenge (index 1) reads as the player counts it, from 1.
+  auto challengeProgress = playing->gameObject().GetComponentInChildren<UiLevelProgressView>();
+  ASSERT_TRUE(challengeProgress);
+  EXPECT_EQ(challengeProgress->currLevelText->text, "Level 2");
+  EXPECT_EQ(challengeProgress->nextLevelText->text, "3");
   auto view = playing->gameObject().GetComponentInChildren<UiScoreView>();
   ASSERT_TRUE(view);
   const int segments = static_cast<int>(PlayModel::level().Segments().size());
   EXPECT_EQ(view->currScoreLabel->text, "Balls: 5");
-  EXPECT_EQ(view->bestScoreLabel->text, "0/" + std::to_string(segments));
+  EXPECT_EQ(view->bestScoreLabel->text, "Dunks 0/" + std::to_string(segments));
   // A label whose value has not changed is left as it is.
   view->bestScoreLabel->text = "kept";
   PlayModel::stats().currentBalls = 3;
@@ -111,7 +227,7 @@ TEST_F(PlayingScreenTest, TheBallCounterShowsOnlyInChallengesAndFollowsTheStock)
   EXPECT_EQ(view->bestScoreLabel->text, "kept");
   PlayModel::stats().currentSegmentIndex = 2;
   RunFrames(10);
-  EXPECT_EQ(view->bestScoreLabel->text, "2/" + std::to_string(segments));
+  EXPECT_EQ(view->bestScoreLabel->text, "Dunks 2/" + std::to_string(segments));
 }
 
 // What the playing state reports of a run's end: a win with season 0 and the profile's

@@ -79,10 +79,44 @@ TEST_F(PopupSettingsTest, TogglesShowTheStoredStateAndTheirChangesSurviveARestar
   EXPECT_FALSE(popup->vibraToggle->isOn());
 }
 
+TEST_F(PopupSettingsTest, TheCodeFieldShowsOnlyAfterQuickTapsOnTheVersionLabel) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(popup->versionButton);
+  EXPECT_FALSE(popup->codeInput->gameObject().activeInHierarchy()) << "hidden from every player";
+  EXPECT_NE(popup->versionButton->GetComponent<Text>()->text.find(App::version()),
+            std::string::npos);
+  // Taps slower than the window, however many, start the count again.
+  for (int i = 0; i < Popup_Settings::kCodeTaps + 2; ++i) {
+    Tap(popup->versionButton);
+    RunFrames(static_cast<int>(Popup_Settings::kCodeTapSeconds * 60) + 6);
+  }
+  EXPECT_FALSE(popup->codeInput->gameObject().activeInHierarchy());
+  for (int i = 0; i < Popup_Settings::kCodeTaps - 1; ++i) {
+    Tap(popup->versionButton);
+    RunFrames(10);
+  }
+  EXPECT_FALSE(popup->codeInput->gameObject().activeInHierarchy()) << "one tap short";
+  Tap(popup->versionButton);
+  EXPECT_TRUE(popup->codeInput->gameObject().activeInHierarchy());
+}
+
+TEST_F(PopupSettingsTest, TheCloseButtonClosesThePopup) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(popup->closeButton);
+  Tap(popup->closeButton);
+  Settle();
+  EXPECT_FALSE(Top<Popup_Settings>());
+  EXPECT_FALSE(popup);
+}
+
 TEST_F(PopupSettingsTest, TheDebugCodeSwitchesDebugModeOnlyWhenTypedExactly) {
   ASSERT_EQ(Popup_Settings::DebugAccessCode().size(), 10u);
   auto popup = Open();
   ASSERT_TRUE(popup);
+  for (int i = 0; i < Popup_Settings::kCodeTaps; ++i) Tap(popup->versionButton);
+  Settle();
   const std::string code = Popup_Settings::DebugAccessCode();
   Type(popup->codeInput, " " + code);
   EXPECT_FALSE(PimConfig::DebugMode()) << "the whole text must be the code";

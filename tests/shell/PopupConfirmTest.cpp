@@ -149,17 +149,19 @@ TEST_F(PopupConfirmTest, ACallbackThatThrowsIsLogged) {
 }
 
 TEST_F(PopupConfirmTest, PanelHeightFollowsTheTextWithinItsLimits) {
+  // The limits and the room kept for the buttons are the template's (240, 450 and 96 shipped).
   auto oneLine = Open("Quit the game?", true, true);
   RunFrames(1);
-  EXPECT_FLOAT_EQ(PanelHeight(oneLine), 200);
+  const float buttons = oneLine->buttonSize;
+  EXPECT_FLOAT_EQ(PanelHeight(oneLine), oneLine->minHeight);
 
   std::string veryLong;
   for (int i = 0; i < 40; ++i) veryLong += "This message goes on and on. ";
   auto tall = Open(veryLong, true, true);
   RunFrames(1);
-  EXPECT_FLOAT_EQ(PanelHeight(tall), 450);
+  EXPECT_FLOAT_EQ(PanelHeight(tall), tall->maxHeight);
 
-  // In between: the label's insets (40 above; 30 below, plus the 55 kept for the buttons)
+  // In between: the label's insets (40 above; 30 below, plus the room kept for the buttons)
   // around the text's own height.
   const std::string medium =
       "Your progress is saved on this device. Sign in to keep it safe when you change "
@@ -167,9 +169,9 @@ TEST_F(PopupConfirmTest, PanelHeightFollowsTheTextWithinItsLimits) {
   auto withOk = Open(medium, true, true);
   RunFrames(1);
   float text = withOk->descLabel->preferredHeight();
-  ASSERT_GT(40 + text + 85, 200);
-  ASSERT_LT(40 + text + 85, 450);
-  EXPECT_FLOAT_EQ(PanelHeight(withOk), 40 + text + 85);
+  ASSERT_GT(40 + text + 30 + buttons, withOk->minHeight);
+  ASSERT_LT(40 + text + 30 + buttons, withOk->maxHeight);
+  EXPECT_FLOAT_EQ(PanelHeight(withOk), 40 + text + 30 + buttons);
   auto withoutOk = Open(medium, false, true);
   RunFrames(1);
   EXPECT_FLOAT_EQ(PanelHeight(withoutOk), 40 + withoutOk->descLabel->preferredHeight() + 30);
@@ -178,9 +180,9 @@ TEST_F(PopupConfirmTest, PanelHeightFollowsTheTextWithinItsLimits) {
 TEST_F(PopupConfirmTest, TheLabelMakesRoomForTheButtonsOnceHoweverOftenItIsSetUp) {
   auto popup = Open("Quit the game?", true, false);
   RectTransform& label = popup->descLabel->rectTransform();
-  EXPECT_FLOAT_EQ(TransformEx::GetBottom(label), 30 + 55);
+  EXPECT_FLOAT_EQ(TransformEx::GetBottom(label), 30 + popup->buttonSize);
   popup->Setup(true, true, {});
-  EXPECT_FLOAT_EQ(TransformEx::GetBottom(label), 30 + 55);
+  EXPECT_FLOAT_EQ(TransformEx::GetBottom(label), 30 + popup->buttonSize);
   popup->Setup(false, true, {});
   EXPECT_FLOAT_EQ(TransformEx::GetBottom(label), 30);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
@@ -84,6 +85,14 @@ float Canvas::scaleFactor() const {
   // Blend in log space, so that a screen twice as wide and half as high keeps scale 1.
   float w = std::log2(o.screenWidth / referenceResolution.x);
   float h = std::log2(o.screenHeight / referenceResolution.y);
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand:
+      return std::exp2(std::min(w, h));
+    case ScreenMatchMode::Shrink:
+      return std::exp2(std::max(w, h));
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
+  }
   return std::exp2(Lerp(w, h, Clamp01(matchWidthOrHeight)));
 }
 
@@ -135,7 +144,9 @@ namespace {
 
 struct Collector {
   std::vector<Canvas::DrawItem> items;
-  std::vector<std::pair<int, int>> keys;  // (sortingOrder, canvas index) per item
+  // (screen canvas, sortingOrder, canvas index) per item: labels in the world lie under every
+  // screen canvas, as the scene they float in does.
+  std::vector<std::tuple<bool, int, int>> keys;
   int canvasCount = 0;
 
   struct Context {
@@ -189,7 +200,8 @@ struct Collector {
         item.visible = !hidesOwnGraphic;
         item.clip = ownClip;
         items.push_back(std::move(item));
-        keys.emplace_back(ctx.canvas->sortingOrder, ctx.canvasIndex);
+        keys.emplace_back(ctx.canvas->rootCanvas().renderMode != CanvasRenderMode::WorldSpace,
+                          ctx.canvas->sortingOrder, ctx.canvasIndex);
       }
     }
     ctx.clip = ownClip;

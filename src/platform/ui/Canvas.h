@@ -9,7 +9,8 @@
 // moved), since it places itself by its local values. A WorldSpace canvas is placed by its
 // own transform and reaches the screen through its world camera.
 //
-// Draw order: canvases by sortingOrder, equal orders in hierarchy order; inside a canvas,
+// Draw order: canvases in the world first (a label over a racer lies under every screen),
+// then by sortingOrder, equal orders in hierarchy order; inside a canvas,
 // depth-first hierarchy order, so later siblings draw over earlier ones. A nested canvas
 // draws with its parent unless it sets overrideSorting.
 #pragma once
@@ -28,6 +29,10 @@ class Graphic;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+// How a root screen canvas scales with the screen: by matchWidthOrHeight, or so that the whole
+// reference resolution always fits (Expand: the canvas grows past it on one axis) or always
+// fills the screen (Shrink: it is cut on one axis).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas final : public Component {
  public:
@@ -36,6 +41,7 @@ class Canvas final : public Component {
   int sortingOrder = 0;
   bool overrideSorting = false;
   Vector2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // 0 scales with the screen width, 1 with the height; values between blend the two.
   float matchWidthOrHeight = 0;
 
@@ -75,6 +81,7 @@ class Canvas final : public Component {
     v("sortingOrder", sortingOrder);
     v("overrideSorting", overrideSorting);
     v("referenceResolution", referenceResolution);
+    v("screenMatchMode", screenMatchMode);
     v("matchWidthOrHeight", matchWidthOrHeight);
   }
 

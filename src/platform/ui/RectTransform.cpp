@@ -227,6 +227,8 @@ const Camera* RectTransform::eventCamera() const {
   for (const Transform* t = this; t; t = t->parent())
     if (auto c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c.get();
   if (!root || root->renderMode != CanvasRenderMode::WorldSpace) return nullptr;
+  // A canvas in the world without a camera of its own is seen through the main camera.
+  if (!root->worldCamera) return Camera::main().get();
   return root->worldCamera.get();
 }
 

@@ -72,7 +72,7 @@ class RectTransform final : public Transform {
   bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
   bool ContainsScreenPoint(Vector2 screen) const;
   // The camera that projects this element onto the screen: the world camera of a world-space
-  // canvas above it; none for screen canvases.
+  // canvas above it (the main camera when it names none); none for screen canvases.
   const Camera* eventCamera() const;
 
   // Brings localPosition in line with the anchored values, for this element and its subtree.

@@ -69,7 +69,14 @@ struct CameraView {
 class GlyphAtlas;
 
 struct DrawList {
-  int width = 0, height = 0;           // screen pixels
+  int width = 0, height = 0;  // screen pixels: the game's part of the window
+  // The window around the game: its size and where the game's part sits in it (lower left
+  // origin), with the backdrop's colours at the top and bottom of the sides it leaves. A
+  // window of the game's own shape has no sides; an empty viewport means the whole window.
+  int windowWidth = 0, windowHeight = 0;
+  Rect viewport;
+  Color backdropTop{0.16f, 0.19f, 0.27f, 1};
+  Color backdropBottom{0.09f, 0.1f, 0.15f, 1};
   const GlyphAtlas* glyphs = nullptr;  // the picture kGlyphTexture refers to
   Color skyTop{0.36f, 0.66f, 0.98f, 1};
   Color skyBottom{0.83f, 0.94f, 1, 1};
@@ -79,6 +86,9 @@ struct DrawList {
   Color ambient{0.55f, 0.6f, 0.68f, 1};
 
   std::vector<MeshDraw> meshes;
+  // Shapes under a screen canvas (a prize shown in a popup): drawn by the same camera after
+  // the interface, over it.
+  std::vector<MeshDraw> overlayMeshes;
   std::vector<ColorVertex> triangles;
   std::vector<ColorVertex> uiVertices;  // position.xy in screen pixels, origin lower left
   std::vector<UiBatch> ui;
@@ -87,6 +97,7 @@ struct DrawList {
   void Clear() {
     camera.reset();
     meshes.clear();
+    overlayMeshes.clear();
     triangles.clear();
     uiVertices.clear();
     ui.clear();
@@ -94,8 +105,8 @@ struct DrawList {
   }
   // Draw calls a renderer makes for it: sky, one per mesh, one for the triangles, one per batch.
   int drawCalls() const {
-    return 1 + static_cast<int>(meshes.size()) + (triangles.empty() ? 0 : 1) +
-           static_cast<int>(ui.size());
+    return 1 + static_cast<int>(meshes.size() + overlayMeshes.size()) +
+           (triangles.empty() ? 0 : 1) + static_cast<int>(ui.size());
   }
 };
 

@@ -39,6 +39,16 @@ Color Mix(Color a, Color b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
+// Whether a shape hangs under an element of a screen canvas (shown in the interface).
+bool UnderScreenCanvas(const Transform& t) {
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    if (!dynamic_cast<const RectTransform*>(p)) continue;
+    if (auto canvas = p->gameObject().GetComponent<Canvas>(); canvas && canvas->enabled())
+      return canvas->rootCanvas().renderMode != CanvasRenderMode::WorldSpace;
+  }
+  return false;
+}
+
 bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
   return a.has_value() == b.has_value() && (!a || *a == *b);
 }
@@ -87,7 +97,7 @@ void FrameBuilder::AddScene(DrawList& out) {
     d.model = r->transform().localToWorldMatrix();
     d.color = r->material.color;
     d.texture = r->material.texture;
-    out.meshes.push_back(std::move(d));
+    (UnderScreenCanvas(r->transform()) ? out.overlayMeshes : out.meshes).push_back(std::move(d));
   }
 
   Matrix4 cameraToWorld = glm::inverse(view.view);
@@ -266,6 +276,13 @@ void FrameBuilder::AddInterface(DrawList& out) {
       continue;
     }
     if (screen.width <= 0 || screen.height <= 0) continue;
+    // A label in the world behind the camera has no place on the screen.
+    if (const Camera* eye = g.rectTransform().eventCamera()) {
+      bool behind = false;
+      for (const Vector3& corner : g.rectTransform().worldCorners())
+        behind = behind || eye->WorldToScreenPoint(corner).z <= eye->nearClipPlane;
+      if (behind) continue;
+    }
 
     // An element on a screen-space canvas is laid out upright at its lower-left corner and
     // turned by its rotation; one in a world-space canvas keeps its box on screen.

@@ -565,16 +565,31 @@ void GlRenderer::Render(const DrawList& frame) {
   DrawSky(frame);
   if (frame.camera) {
     Matrix4 viewProj = frame.camera->projection * frame.camera->view;
-    DrawMeshes(frame, viewProj, lightViewProj);
+    DrawMeshes(frame, frame.meshes, viewProj, lightViewProj);
     DrawTriangles(frame, viewProj);
   }
   DrawInterface(frame);
+  if (frame.camera && !frame.overlayMeshes.empty()) {
+    // Shown in the interface: over everything drawn so far, lit as the scene is.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame, frame.overlayMeshes, frame.camera->projection * frame.camera->view,
+               lightViewProj);
+  }
   // Resolve the samples into the picture that is shown and read back.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   drawn_ = true;
+  windowWidth_ = frame.windowWidth > 0 ? frame.windowWidth : w;
+  windowHeight_ = frame.windowHeight > 0 ? frame.windowHeight : h;
+  viewport_ = frame.viewport.width > 0 && frame.viewport.height > 0
+                  ? frame.viewport
+                  : Rect{0, 0, static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)};
+  backdropTop_ = frame.backdropTop;
+  backdropBottom_ = frame.backdropBottom;
 }
 
 void GlRenderer::DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj) {
@@ -608,9 +623,9 @@ void GlRenderer::DrawSky(const DrawList& frame) {
   ++drawCalls_;
 }
 
-void GlRenderer::DrawMeshes(const DrawList& frame, const Matrix4& viewProj,
-                            const Matrix4& lightViewProj) {
-  if (frame.meshes.empty()) return;
+void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
+                            const Matrix4& viewProj, const Matrix4& lightViewProj) {
+  if (meshes.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
@@ -638,7 +653,7 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const Matrix4& viewProj,
   GLint model = U(p, "uModel"), color = U(p, "uColor");
   // Opaque shapes first, then the see-through ones over them.
   for (int pass = 0; pass < 2; ++pass)
-    for (const MeshDraw& d : frame.meshes) {
+    for (const MeshDraw& d : meshes) {
       if ((d.color.a < 0.999f) != (pass == 1)) continue;
       const Mesh& mesh = MeshFor(d.shape, d.tubeRadius);
       glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture));
@@ -711,10 +726,30 @@ void GlRenderer::DrawInterface(const DrawList& frame) {
 
 void GlRenderer::Blit(int windowWidth, int windowHeight) {
   if (!drawn_) return;
+  // The viewport was worked out for the window the frame was built for; a window resized
+  // since scales it along.
+  float sx = windowWidth_ > 0 ? static_cast<float>(windowWidth) / windowWidth_ : 1;
+  float sy = windowHeight_ > 0 ? static_cast<float>(windowHeight) / windowHeight_ : 1;
+  int x0 = static_cast<int>(std::lround(viewport_.xMin() * sx));
+  int y0 = static_cast<int>(std::lround(viewport_.yMin() * sy));
+  int x1 = static_cast<int>(std::lround(viewport_.xMax() * sx));
+  int y1 = static_cast<int>(std::lround(viewport_.yMax() * sy));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (x0 > 0 || y0 > 0 || x1 < windowWidth || y1 < windowHeight) {
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    SetColor(U(skyProgram_, "uTop"), backdropTop_);
+    SetColor(U(skyProgram_, "uBottom"), backdropBottom_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, windowWidth, windowHeight,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -727,11 +762,29 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // GL gives the bottom row first; pictures start at the top.
-  rgba.resize(rows.size());
-  size_t stride = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(&rows[(height - 1 - y) * stride], stride, &rgba[y * stride]);
+  // The window's picture: the backdrop's gradient (as the sky shader draws it), the game's
+  // part copied in; GL gives the bottom row first, pictures start at the top.
+  const int gx = static_cast<int>(viewport_.x), gy = static_cast<int>(viewport_.y);
+  const int ww = std::max(windowWidth_, gx + width), wh = std::max(windowHeight_, gy + height);
+  rgba.assign(static_cast<size_t>(ww) * wh * 4, 255);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255)); };
+  for (int y = 0; y < wh; ++y) {
+    float t = wh > 1 ? static_cast<float>(wh - 1 - y) / (wh - 1) : 0;
+    t = Clamp01((t - 0.15f) / 0.85f);
+    t = t * t * (3 - 2 * t);
+    uint8_t c[3] = {byte(Lerp(backdropBottom_.r, backdropTop_.r, t)),
+                    byte(Lerp(backdropBottom_.g, backdropTop_.g, t)),
+                    byte(Lerp(backdropBottom_.b, backdropTop_.b, t))};
+    for (int x = 0; x < ww; ++x) std::copy_n(c, 3, &rgba[(static_cast<size_t>(y) * ww + x) * 4]);
+  }
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    const int row = wh - 1 - (gy + y);  // window row from the top
+    std::copy_n(&rows[static_cast<size_t>(y) * stride], stride,
+                &rgba[(static_cast<size_t>(row) * ww + gx) * 4]);
+  }
+  width = ww;
+  height = wh;
   // The picture is opaque whatever the interface blended into the alpha channel.
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;

@@ -32,8 +32,11 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   void Render(const DrawList& frame);
-  // Copies the last frame onto the window's framebuffer (0), scaled to its size.
+  // Copies the last frame onto the window's framebuffer (0) at the frame's viewport (scaled to
+  // a window of another size), over the backdrop at the sides it leaves.
   void Blit(int windowWidth, int windowHeight);
+  // The window as the last frame left it: the game's picture in its viewport, the backdrop
+  // around it.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
   int drawCalls() const { return drawCalls_; }
@@ -58,7 +61,8 @@ class GlRenderer {
   void UploadVideos(const DrawList& frame);
   void DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj);
   void DrawSky(const DrawList& frame);
-  void DrawMeshes(const DrawList& frame, const Matrix4& viewProj, const Matrix4& lightViewProj);
+  void DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
+                  const Matrix4& viewProj, const Matrix4& lightViewProj);
   void DrawTriangles(const DrawList& frame, const Matrix4& viewProj);
   void DrawInterface(const DrawList& frame);
 
@@ -82,6 +86,10 @@ class GlRenderer {
   std::unordered_map<std::string, VideoUpload> videos_;
   int drawCalls_ = 0;
   bool drawn_ = false;
+  // The window around the last frame (DrawList's window size, viewport and backdrop).
+  int windowWidth_ = 0, windowHeight_ = 0;
+  Rect viewport_;
+  Color backdropTop_, backdropBottom_;
 };
 
 }  // namespace ss

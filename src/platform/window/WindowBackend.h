@@ -39,6 +39,14 @@ struct DisplayBounds {
 WindowPlacement ClampToDisplays(WindowPlacement placement,
                                 const std::vector<DisplayBounds>& displays);
 
+// The part of a window the portrait game is drawn in, in window pixels from the lower left:
+// the whole window when its shape lies between a tall phone (9:19.5) and a tablet (3:4), else
+// the largest part of such a shape, centred (a landscape window gets the game in the middle and
+// a backdrop at the sides). The game's screen size is this part's.
+inline constexpr float kTallestGameShape = 9.0f / 19.5f;  // width / height
+inline constexpr float kWidestGameShape = 3.0f / 4.0f;
+Rect GameArea(int windowWidth, int windowHeight);
+
 struct WindowEvent {
   enum class Kind {
     FocusLost,

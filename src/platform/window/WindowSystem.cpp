@@ -65,8 +65,13 @@ WindowSystem* WindowSystem::Open(std::unique_ptr<WindowBackend> backend, WindowC
 }
 
 void WindowSystem::SyncScreenSize() {
-  int w = backend_->drawableWidth(), h = backend_->drawableHeight();
-  if (w > 0 && h > 0) Runtime::Get().SetScreenSize(w, h);
+  Rect area = gameArea();
+  if (area.width > 0 && area.height > 0)
+    Runtime::Get().SetScreenSize(static_cast<int>(area.width), static_cast<int>(area.height));
+}
+
+Rect WindowSystem::gameArea() const {
+  return GameArea(backend_->drawableWidth(), backend_->drawableHeight());
 }
 
 void WindowSystem::KeepPlacement() {
@@ -146,28 +151,37 @@ void WindowSystem::Apply(const WindowEvent& e) {
       break;
     case Kind::Pointer:
     case Kind::CentreTap: {
-      Vector2 at = e.kind == Kind::CentreTap ? Vector2(backend_->drawableWidth() / 2.0f,
-                                                       backend_->drawableHeight() / 2.0f)
-                                             : e.position;
+      // The game sees its own part of the window: positions count from that part's corner.
+      const Rect area = gameArea();
+      Vector2 at = e.kind == Kind::CentreTap ? Vector2(area.width / 2, area.height / 2)
+                                             : e.position - Vector2(area.x, area.y);
       PointerEvent::Kind pointer = e.kind == Kind::CentreTap ? PointerEvent::Kind::Up : e.pointer;
       // A test ad covers the screen: only its close button answers.
       if (auto* ads = dynamic_cast<LocalAdNetwork*>(AdNetwork::Find()); ads && ads->showing()) {
         TestAdLayout layout =
-            TestAdLayout::For(backend_->drawableWidth(), backend_->drawableHeight());
+            TestAdLayout::For(static_cast<int>(area.width), static_cast<int>(area.height));
         if (pointer == PointerEvent::Kind::Up && layout.close.Contains(at)) ads->CloseAd();
         break;
       }
       if (e.kind == Kind::CentreTap)
         Input::QueueTap(at);
       else
-        Input::QueuePointer(e.pointer, e.position);
+        Input::QueuePointer(e.pointer, at);
       break;
     }
   }
 }
 
 void WindowSystem::Draw() {
-  builder_.Build(frame_, backend_->drawableWidth(), backend_->drawableHeight());
+  const Rect area = gameArea();
+  builder_.Build(frame_, static_cast<int>(area.width), static_cast<int>(area.height));
+  frame_.windowWidth = backend_->drawableWidth();
+  frame_.windowHeight = backend_->drawableHeight();
+  frame_.viewport = area;
+  // The sides take the sky's colours, darkened, so the game stands framed in its own theme.
+  auto shade = [](Color c, float f) { return Color{c.r * f, c.g * f, c.b * f, 1}; };
+  frame_.backdropTop = shade(frame_.skyTop, 0.45f);
+  frame_.backdropBottom = shade(frame_.skyBottom, 0.3f);
   backend_->Render(frame_);
   backend_->Present();
   drawn_ = true;

@@ -40,6 +40,8 @@ class WindowSystem : public EngineSystem {
   const DrawList& lastFrame() const { return frame_; }
   bool focused() const { return focused_; }
   bool minimized() const { return minimized_; }
+  // The part of the window the game is drawn in (GameArea of the drawable size).
+  Rect gameArea() const;
 
   void ToggleFullscreen();
   // Writes the last frame drawn as a PNG; false (logged) when there is none or it cannot be

@@ -74,6 +74,63 @@ TEST_F(FrameBuilderTest, TheSceneGivesItsShapesLinesAndParticles) {
   EXPECT_EQ(f.drawCalls(), 1 + 1 + 1);
 }
 
+TEST_F(FrameBuilderTest, ALabelInTheWorldIsDrawnWhereTheMainCameraSeesIt) {
+  // A racer's label: a world-space canvas with no camera of its own, 2 m above a point 10 m
+  // in front of the main camera, under a screen canvas drawn in the same frame.
+  auto eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  auto camera = eye->AddComponent<Camera>();
+  auto screen = MakeCanvas("Screen", 0);
+  auto cover = MakeImage("Cover", &screen->transform(), At({100, 100}, {50, 50}));
+  auto world = GameObject::Create("Label");
+  auto canvas = world->AddComponent<Canvas>();
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  auto& rt = RectTransform::Require(*world);
+  rt.SetSizeDelta({200, 60});
+  world->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  world->transform().SetPosition({0, 2, 10});
+  auto plate = MakeImage("Plate", &world->transform(), {});
+  plate->rectTransform().SetSizeDelta({200, 60});
+  plate->color = {1, 0, 0, 1};
+
+  cover->color = {0, 0, 1, 1};
+  const DrawList& f = Build();
+  // Two quads of one batch: the label's first, as it lies under every screen canvas.
+  ASSERT_EQ(f.uiVertices.size(), 12u);
+  EXPECT_EQ(f.uiVertices[0].color.r, 1);
+  EXPECT_EQ(f.uiVertices[6].color.b, 1);
+  const Rect drawn = Bounds(f, {kWhiteTexture, std::nullopt, 0, 6});
+  const Vector3 centre = camera->WorldToScreenPoint({0, 2, 10});
+  EXPECT_NEAR(drawn.center().x, centre.x, 1);
+  EXPECT_NEAR(drawn.center().y, centre.y, 1);
+  EXPECT_GT(drawn.width, 10) << "the 2 m label is projected, not drawn 2 pixels wide";
+  EXPECT_LT(drawn.width, 1080);
+
+  // Behind the camera it has no place on the screen.
+  world->transform().SetPosition({0, 2, -10});
+  const DrawList& behind = Build();
+  ASSERT_EQ(behind.uiVertices.size(), 6u);
+  EXPECT_EQ(behind.uiVertices[0].color.b, 1);
+}
+
+TEST_F(FrameBuilderTest, AShapeUnderAScreenCanvasIsDrawnOverTheInterface) {
+  auto eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  auto track = GameObject::Create("Track");
+  track->AddComponent<MeshRenderer>();
+  auto screen = MakeCanvas("Screen", 0);
+  auto mount = MakeRect("Mount", &screen->transform(), At({540, 960}, {200, 200}));
+  auto prize = GameObject::Create("Prize");
+  prize->transform().SetParent(mount.get(), false);
+  prize->AddComponent<MeshRenderer>()->material.color = {1, 0, 0, 1};
+  const DrawList& f = Build();
+  ASSERT_EQ(f.meshes.size(), 1u);
+  ASSERT_EQ(f.overlayMeshes.size(), 1u);
+  EXPECT_EQ(f.overlayMeshes[0].color.r, 1);
+  EXPECT_NE(f.meshes[0].color, f.overlayMeshes[0].color);
+}
+
 TEST_F(FrameBuilderTest, InterfaceQuadsFollowCanvasOrderGroupAlphaAndMasks) {
   auto back = MakeCanvas("Back", 0);
   auto front = MakeCanvas("Front", 5);

@@ -213,6 +213,47 @@ TEST_F(WindowSystemTest, WindowInputReachesTheGameAsKeysAndTaps) {
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
 }
 
+TEST(GameAreaTest, ThePortraitGameKeepsItsShapeInAWindowOfAnyShape) {
+  struct Case {
+    int width, height;
+    Rect area;
+  } cases[] = {
+      {540, 960, {0, 0, 540, 960}},        // 9:16, the game's own shape
+      {1080, 2340, {0, 0, 1080, 2340}},    // a tall phone, 9:19.5
+      {1536, 2048, {0, 0, 1536, 2048}},    // a tablet, 3:4
+      {1920, 1080, {555, 0, 810, 1080}},   // landscape: centred, sides left
+      {1000, 3000, {0, 416, 1000, 2167}},  // taller than any phone: centred up and down
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Rect area = GameArea(c.width, c.height);
+    EXPECT_EQ(area, c.area) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(WindowSystemTest, ALandscapeWindowGivesTheGameItsMiddleAndMovesTapsThere) {
+  NullWindowBackend& backend = OpenWindow();
+  backend.MoveTo({0, 0, 1920, 1080, false});
+  RunFrames(1);
+  EXPECT_EQ(runtime().options().screenWidth, 810);
+  EXPECT_EQ(runtime().options().screenHeight, 1080);
+  WindowEvent down{Kind::Pointer};
+  down.pointer = PointerEvent::Kind::Down;
+  down.position = {960, 540};  // the window's middle is the game's middle
+  backend.Inject(down);
+  RunFrames(1);
+  EXPECT_EQ(Input::mousePosition(), Vector2(405, 540));
+  backend.Inject({Kind::CentreTap});
+  RunFrames(1);
+  ASSERT_FALSE(Input::pointerEvents().empty());
+  EXPECT_EQ(Input::pointerEvents().back().position, Vector2(405, 540));
+  // The frame is built for the game's part and knows where it sits in the window.
+  const DrawList& frame = window_->lastFrame();
+  EXPECT_EQ(frame.width, 810);
+  EXPECT_EQ(frame.windowWidth, 1920);
+  EXPECT_EQ(frame.viewport, (Rect{555, 0, 810, 1080}));
+}
+
 TEST_F(WindowSystemTest, WhileATestAdCoversTheScreenOnlyItsCloseButtonAnswers) {
   runtime();
   LocalAdNetwork::Settings settings;
