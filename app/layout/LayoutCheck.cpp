@@ -18,6 +18,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/IconAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RawImage.h"
@@ -101,6 +102,8 @@ Color PictureAverage(const std::string& sprite) {
 }
 
 bool PackagedPicture(const std::string& sprite) {
+  // "Icons/NAME" is a cell of the icon atlas the build makes.
+  if (IconAtlas::IsIcon(sprite)) return IconAtlas::Get().Find(sprite).has_value();
   return !Resources::ResolveFile(sprite).empty() ||
          !Resources::ResolveFile(sprite + ".png").empty();
 }
@@ -341,6 +344,8 @@ class Checker {
     const RectTransform& rt = image.rectTransform();
     bool stretches = rt.anchorMin().x != rt.anchorMax().x || rt.anchorMin().y != rt.anchorMax().y;
     if (stretches || image.type == ImageType::Filled || image.GetComponent<Mask>()) return;
+    // A rounded or shadowed shape is one of the kit's drawn shapes (a plate, a track).
+    if (image.cornerRadius > 0 || image.shadowSoftness > 0) return;
     // A plate under its own text (both on one object) holds content too.
     if (HoldsGraphics(t) || IsToggleMark(image) || image.GetComponent<Text>()) return;
     Add(Kind::Picture, t, "a plain coloured box with nothing in it, where a picture belongs");

@@ -16,7 +16,7 @@
 namespace ss::test {
 namespace {
 
-using Kind = LayoutFault::Kind;
+using FaultKind = LayoutFault::Kind;
 
 constexpr Color kInk{0.15f, 0.17f, 0.25f, 1};
 constexpr Color kPaper{0.97f, 0.95f, 0.9f, 1};
@@ -73,7 +73,7 @@ class LayoutCheckTest : public RuntimeTest {
     return all;
   }
 
-  static bool Has(const std::vector<LayoutFault>& faults, Kind kind, const std::string& path) {
+  static bool Has(const std::vector<LayoutFault>& faults, FaultKind kind, const std::string& path) {
     for (const LayoutFault& f : faults)
       if (f.kind == kind && f.object == path) return true;
     return false;
@@ -97,7 +97,7 @@ TEST_F(LayoutCheckTest, EachPlantedFaultIsFoundAndNamed) {
   struct Case {
     const char* fault;
     std::function<void(LayoutCheckTest&)> plant;
-    Kind kind;
+    FaultKind kind;
     const char* object;
   };
   const Case cases[] = {
@@ -106,51 +106,51 @@ TEST_F(LayoutCheckTest, EachPlantedFaultIsFoundAndNamed) {
          t.title_->text = "SETTINGS AND EVERY OTHER OPTION";
          t.title_->horizontalOverflow = HorizontalWrapMode::Overflow;
        },
-       Kind::Clipped, "Screen/Panel/Title"},
+       FaultKind::Clipped, "Screen/Panel/Title"},
       {"a note wrapped onto more lines than its box holds",
        [](LayoutCheckTest& t) { t.note_->text = "Sound on for every race and every menu"; },
-       Kind::Lines, "Screen/Panel/Note"},
+       FaultKind::Lines, "Screen/Panel/Note"},
       {"a word wider than its box, split in the middle",
        [](LayoutCheckTest& t) { t.note_->text = "Supercalifragilisticexpialidocious"; },
-       Kind::Clipped, "Screen/Panel/Note"},
+       FaultKind::Clipped, "Screen/Panel/Note"},
       {"a button made too small to touch",
        [](LayoutCheckTest& t) {
          t.play_->GetComponent<RectTransform>()->SetSizeDelta({400, 80});
        },
-       Kind::Touch, "Screen/Panel/Play"},
+       FaultKind::Touch, "Screen/Panel/Play"},
       {"a light grey title on the light panel",
        [](LayoutCheckTest& t) {
          t.title_->color = {0.72f, 0.72f, 0.72f, 1};
        },
-       Kind::Contrast, "Screen/Panel/Title"},
+       FaultKind::Contrast, "Screen/Panel/Title"},
       {"a half-transparent title",
        [](LayoutCheckTest& t) {
          t.title_->color = {kInk.r, kInk.g, kInk.b, 0.35f};
        },
-       Kind::Contrast, "Screen/Panel/Title"},
+       FaultKind::Contrast, "Screen/Panel/Title"},
       {"the note moved onto the title",
        [](LayoutCheckTest& t) {
          t.note_->rectTransform().SetAnchoredPosition({0, 350});
        },
-       Kind::Overlap, "Screen/Panel/Note"},
+       FaultKind::Overlap, "Screen/Panel/Note"},
       {"the note moved onto the button",
        [](LayoutCheckTest& t) {
          t.note_->rectTransform().SetAnchoredPosition({0, -200});
        },
-       Kind::Overlap, "Screen/Panel/Note"},
+       FaultKind::Overlap, "Screen/Panel/Note"},
       {"a plain box where an icon belongs",
        [](LayoutCheckTest& t) {
          MakeImage("Icon", t.panel_, {})->color = {0.9f, 0.5f, 0.2f, 1};
        },
-       Kind::Picture, "Screen/Panel/Icon"},
+       FaultKind::Picture, "Screen/Panel/Icon"},
       {"an icon whose picture does not exist",
        [](LayoutCheckTest& t) { MakeImage("Icon", t.panel_, {})->sprite = "Icons/NoSuchIcon"; },
-       Kind::Picture, "Screen/Panel/Icon"},
+       FaultKind::Picture, "Screen/Panel/Icon"},
       {"the title pushed past the screen's edge",
        [](LayoutCheckTest& t) {
          t.title_->rectTransform().SetAnchoredPosition({520, 350});
        },
-       Kind::Clipped, "Screen/Panel/Title"},
+       FaultKind::Clipped, "Screen/Panel/Title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -165,9 +165,9 @@ TEST_F(LayoutCheckTest, EachPlantedFaultIsFoundAndNamed) {
 
 TEST_F(LayoutCheckTest, TouchSizesCountOnPhonesOnly) {
   play_->GetComponent<RectTransform>()->SetSizeDelta({400, 80});
-  EXPECT_TRUE(Has(Check(true), Kind::Touch, "Screen/Panel/Play"));
+  EXPECT_TRUE(Has(Check(true), FaultKind::Touch, "Screen/Panel/Play"));
   auto faults = Check(false);
-  EXPECT_FALSE(Has(faults, Kind::Touch, "Screen/Panel/Play")) << Lines(faults);
+  EXPECT_FALSE(Has(faults, FaultKind::Touch, "Screen/Panel/Play")) << Lines(faults);
 }
 
 TEST_F(LayoutCheckTest, ShapesMeantAsPicturesAreNotPlaceholders) {
@@ -189,10 +189,10 @@ TEST_F(LayoutCheckTest, ShapesMeantAsPicturesAreNotPlaceholders) {
   AddText("Count", &badge->transform(), {0, 0}, {90, 90}, "3", 40, Color::White());
   MakeImage("Lone", panel_, {})->rectTransform().SetAnchoredPosition({-300, -400});
   auto faults = Check();
-  EXPECT_FALSE(Has(faults, Kind::Picture, "Screen/Dimmer")) << Lines(faults);
-  EXPECT_FALSE(Has(faults, Kind::Picture, "Screen/Panel/Fill")) << Lines(faults);
-  EXPECT_FALSE(Has(faults, Kind::Picture, "Screen/Panel/Badge")) << Lines(faults);
-  EXPECT_TRUE(Has(faults, Kind::Picture, "Screen/Panel/Lone")) << Lines(faults);
+  EXPECT_FALSE(Has(faults, FaultKind::Picture, "Screen/Dimmer")) << Lines(faults);
+  EXPECT_FALSE(Has(faults, FaultKind::Picture, "Screen/Panel/Fill")) << Lines(faults);
+  EXPECT_FALSE(Has(faults, FaultKind::Picture, "Screen/Panel/Badge")) << Lines(faults);
+  EXPECT_TRUE(Has(faults, FaultKind::Picture, "Screen/Panel/Lone")) << Lines(faults);
 }
 
 TEST_F(LayoutCheckTest, TextWidthsAreTheFontsOwnAdvances) {
@@ -204,11 +204,11 @@ TEST_F(LayoutCheckTest, TextWidthsAreTheFontsOwnAdvances) {
   for (char c : std::string("SETTINGS")) width += Font::Get().Advance(c, 80);
   title_->rectTransform().SetSizeDelta({width - 2, 120});
   auto faults = Check();
-  ASSERT_TRUE(Has(faults, Kind::Clipped, "Screen/Panel/Title")) << Lines(faults);
+  ASSERT_TRUE(Has(faults, FaultKind::Clipped, "Screen/Panel/Title")) << Lines(faults);
   EXPECT_NE(Lines(faults).find(fmt::format("is {:.0f} wide", width)), std::string::npos)
       << Lines(faults);
   title_->rectTransform().SetSizeDelta({width + 2, 120});
-  EXPECT_FALSE(Has(Check(), Kind::Clipped, "Screen/Panel/Title"));
+  EXPECT_FALSE(Has(Check(), FaultKind::Clipped, "Screen/Panel/Title"));
 }
 
 TEST(ContrastRatioTest, FollowsTheRelativeLuminanceFormula) {
