@@ -279,22 +279,16 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   return result;
 }
 
-namespace {
-// A fresh folder for one run's data, saves and cache. The run's files go with it, so they are
-// kept in memory where the machine has a memory file system (/dev/shm): a run writes its
-// profile, preferences and notifications several times, and a disk's file system makes
-// that a good part of what the run costs.
-std::filesystem::path MakeRunFolder() {
+std::filesystem::path MakeRunFolder(const std::string& name) {
   namespace fs = std::filesystem;
   std::error_code ec;
   for (const char* base : {"/dev/shm", "/tmp"}) {
     if (!fs::is_directory(base, ec)) continue;
-    std::string pattern = std::string(base) + "/springshot-autoplay-XXXXXX";
+    std::string pattern = std::string(base) + "/springshot-" + name + "-XXXXXX";
     if (const char* made = ::mkdtemp(pattern.data())) return fs::path(made);
   }
-  return fs::temp_directory_path(ec) / "springshot-autoplay";
+  return fs::temp_directory_path(ec) / ("springshot-" + name);
 }
-}  // namespace
 
 void UseSilentAudio() {
   AudioSystem::Use(std::make_unique<SilentAudioBackend>());
@@ -303,7 +297,7 @@ void UseSilentAudio() {
 RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path dir = MakeRunFolder();
+  const fs::path dir = MakeRunFolder("autoplay");
   RunResult result;
   // The folder goes with the run: its saves need not outlast a power cut.
   const bool flush = atomic_file::flushToDisk();

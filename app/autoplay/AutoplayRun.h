@@ -12,12 +12,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "gameplay/PlayerBot.h"
 
 namespace ss {
+
+// A fresh folder for one fresh game's data, saves and cache, named springshot-NAME-XXXXXX. The
+// game's files go with it, so they are kept in memory where the machine has a memory file
+// system (/dev/shm): a game writes its profile, preferences and notifications several times,
+// and a disk's file system makes that a good part of what a short game costs.
+std::filesystem::path MakeRunFolder(const std::string& name);
 
 struct RunSetup {
   int level = 1;  // PlayFresh: the level of the fresh profile; a driver plays the profile's

@@ -1,6 +1,5 @@
 #include "layout/ScreenTour.h"
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -34,17 +33,6 @@ namespace {
 
 // Long enough for every show animation to end (the slowest runs about a second).
 constexpr int kSettleFrames = 100;
-
-std::filesystem::path MakeTourFolder() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const char* base : {"/dev/shm", "/tmp"}) {
-    if (!fs::is_directory(base, ec)) continue;
-    std::string pattern = std::string(base) + "/springshot-layout-XXXXXX";
-    if (const char* made = ::mkdtemp(pattern.data())) return fs::path(made);
-  }
-  return fs::temp_directory_path(ec) / "springshot-layout";
-}
 
 class Tour {
  public:
@@ -185,7 +173,7 @@ const std::vector<TourSize>& LayoutTourSizes() {
 
 std::vector<ScreenReport> TourScreens(const TourSize& size, const std::string& assetsDir) {
   namespace fs = std::filesystem;
-  const fs::path dir = MakeTourFolder();
+  const fs::path dir = MakeRunFolder("layout");
   std::vector<ScreenReport> reports;
   const bool flush = atomic_file::flushToDisk();
   atomic_file::SetFlushToDisk(false);

@@ -18,8 +18,8 @@ std::string FindIconAtlas() {
   namespace fs = std::filesystem;
   const fs::path exe = App::ExecutableFolder();
   std::error_code ec;
-  for (const fs::path& folder : {exe / "icons", exe / ".." / "icons",
-                                 exe / ".." / "share" / "springshot" / "icons"}) {
+  for (const fs::path& folder :
+       {exe / "icons", exe / ".." / "icons", exe / ".." / "share" / "springshot" / "icons"}) {
     fs::path index = (folder / "icons.json").lexically_normal();
     if (fs::is_regular_file(index, ec)) return index.string();
   }

@@ -9,8 +9,8 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/core/PngFile.h"
+#include "platform/core/Runtime.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/GraphicsMemory.h"
 

@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 using std::chrono::system_clock;
 using namespace std::chrono_literals;
 
-const NotificationChannel kDesktopChannel{"com.pimgames.springshot", "Springshot", "Generic notifications",
-                                   NotificationImportance::High};
+const NotificationChannel kDesktopChannel{"com.pimgames.springshot", "Springshot",
+                                          "Generic notifications", NotificationImportance::High};
 
 class RecordingNotifier : public DesktopNotifier {
  public:
