@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes the pictures in docs/screenshots: the main menu, the loading popup, a watched race in
-# each of the three themes, the lucky wheel, and the win and lose screens reached by playing
-# (the lose screen after a won first level and a lost second one: about five minutes). They are drawn off screen (no display needed: a hidden window on
+# Makes the pictures in docs/screenshots: the main menu (also in a landscape window), the loading
+# and confirm popups, a watched race in each of the three themes, the first level's tap hint,
+# every popup of the menu opened as the game opens it, the win and lose screens reached by
+# playing (the lose screen after a won first level and a lost second one: about five minutes),
+# and contact.png, all of them on one sheet (drawn by gnuplot). They are drawn off screen (no display needed: a hidden window on
 # SDL's offscreen driver through Mesa), each run on fresh folders with a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests  # gnuplot draws the contact sheet
 cmake --preset default >/dev/null
 cmake --build --preset default --target springshot
 out=docs/screenshots
@@ -29,6 +31,30 @@ shot run_meadow --demo-run 2:0 --frames 420
 shot run_desert --demo-run 2:1 --frames 420
 shot run_frost --demo-run 2:2 --frames 420
 shot lucky_spin --demo-screen Menus/Popup_Lucky_Spin --frames 90
+shot confirm --demo-screen Menus/Popup_Confirm --frames 60
+shot main_menu_landscape --window 1920x1080 --frames 120
+
+# Each popup over the main menu, set up as the game sets it up.
+popup() {
+  local name=$1
+  shift
+  printf 'wait-for Canvas/State_Main/Start 600\nwait 30\npopup %s\nwait 90\nquit\n' "$*" \
+    >"$work/$name.script"
+  shot "$name" --script "$work/$name.script"
+}
+popup chest Popup_Reward campaign
+popup daily_reward Popup_Reward daily
+popup challenge Popup_Challenge
+popup challenge_prelose Popup_Challenge_Prelose
+popup settings Popup_Settings
+popup pause Popup_Pause
+popup rate_us Popup_Rateus
+popup age_restriction Popup_AgeRestriction
+
+# The first level's start: the count-in, then the hand that teaches the tap.
+printf 'wait-for Canvas/State_Main/Start 600\nwait 30\ntap-path Canvas/State_Main/Start\nwait 260\nquit\n' \
+  >"$work/playing.script"
+shot playing_level1 --script "$work/playing.script"
 
 # The first level won by a practised player, then the second lost by one who never throws.
 cat >"$work/win.script" <<'EOF'
@@ -55,3 +81,24 @@ EOF
 } >"$work/lose.script"
 shot win --script "$work/win_quit.script"
 shot lose --script "$work/lose.script"
+
+# Every picture on one sheet, four to a row, named by file.
+pictures=()
+for file in "$out"/*.png; do
+  [ "$(basename "$file")" = contact.png ] || pictures+=("$file")
+done
+columns=4
+rows=$(((${#pictures[@]} + columns - 1) / columns))
+{
+  echo "set terminal pngcairo size $((columns * 300)),$((rows * 460 + 60)) font 'DejaVu Sans,12'"
+  echo "set output '$out/contact.png'"
+  echo "unset border; unset tics; unset key; set size ratio -1"
+  echo "set multiplot layout $rows,$columns title 'Springshot: every screen and popup' spacing 0.01,0.04"
+  for file in "${pictures[@]}"; do
+    echo "set title '$(basename "$file" .png)'"
+    echo "plot '$file' binary filetype=png with rgbimage"
+  done
+  echo "unset multiplot"
+} >"$work/contact.gp"
+gnuplot "$work/contact.gp"
+echo "$out/contact.png"

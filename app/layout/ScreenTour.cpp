@@ -1,6 +1,5 @@
 #include "layout/ScreenTour.h"
 
-
 #include <filesystem>
 #include <functional>
 #include <memory>
