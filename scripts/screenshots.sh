@@ -90,7 +90,7 @@ done
 columns=4
 rows=$(((${#pictures[@]} + columns - 1) / columns))
 {
-  echo "set terminal pngcairo size $((columns * 300)),$((rows * 460 + 60)) font 'DejaVu Sans,12'"
+  echo "set terminal pngcairo size $((columns * 300)),$((rows * 460 + 60)) font 'DejaVu Sans,12' noenhanced"
   echo "set output '$out/contact.png'"
   echo "unset border; unset tics; unset key; set size ratio -1"
   echo "set multiplot layout $rows,$columns title 'Springshot: every screen and popup' spacing 0.01,0.04"

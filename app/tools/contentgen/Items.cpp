@@ -80,16 +80,20 @@ void WriteTrampolines() {
   for (const Kind& k : kinds) {
     json root = Node(k.name);
     root["layer"] = Layer("Trampoline");
+    const bool square = k.shape == Frame::Square;
+    // The bounce squashes the mat to a third of its own thickness and back (the clip sets the
+    // scale itself, so its keys are the mat's thickness, not factors of it).
+    const double thickness = square ? 0.06 : 0.04;
     Components(root).push_back(Comp<ss::Animation>(
         {{"clip", "Bounce"},
          {"clips",
           {Clip(
               "Bounce", 0.35, ss::WrapMode::Once,
-              {Curve("Mat", "localScale.y", {Key(0, 1), Key(0.1, 0.35), Key(0.35, 1)}),
+              {Curve("Mat", "localScale.y",
+                     {Key(0, thickness), Key(0.1, 0.35 * thickness), Key(0.35, thickness)}),
                Curve("Mat", "localPosition.y", {Key(0, 0.33), Key(0.1, 0.18), Key(0.35, 0.33)})})}},
          {"playAutomatically", false}}));
     Components(root).push_back(Comp<ss::Trampoline>({{"animator", "@"}}));
-    const bool square = k.shape == Frame::Square;
     json& parts = Children(root);
     if (k.shape == Frame::Ring)
       parts.push_back(Part("Frame", "Torus", k.frame, V3(0, 0.3, 0), V3(k.size, k.size, k.size)));
@@ -98,8 +102,8 @@ void WriteTrampolines() {
                            V3(k.size, square ? 0.1 : 0.06, k.size)));
     // The mat's top stands a little above the frame's, so the two never draw into each other.
     const double mat = k.size * 0.82;
-    parts.push_back(Part("Mat", square ? "Cube" : "Cylinder", k.mat, V3(0, 0.33, 0),
-                         V3(mat, square ? 0.06 : 0.04, mat)));
+    parts.push_back(
+        Part("Mat", square ? "Cube" : "Cylinder", k.mat, V3(0, 0.33, 0), V3(mat, thickness, mat)));
     for (int leg = 0; leg < k.legs; ++leg) {
       // Square frames stand on their corners; round ones on legs spread evenly.
       const double angle = 6.2831853 * leg / k.legs + (square ? 0.7853982 : 0);

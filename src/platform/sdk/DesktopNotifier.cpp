@@ -2,6 +2,8 @@
 
 #include <libnotify/notify.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace ss {
@@ -51,9 +53,17 @@ class LibnotifyNotifier : public DesktopNotifier {
 
 }  // namespace
 
+bool SessionBusAvailable() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
 std::unique_ptr<DesktopNotifier> ConnectDesktopNotifier(const std::string& appName,
                                                         const std::string& appId) {
-  if (!notify_init(appName.c_str())) return nullptr;
+  if (!SessionBusAvailable() || !notify_init(appName.c_str())) return nullptr;
   char* name = nullptr;
   char* vendor = nullptr;
   char* version = nullptr;

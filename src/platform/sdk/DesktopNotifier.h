@@ -23,7 +23,13 @@ class DesktopNotifier {
   virtual void CloseAll() = 0;
 };
 
-// `appName` is the sender's name, `appId` the desktop entry and icon name of the game.
+// Whether the session has a bus to ask: DBUS_SESSION_BUS_ADDRESS, or the socket "bus" in
+// XDG_RUNTIME_DIR. Without one no bus is asked: GLib would try to start one of its own
+// (dbus-launch, which outlives the game) and leave its worker threads behind.
+bool SessionBusAvailable();
+
+// `appName` is the sender's name, `appId` the desktop entry and icon name of the game; null
+// without a session bus.
 std::unique_ptr<DesktopNotifier> ConnectDesktopNotifier(const std::string& appName,
                                                         const std::string& appId);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,52 @@ TEST_F(DesktopNotificationsTest, OnlyAWindowedGameLooksForADesktopNotificationSe
     setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
   else
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// A session without a bus is not asked (GLib would try to start one): only an address in the
+// environment or the socket in the session's runtime folder counts.
+TEST_F(DesktopNotificationsTest, OnlyASessionWithABusIsAskedForADesktopNotificationService) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"DBUS_SESSION_BUS_ADDRESS", {}}, {"XDG_RUNTIME_DIR", {}}};
+  for (auto& s : saved)
+    if (const char* v = std::getenv(s.name)) s.value = v;
+  const fs::path withBus = dir_.path() / "with-bus", withoutBus = dir_.path() / "without-bus";
+  fs::create_directories(withBus);
+  fs::create_directories(withoutBus);
+  WriteFile(withBus / "bus", "");
+  struct Case {
+    const char* what;
+    const char* address;  // null: unset
+    const fs::path* runtime;
+    bool available;
+  } cases[] = {
+      {"an address", "unix:path=/nowhere/bus", nullptr, true},
+      {"the runtime folder's socket", nullptr, &withBus, true},
+      {"a runtime folder without one", nullptr, &withoutBus, false},
+      {"an empty address and no runtime folder", "", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.address)
+      setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+    else
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (c.runtime)
+      setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SessionBusAvailable(), c.available);
+    if (!c.available) {
+      EXPECT_EQ(ConnectDesktopNotifier("Springshot", "id"), nullptr);
+    }
+  }
+  for (auto& s : saved)
+    if (s.value)
+      setenv(s.name, s.value->c_str(), 1);
+    else
+      unsetenv(s.name);
 }
 
 // A session bus of the test's own: dbus-daemon with no service files (nothing is started on
