@@ -15,6 +15,35 @@ struct Character {
   const char* headMesh;
 };
 
+// `clip` holding the whole model upright: every turn of the model that the clip does not
+// animate itself is kept at 0, so a flip cut short by the next clip does not stay in the pose.
+json Upright(json clip) {
+  const double length = clip["length"];
+  json curves = json::array();
+  for (const char* axis : {"localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"}) {
+    bool animated = false;
+    for (const json& curve : clip["curves"])
+      animated = animated || (curve["path"] == "" && curve["property"] == axis);
+    if (!animated) curves.push_back(Curve("", axis, {Key(0, 0), Key(length, 0)}));
+  }
+  for (json& curve : clip["curves"]) curves.push_back(std::move(curve));
+  clip["curves"] = std::move(curves);
+  return clip;
+}
+
+// Two eyes on the front of a head (in the head's own frame, the head 1 across).
+std::vector<json> Eyes() {
+  std::vector<json> eyes;
+  for (double side : {-0.2, 0.2}) {
+    json eye = Part(side < 0 ? "EyeL" : "EyeR", "Sphere", {1, 1, 1}, V3(side, 0.08, 0.44),
+                    V3(0.28, 0.32, 0.2));
+    Children(eye).push_back(
+        Part("Pupil", "Sphere", {0.08, 0.08, 0.12}, V3(0, -0.05, 0.38), V3(0.55, 0.55, 0.5)));
+    eyes.push_back(std::move(eye));
+  }
+  return eyes;
+}
+
 // Clips of a character, driving its Model's parts. Ids 1 (holding) and 2 (throwing) are what
 // the racer plays by id; groups 1 to 5 are bouncing, flying, flying to the podium, finishing
 // first and finishing later.
@@ -24,25 +53,28 @@ json CharacterAnimations() {
            {Curve("ArmR", "localEulerAngles.x", {Key(0, 0), Key(0.2, -150)})}),
       Clip("Throw", 0.35, ss::WrapMode::Once,
            {Curve("ArmR", "localEulerAngles.x", {Key(0, -150), Key(0.12, -190), Key(0.35, -20)})}),
-      Clip("Bounce", 0.8, ss::WrapMode::Loop,
-           {Curve("Body", "localScale.y", {Key(0, 1), Key(0.4, 0.9), Key(0.8, 1)}),
-            Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.4, 35), Key(0.8, 10)})}),
-      Clip("Wave", 0.8, ss::WrapMode::Loop,
-           {Curve("ArmL", "localEulerAngles.z",
-                  {Key(0, 20), Key(0.2, 150), Key(0.4, 110), Key(0.6, 150), Key(0.8, 20)})}),
+      Upright(
+          Clip("Bounce", 0.8, ss::WrapMode::Loop,
+               {Curve("Body", "localScale.y", {Key(0, 1), Key(0.4, 0.9), Key(0.8, 1)}),
+                Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.4, 35), Key(0.8, 10)})})),
+      Upright(
+          Clip("Wave", 0.8, ss::WrapMode::Loop,
+               {Curve("ArmL", "localEulerAngles.z",
+                      {Key(0, 20), Key(0.2, 150), Key(0.4, 110), Key(0.6, 150), Key(0.8, 20)})})),
       Clip("Tuck", 1.0, ss::WrapMode::Once,
            {Curve("", "localEulerAngles.x", {Key(0, 0), Key(1, 360)})}),
       Clip("Glide", 1.0, ss::WrapMode::Once,
            {Curve("ArmL", "localEulerAngles.z", {Key(0, 10), Key(0.3, 90), Key(1, 80)}),
             Curve("", "localEulerAngles.z", {Key(0, 0), Key(0.5, -12), Key(1, 0)})}),
-      Clip("Spin", 1.0, ss::WrapMode::Once,
-           {Curve("", "localEulerAngles.y", {Key(0, 0), Key(1, 360)})}),
-      Clip("Cheer", 0.6, ss::WrapMode::Loop,
-           {Curve("ArmL", "localEulerAngles.z", {Key(0, 160), Key(0.3, 120), Key(0.6, 160)}),
-            Curve("ArmR", "localEulerAngles.x", {Key(0, -160), Key(0.3, -120), Key(0.6, -160)}),
-            Curve("", "localPosition.y", {Key(0, 0), Key(0.3, 0.4), Key(0.6, 0)})}),
-      Clip("Sad", 1.0, ss::WrapMode::Once,
-           {Curve("Head", "localEulerAngles.x", {Key(0, 0), Key(1, 25)})}),
+      Upright(Clip("Spin", 1.0, ss::WrapMode::Once,
+                   {Curve("", "localEulerAngles.y", {Key(0, 0), Key(1, 360)})})),
+      Upright(
+          Clip("Cheer", 0.6, ss::WrapMode::Loop,
+               {Curve("ArmL", "localEulerAngles.z", {Key(0, 160), Key(0.3, 120), Key(0.6, 160)}),
+                Curve("ArmR", "localEulerAngles.x", {Key(0, -160), Key(0.3, -120), Key(0.6, -160)}),
+                Curve("", "localPosition.y", {Key(0, 0), Key(0.3, 0.4), Key(0.6, 0)})})),
+      Upright(Clip("Sad", 1.0, ss::WrapMode::Once,
+                   {Curve("Head", "localEulerAngles.x", {Key(0, 0), Key(1, 25)})})),
   };
   return clips;
 }
@@ -116,6 +148,7 @@ void WriteCharacters() {
         Comp<ss::SimpleAnimation>({{"target", "@Model"}, {"animations", AnimationList()}}));
     Children(model).push_back(Part("Body", "Capsule", c.body, V3(0, 0.6, 0), V3(0.7, 0.6, 0.5)));
     json head = Part("Head", c.headMesh, c.head, V3(0, 1.45, 0), V3(0.5, 0.5, 0.5));
+    for (json& eye : Eyes()) Children(head).push_back(std::move(eye));
     for (json& part : HeadWear(c.name, c.limbs)) Children(head).push_back(std::move(part));
     Children(model).push_back(std::move(head));
     Children(model).push_back(

@@ -53,12 +53,15 @@ void WriteHud() {
   Children(canvas).push_back(
       {{"name", "Name"},
        {"rect",
-        {{"anchoredPosition", {{"x", 30}, {"y", 0}}}, {"sizeDelta", {{"x", 190}, {"y", 70}}}}},
+        {{"anchoredPosition", {{"x", 30}, {"y", 0}}}, {"sizeDelta", {{"x", 190}, {"y", 56}}}}},
+       // A dark plate under the name, so it reads over any sky.
        {"components",
-        json::array({Comp<ss::Text>({{"text", ""},
-                                     {"fontSize", 40},
-                                     {"alignment", Enum(ss::TextAnchor::MiddleCenter)},
-                                     {"raycastTarget", false}})})}});
+        json::array(
+            {Comp<ss::Image>({{"color", Col({0.05, 0.07, 0.12, 0.55})}, {"raycastTarget", false}}),
+             Comp<ss::Text>({{"text", ""},
+                             {"fontSize", 40},
+                             {"alignment", Enum(ss::TextAnchor::MiddleCenter)},
+                             {"raycastTarget", false}})})}});
   Children(hud).push_back(std::move(canvas));
   Save("Gameplay/Hud", hud);
 }
