@@ -1,8 +1,8 @@
-// The look of the menu, win and lose screens, the reward and lucky spin popups and the lucky wheel
-// as shipped: every picture is an icon of the atlas or a rounded shape of the interface kit (no
-// bare placeholder box), every button gives way under the thumb, the menu's gem counter shows the
-// balance, the daily gift pulses only while its reward is ready, and popups open with an
-// overshoot and close quickly.
+// The look of the menu, win and lose screens, the reward, lucky spin, challenge and last-chance
+// popups and the lucky wheel as shipped: every picture is an icon of the atlas or a rounded shape
+// of the interface kit (no bare placeholder box), every button gives way under the thumb, the
+// menu's gem counter shows the balance, the daily gift pulses only while its reward is ready, and
+// popups open with an overshoot and close quickly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,13 +50,14 @@ TEST_F(ScreenLookTest, EveryPictureIsAnIconOrAKitShapeAndEveryButtonGivesWayOnPr
   std::vector<std::pair<std::string, Ref<GameObject>>> screens = {
       {"Menus/State_Main", Ref<GameObject>(&Current<State_Main>()->gameObject())}};
   for (const char* prefab :
-       {"Menus/State_Win", "Menus/State_Lose", "Menus/Popup_Reward", "Menus/Popup_Lucky_Spin"})
+       {"Menus/State_Win", "Menus/State_Lose", "Menus/Popup_Reward", "Menus/Popup_Lucky_Spin",
+        "Menus/Popup_Challenge", "Menus/Popup_Challenge_Prelose"})
     screens.emplace_back(prefab, Show(prefab));
   // Of the lucky spin, the wheel: its sectors, hub and labels.
   if (Ref<GameObject> spin = Show("Menus/Popup_Lucky_Spin"))
     if (Transform* wheel = spin->transform().Find("Panel/Wheel"))
       screens.emplace_back("the lucky wheel", Ref<GameObject>(&wheel->gameObject()));
-  ASSERT_EQ(screens.size(), 6u);
+  ASSERT_EQ(screens.size(), 8u);
   for (auto& [name, root] : screens) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(root);
@@ -153,7 +154,8 @@ TEST_F(ScreenLookTest, TheDailyGiftPulsesWhileItsRewardIsReadyAndRestsWhileItCou
 // The panel grows a little past its size and settles within half a second; on closing, the panel
 // and the veil are gone within a quarter of a second (a slow one-second fade would still show).
 TEST_F(ScreenLookTest, PopupsOpenPastTheirSizeAndSettleThenCloseQuickly) {
-  for (const char* prefab : {"Menus/Popup_Reward", "Menus/Popup_Lucky_Spin"}) {
+  for (const char* prefab : {"Menus/Popup_Reward", "Menus/Popup_Lucky_Spin",
+                             "Menus/Popup_Challenge", "Menus/Popup_Challenge_Prelose"}) {
     SCOPED_TRACE(prefab);
     Ref<GameObject> popup = Show(prefab);
     ASSERT_TRUE(popup);
