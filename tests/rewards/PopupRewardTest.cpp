@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"
 #include "rewards/AdButton.h"
@@ -76,6 +77,22 @@ TEST_F(PopupRewardTest, ChestAfterLevel3ClaimedByAdRevealsTheItemAndEquipsIt) {
   EXPECT_EQ(callbacks, 1);
   Settle();
   EXPECT_FALSE(popup);
+}
+
+// Once open, the chest fades back so the revealed prize stands out in front of it.
+TEST_F(PopupRewardTest, TheOpenedChestFadesBehindThePrize) {
+  LoadAd();
+  auto popup = OpenChest();
+  ASSERT_TRUE(popup);
+  auto chest = popup->chest->GetComponent<Image>();
+  ASSERT_TRUE(chest);
+  EXPECT_FLOAT_EQ(chest->color.a, 1);
+  Tap(popup->adButton->watchAdButton);
+  WatchAd();
+  RunFrames(40);
+  EXPECT_TRUE(popup->chestAnimator->IsInState("Open"));
+  EXPECT_LT(chest->color.a, 0.5f);
+  EXPECT_GT(chest->color.a, 0.1f);
 }
 
 TEST_F(PopupRewardTest, ChestBoughtWithExactlyItsCostLeavesNoGems) {

@@ -1,7 +1,8 @@
-// The look of the menu, win and lose screens and the lucky wheel as shipped: every picture is an
-// icon of the atlas or a rounded shape of the interface kit (no bare placeholder box), every button
-// gives way under the thumb, the menu's gem counter shows the balance, and the daily gift
-// pulses only while its reward is ready.
+// The look of the menu, win and lose screens, the reward, lucky spin, challenge and last-chance
+// popups and the lucky wheel as shipped: every picture is an icon of the atlas or a rounded shape
+// of the interface kit (no bare placeholder box), every button gives way under the thumb, the
+// menu's gem counter shows the balance, the daily gift pulses only while its reward is ready, and
+// popups open with an overshoot and close quickly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/IconAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +22,7 @@
 #include "screens/State_Main.h"
 #include "services/OnlineTimer.h"
 #include "ui/SimpleAnimation.h"
+#include "ui/UiShowHide.h"
 
 namespace ss::test {
 namespace {
@@ -46,13 +49,15 @@ TEST_F(ScreenLookTest, EveryPictureIsAnIconOrAKitShapeAndEveryButtonGivesWayOnPr
   RunFrames(60);
   std::vector<std::pair<std::string, Ref<GameObject>>> screens = {
       {"Menus/State_Main", Ref<GameObject>(&Current<State_Main>()->gameObject())}};
-  for (const char* prefab : {"Menus/State_Win", "Menus/State_Lose"})
+  for (const char* prefab :
+       {"Menus/State_Win", "Menus/State_Lose", "Menus/Popup_Reward", "Menus/Popup_Lucky_Spin",
+        "Menus/Popup_Challenge", "Menus/Popup_Challenge_Prelose"})
     screens.emplace_back(prefab, Show(prefab));
   // Of the lucky spin, the wheel: its sectors, hub and labels.
   if (Ref<GameObject> spin = Show("Menus/Popup_Lucky_Spin"))
     if (Transform* wheel = spin->transform().Find("Panel/Wheel"))
       screens.emplace_back("the lucky wheel", Ref<GameObject>(&wheel->gameObject()));
-  ASSERT_EQ(screens.size(), 4u);
+  ASSERT_EQ(screens.size(), 8u);
   for (auto& [name, root] : screens) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(root);
@@ -144,6 +149,38 @@ TEST_F(ScreenLookTest, TheDailyGiftPulsesWhileItsRewardIsReadyAndRestsWhileItCou
   RunFrames(70);
   EXPECT_NE(daily->label->text, UiDailyReward::kReadyText);
   EXPECT_NEAR(largest(90), 1, 1e-3f);
+}
+
+// The panel grows a little past its size and settles within half a second; on closing, the panel
+// and the veil are gone within a quarter of a second (a slow one-second fade would still show).
+TEST_F(ScreenLookTest, PopupsOpenPastTheirSizeAndSettleThenCloseQuickly) {
+  for (const char* prefab : {"Menus/Popup_Reward", "Menus/Popup_Lucky_Spin",
+                             "Menus/Popup_Challenge", "Menus/Popup_Challenge_Prelose"}) {
+    SCOPED_TRACE(prefab);
+    Ref<GameObject> popup = Show(prefab);
+    ASSERT_TRUE(popup);
+    Transform* panel = popup->transform().Find("Panel");
+    Transform* veil = popup->transform().Find("Veil");
+    ASSERT_TRUE(panel && veil);
+    auto alpha = [](Transform* t) { return t->gameObject().GetComponent<CanvasGroup>()->alpha; };
+    EXPECT_LT(alpha(panel), 0.01f);
+    UiShowHide::ShowAll(popup);
+    float most = 0;
+    for (int i = 0; i < 30; ++i) {
+      RunFrames(1);
+      most = std::max(most, panel->localScale().x);
+    }
+    EXPECT_GT(most, 1.01f);
+    EXPECT_LT(most, 1.1f);
+    EXPECT_NEAR(panel->localScale().x, 1, 1e-3f);
+    EXPECT_NEAR(alpha(panel), 1, 1e-3f);
+    EXPECT_NEAR(alpha(veil), 1, 1e-3f);
+    UiShowHide::HideAll(popup);
+    RunFrames(14);
+    EXPECT_LT(alpha(panel), 0.01f);
+    EXPECT_LT(alpha(veil), 0.01f);
+    EXPECT_LT(panel->localScale().x, 0.9f);
+  }
 }
 
 }  // namespace
