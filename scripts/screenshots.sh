@@ -31,7 +31,6 @@ shot run_meadow --demo-run 2:0 --frames 420
 shot run_desert --demo-run 2:1 --frames 420
 shot run_frost --demo-run 2:2 --frames 420
 shot lucky_spin --demo-screen Menus/Popup_Lucky_Spin --frames 90
-shot confirm --demo-screen Menus/Popup_Confirm --frames 60
 shot main_menu_landscape --window 1920x1080 --frames 120
 
 # Each popup over the main menu, set up as the game sets it up.
@@ -50,6 +49,10 @@ popup settings Popup_Settings
 popup pause Popup_Pause
 popup rate_us Popup_Rateus
 popup age_restriction Popup_AgeRestriction
+# The confirm popup as the game sets it up: the quit question after back on the main menu.
+printf 'wait-for Canvas/State_Main/Start 600\nwait 60\nback\nwait-for Canvas/Popup_Confirm/Panel/Buttons/Ok 120\nwait 90\nquit\n' \
+  >"$work/confirm.script"
+shot confirm --script "$work/confirm.script"
 
 # The first level's start: the count-in, then the hand that teaches the tap.
 printf 'wait-for Canvas/State_Main/Start 600\nwait 30\ntap-path Canvas/State_Main/Start\nwait 260\nquit\n' \

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
 #include "profile/Profile.h"
@@ -40,6 +41,8 @@ void Popup_Settings::Start() {
         [](bool on) { AudioManager::SetSoundVolume(on ? 100 : 0); });
   if (vibraToggle)
     vibraToggle->onValueChanged.AddListener([](bool on) { Vibration::SetEnabled(on); });
+  ShowSwitchIcon(musicToggle, musicIcon, "music");
+  ShowSwitchIcon(soundToggle, soundIcon, "sound");
   if (withdrawButton) {
     withdrawButton->gameObject().SetActive(AgeRestriction::Accepted());
     withdrawButton->onClick.AddListener([] { AgeRestriction::Withdraw(); });
@@ -63,6 +66,16 @@ void Popup_Settings::Start() {
     });
   }
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+}
+
+void Popup_Settings::ShowSwitchIcon(const Ref<Toggle>& toggle, const Ref<Image>& icon,
+                                    const std::string& name) {
+  if (!toggle || !icon) return;
+  auto show = [icon, name](bool on) {
+    if (icon) icon->sprite = "Icons/" + name + (on ? "_on" : "_off");
+  };
+  show(toggle->isOn());
+  toggle->onValueChanged.AddListener(show);
 }
 
 void Popup_Settings::CountVersionTap() {

@@ -14,6 +14,7 @@
 namespace ss {
 
 class Button;
+class Image;
 class InputField;
 class Toggle;
 
@@ -26,6 +27,8 @@ class Popup_Settings : public GameState {
   Ref<Button> withdrawButton;  // may be unassigned
   Ref<Button> closeButton;     // may be unassigned
   Ref<Button> versionButton;   // the version label; may be unassigned (the field then shows)
+  Ref<Image> musicIcon;        // shows Icons/music_on or Icons/music_off; may be unassigned
+  Ref<Image> soundIcon;        // shows Icons/sound_on or Icons/sound_off; may be unassigned
 
   static constexpr int kCodeTaps = 7;
   static constexpr double kCodeTapSeconds = 1.0;
@@ -50,6 +53,8 @@ class Popup_Settings : public GameState {
     v("withdrawButton", withdrawButton);
     v("closeButton", closeButton);
     v("versionButton", versionButton);
+    v("musicIcon", musicIcon);
+    v("soundIcon", soundIcon);
   }
 
  protected:
@@ -57,6 +62,9 @@ class Popup_Settings : public GameState {
 
  private:
   void CountVersionTap();
+  // Keeps a switch's icon on its on or off picture ("Icons/NAME_on" or "Icons/NAME_off").
+  static void ShowSwitchIcon(const Ref<Toggle>& toggle, const Ref<Image>& icon,
+                             const std::string& name);
 
   int versionTaps_ = 0;
   double lastVersionTap_ = -1e9;

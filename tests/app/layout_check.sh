@@ -26,19 +26,19 @@ python3 - "$dir/assets/Resources/Menus/Popup_Pause.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 screen = json.load(open(path))
+# The popup is the kit's popup frame with its panel filled in through overrides.
+overrides = screen["overrides"]
 def find(node, name):
     for child in node.get("children", []):
         if child["name"] == name:
             return child
     raise SystemExit("no " + name)
-panel = find(screen, "Panel")
-def text(node):
-    return next(c for c in node["components"] if c["type"] == "Text")
-title = text(find(panel, "Title"))
+panel = overrides["Panel"]
+title = overrides["Panel/Title:Text"]
 title["text"] = "THE GAME IS PAUSED FOR NOW"
 title["horizontalOverflow"] = 1
 find(panel, "Home")["rect"]["sizeDelta"]["y"] = 60
-text(find(find(panel, "Resume"), "Label"))["color"] = {"r": 0.8, "g": 0.8, "b": 0.8, "a": 1}
+find(panel, "Resume")["overrides"]["Label:Text"]["color"] = {"r": 0.8, "g": 0.8, "b": 0.8, "a": 1}
 json.dump(screen, open(path, "w"))
 PY
 if "$exe" --headless --layout-check --assets-dir "$dir/assets" >"$out" 2>&1; then

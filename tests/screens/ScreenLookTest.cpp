@@ -1,8 +1,9 @@
-// The look of the menu, win and lose screens, the reward, lucky spin, challenge and last-chance
-// popups and the lucky wheel as shipped: every picture is an icon of the atlas or a rounded shape
-// of the interface kit (no bare placeholder box), every button gives way under the thumb, the
-// menu's gem counter shows the balance, the daily gift pulses only while its reward is ready, and
-// popups open with an overshoot and close quickly.
+// The look of every screen and popup as shipped (the menu, win and lose screens, the lucky
+// wheel, the reward, lucky spin, challenge and last-chance popups and the small popups): every
+// picture is an icon of the atlas or a rounded shape of the interface kit (no bare placeholder
+// box), every button gives way under the thumb, the menu's gem counter shows the balance, the
+// daily gift pulses only while its reward is ready, and popups open with an overshoot and close
+// quickly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +58,11 @@ TEST_F(ScreenLookTest, EveryPictureIsAnIconOrAKitShapeAndEveryButtonGivesWayOnPr
   if (Ref<GameObject> spin = Show("Menus/Popup_Lucky_Spin"))
     if (Transform* wheel = spin->transform().Find("Panel/Wheel"))
       screens.emplace_back("the lucky wheel", Ref<GameObject>(&wheel->gameObject()));
-  ASSERT_EQ(screens.size(), 8u);
+  for (const char* prefab :
+       {"Menus/Popup_Settings", "Menus/Popup_Pause", "Menus/Popup_Rateus",
+        "Menus/Popup_AgeRestriction", "Menus/Popup_Loading", "Menus/Popup_Confirm"})
+    screens.emplace_back(prefab, Show(prefab));
+  ASSERT_EQ(screens.size(), 14u);
   for (auto& [name, root] : screens) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(root);
@@ -75,8 +80,11 @@ TEST_F(ScreenLookTest, EveryPictureIsAnIconOrAKitShapeAndEveryButtonGivesWayOnPr
       EXPECT_TRUE(image->cornerRadius > 0 || veil) << object << " is a bare box";
     }
     EXPECT_GE(icons, 2);
-    for (const Ref<Button>& button : root->GetComponentsInChildren<Button>(true))
+    // A tap on the veil behind a popup cancels it; the veil itself does not shrink.
+    for (const Ref<Button>& button : root->GetComponentsInChildren<Button>(true)) {
+      if (button->transform().parent() == &root->transform()) continue;
       EXPECT_LT(button->pressedScale, 1) << button->gameObject().name();
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/core/App.h"
 #include "platform/core/Input.h"
 #include "platform/core/Prefs.h"
+#include "platform/ui/IconAtlas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -77,6 +79,24 @@ TEST_F(PopupSettingsTest, TogglesShowTheStoredStateAndTheirChangesSurviveARestar
   EXPECT_FALSE(popup->musicToggle->isOn());
   EXPECT_TRUE(popup->soundToggle->isOn());
   EXPECT_FALSE(popup->vibraToggle->isOn());
+}
+
+TEST_F(PopupSettingsTest, SoundAndMusicIconsShowTheirSwitchesStateFromOpeningOn) {
+  AudioManager::SetMusicVolume(0);
+  AudioManager::SetSoundVolume(100);
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(popup->musicIcon && popup->soundIcon);
+  EXPECT_EQ(popup->musicIcon->sprite, "Icons/music_off") << "the stored state, before any tap";
+  EXPECT_EQ(popup->soundIcon->sprite, "Icons/sound_on");
+  TapOn(*popup->musicToggle);
+  TapOn(*popup->soundToggle);
+  EXPECT_EQ(popup->musicIcon->sprite, "Icons/music_on");
+  EXPECT_EQ(popup->soundIcon->sprite, "Icons/sound_off");
+  TapOn(*popup->soundToggle);
+  EXPECT_EQ(popup->soundIcon->sprite, "Icons/sound_on") << "and back again";
+  EXPECT_TRUE(IconAtlas::Get().Find(popup->musicIcon->sprite));
+  EXPECT_TRUE(IconAtlas::Get().Find("Icons/sound_off"));
 }
 
 TEST_F(PopupSettingsTest, TheCodeFieldShowsOnlyAfterQuickTapsOnTheVersionLabel) {
