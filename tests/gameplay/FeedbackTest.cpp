@@ -63,7 +63,7 @@ TEST_F(SquashTest, ALandingMidSquashStartsAgainFromTheSameRest) {
 
 class DunkFeedbackTest : public RacerTest {
  protected:
-  static constexpr float kRestScale = 0.012f;  // the shipped word's scale at rest
+  static constexpr float kRestScale = 0.007f;  // the shipped word's scale at rest
 
   void SetUp() override {
     RacerTest::SetUp();
