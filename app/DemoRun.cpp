@@ -1,5 +1,7 @@
 #include "DemoRun.h"
 
+#include <functional>
+
 #include "config/PimConfig.h"
 #include "gameplay/Bot.h"
 #include "gameplay/PimFactory.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/window/FrameBuilder.h"
 #include "storage/ResourceEx.h"
+#include "ui/UiConfetti.h"
 #include "ui/UiResourceParticle.h"
 #include "ui/UiShowHide.h"
 
@@ -82,15 +85,17 @@ bool ShowDemoScreen(const std::string& prefab) {
   return true;
 }
 
-void RegisterGameDrawing() {
+namespace {
+// Draws an interface graphic that builds its own mesh (particles and confetti) on the plain
+// white texture or its own.
+template <class T>
+void RegisterMeshGraphic(std::function<std::string(T&)> textureOf) {
   FrameBuilder::RegisterMeshSource(
-      typeid(UiResourceParticle),
-      [](Graphic& graphic, std::vector<ColorVertex>& triangles, std::string& texture) {
-        auto& particles = static_cast<UiResourceParticle&>(graphic);
-        texture = particles.mainTexture() == UiResourceParticle::kWhiteTexture
-                      ? std::string(kWhiteTexture)
-                      : particles.mainTexture();
-        const UiMesh& mesh = particles.mesh();
+      typeid(T),
+      [textureOf](Graphic& graphic, std::vector<ColorVertex>& triangles, std::string& texture) {
+        auto& drawn = static_cast<T&>(graphic);
+        texture = textureOf(drawn);
+        const UiMesh& mesh = drawn.mesh();
         for (uint32_t i : mesh.indices) {
           const UiVertex& v = mesh.vertices[i];
           triangles.push_back(
@@ -99,6 +104,15 @@ void RegisterGameDrawing() {
                v.uv});
         }
       });
+}
+}  // namespace
+
+void RegisterGameDrawing() {
+  RegisterMeshGraphic<UiResourceParticle>([](UiResourceParticle& particles) {
+    return particles.mainTexture() == UiResourceParticle::kWhiteTexture ? std::string(kWhiteTexture)
+                                                                        : particles.mainTexture();
+  });
+  RegisterMeshGraphic<UiConfetti>([](UiConfetti&) { return std::string(kWhiteTexture); });
 }
 
 }  // namespace ss

@@ -85,7 +85,7 @@ void Ball::OnTriggerEnter(Collider& other) {
   if (removed_) return;
   GameObject& object = other.gameObject();
   if (object.layer() == PhysicsLayer::Basket()) {
-    if (player) player->Dunk();
+    if (player) player->Dunk(!touched_);
     PreDestory();
     // A basket scores once.
     Destroy(Ref<GameObject>(object));
@@ -99,6 +99,7 @@ void Ball::OnTriggerEnter(Collider& other) {
 
 void Ball::OnCollisionEnter(const Collision& collision) {
   if (removed_ || !collision.gameObject) return;
+  touched_ = true;
   const int layer = collision.gameObject->layer();
   if (layer == PhysicsLayer::Ground() && rigid && rigid->velocity().z < 0) PreDestory();
   if (layer == PhysicsLayer::Block()) {

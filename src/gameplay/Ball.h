@@ -47,6 +47,7 @@ class Ball : public Component, public ITriggerEnterHandler, public ICollisionEnt
   bool ThrownByHuman() const;
   Routine FailRoutine();
 
+  bool touched_ = false;  // hit something before a basket: the dunk is not a clean one
   bool removed_ = false;  // removal waits for the end of the frame; no rule runs after it
 };
 

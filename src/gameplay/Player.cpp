@@ -1,11 +1,15 @@
 #include "gameplay/Player.h"
 
 #include "gameplay/Ball.h"
+#include "gameplay/FloatingText.h"
 #include "gameplay/GameSound.h"
 #include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/Squash.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Resources.h"
 #include "platform/core/TypeRegistry.h"
 #include "ui/SimpleAnimation.h"
 
@@ -29,8 +33,15 @@ Player& Player::Setup(const PlayerModel& m) {
   movement->OnTouchGround.RemoveListener(touchGroundListener_);
   movement->OnStateChanged.RemoveListener(motionListener_);
   Ref<Player> self(this);
+  // The squash goes on the model under the racer, never on the racer itself, whose scale the
+  // held ball would take along when thrown.
+  if (animator && &animator->gameObject() != &gameObject() && !animator->GetComponent<Squash>())
+    animator->gameObject().AddComponent<Squash>();
   touchGroundListener_ = movement->OnTouchGround.AddListener([self] {
-    if (self) self->SpawnBall();
+    if (!self) return;
+    if (self->animator)
+      if (Ref<Squash> squash = self->animator->GetComponent<Squash>()) squash->Play();
+    self->SpawnBall();
   });
   motionListener_ = movement->OnStateChanged.AddListener([self](PlayerMovement::StateMode s) {
     if (self) self->OnMotionChanged(s);
@@ -53,11 +64,24 @@ void Player::Losing() {
   SetState(StateMode::Losing);
 }
 
-void Player::Dunk() {
+void Player::Dunk(bool clean) {
   PlayModel::AddBall(1);
   if (PlayModel::level().isChallenging) SpawnBall();
   if (movement) movement->Dunk();
-  if (model.id == 0) GameSound::Play(PimFactory::Sounds().goal, 1);
+  if (model.id == 0) {
+    GameSound::Play(PimFactory::Sounds().goal, 1);
+    ShowDunk(clean);
+  }
+}
+
+void Player::ShowDunk(bool clean) {
+  if (!Resources::Exists(kDunkText)) return;
+  auto prefab = Resources::LoadPrefab(kDunkText);
+  if (!prefab) return;
+  // Under the racer, so the word rides along with its flight.
+  Ref<GameObject> word = Instantiate(*prefab, &transform(), false);
+  if (Ref<FloatingText> text = word ? word->GetComponent<FloatingText>() : Ref<FloatingText>())
+    text->Show(clean ? "Perfect!" : "+1");
 }
 
 void Player::ReleaseBall() {

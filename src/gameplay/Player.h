@@ -55,8 +55,11 @@ class Player : public Racer {
   // Sends the racer to the end segment at its next landing.
   void Finished();
   void Losing();
-  // The racer's ball entered a basket.
-  void Dunk();
+  static constexpr const char* kDunkText = "Gameplay/DunkText";
+
+  // The racer's ball entered a basket; a clean one touched nothing on its way. The human's
+  // dunk shows a burst and a floating "+1" ("Perfect!" when clean) over the racer.
+  void Dunk(bool clean = false);
   // Lets the held ball go, untracked (a finishing racer does this).
   void ReleaseBall();
   // Throws the held ball; ignored without one, or unless Playing or Flying.
@@ -80,6 +83,7 @@ class Player : public Racer {
   Ref<Transform> CreateBall();
   void PlayAnimation(int id);
   void PlayGroup(int group);
+  void ShowDunk(bool clean);
 
   int touchGroundListener_ = 0;
   int motionListener_ = 0;

@@ -25,11 +25,31 @@ void PlayerCamera::Start() {
 void PlayerCamera::LateUpdate() {
   Ref<Player> racer = Playground::player().As<Player>();
   if (!racer) return;
-  Aim(*racer, Time::deltaTime());
+  const float dt = Time::deltaTime();
+  const Player::StateMode state = racer->State();
+  const bool tookOff = state == Player::StateMode::Flying || state == Player::StateMode::Finishing;
+  const auto last = static_cast<Player::StateMode>(lastState_);
+  const bool wasInAir = last == Player::StateMode::Flying || last == Player::StateMode::Finishing ||
+                        last == Player::StateMode::Finished;
+  if (punchLeft_ > 0) punchLeft_ = std::max(0.0f, punchLeft_ - dt);
+  if (seenRacer_ && tookOff && !wasInAir) Punch();
+  seenRacer_ = true;
+  lastState_ = static_cast<int>(state);
+  Aim(*racer, dt);
   if (Ref<Camera> camera = Camera::main()) {
-    camera->transform().SetLocalPosition(position);
     camera->transform().SetLocalEulerAngles(rotation);
+    camera->transform().SetLocalPosition(position + camera->transform().forward() * PunchOffset());
   }
+}
+
+void PlayerCamera::Punch() {
+  punchLeft_ = kPunchSeconds;
+}
+
+float PlayerCamera::PunchOffset() const {
+  // Quick in, eased out: the full push at once, fading with the square of the time left.
+  const float left = punchLeft_ / kPunchSeconds;
+  return kPunchDistance * left * left;
 }
 
 void PlayerCamera::Aim(const Player& racer, float dt) {

@@ -73,6 +73,7 @@ Routine State_Win::Run() {
   co_await WaitSeconds{kShowDelay};
   PlayEffect(PimFactory::Sounds().win);
   UiShowHide::ShowAll(Ref<GameObject>(gameObject()));
+  if (confetti) confetti->Play();
   co_await WaitSeconds{kInterstitialDelay};
   // Not over the claim's rewarded ad; the place keeps its turn for a later ask.
   if (!adButton || !adButton->waiting()) PimAd::Show(PimConfig::AdPlaces().winInterst);

@@ -21,6 +21,7 @@
 #include "rewards/AdButton.h"
 #include "screens/UiCampaignLevelRoad.h"
 #include "shell/GameState.h"
+#include "ui/UiConfetti.h"
 
 namespace ss {
 
@@ -38,6 +39,7 @@ class State_Win : public GameState {
   Ref<ParticleSystem> particles;
   Ref<Text> winGemReward;
   Ref<UiCampaignLevelRoad> campaignLevelRoad;
+  Ref<UiConfetti> confetti;  // thrown up as the screen shows; may be empty
 
   std::function<void()> onCloseFun;
   bool alreadyGotReward = false;
@@ -60,6 +62,7 @@ class State_Win : public GameState {
     v("particles", particles);
     v("winGemReward", winGemReward);
     v("campaignLevelRoad", campaignLevelRoad);
+    v("confetti", confetti);
   }
 
  protected:

@@ -110,6 +110,35 @@ TEST_F(PlayerCameraTest, CirclesTheFinishedRacerWithTheFinishedPoseAndASmallWobb
   ExpectNear(CameraAngles(), Vector3(15, -30, 0) + 0.3f * turn);
 }
 
+TEST_F(PlayerCameraTest, ADunkPunchesTheCameraTowardTheRacerAndThePunchDecaysToNothing) {
+  auto racers = Build({{0, 0}, {1, 0}, {2, 0}}, 1);
+  racers[0]->Play();
+  RunFrames(30);
+  EXPECT_EQ(follower->PunchOffset(), 0.0f);
+  ExpectNear(CameraAt(), follower->position);
+  racers[0]->Dunk();
+  RunFrames(1);
+  ASSERT_EQ(racers[0]->State(), State::Flying);
+  float last = follower->PunchOffset();
+  EXPECT_GT(last, 0.8f * PlayerCamera::kPunchDistance);
+  // The push is along the way the camera looks; the blended pose itself is untouched.
+  const Vector3 push = CameraAt() - follower->position;
+  EXPECT_NEAR(glm::length(push), last, 1e-3f);
+  EXPECT_GT(glm::dot(push, camera->transform().forward()), 0.99f * last);
+  const int frames = static_cast<int>(PlayerCamera::kPunchSeconds * 60);
+  for (int i = 0; i < frames - 2; ++i) {
+    RunFrames(1);
+    EXPECT_LT(follower->PunchOffset(), last);
+    last = follower->PunchOffset();
+  }
+  RunFrames(3);
+  EXPECT_EQ(follower->PunchOffset(), 0.0f);
+  ExpectNear(CameraAt(), follower->position);
+  // Staying in the air does not punch again.
+  RunFrames(20);
+  EXPECT_EQ(follower->PunchOffset(), 0.0f);
+}
+
 TEST_F(PlayerCameraTest, WithoutAHumanRacerTheCameraIsLeftAlone) {
   RunFrames(5);
   EXPECT_EQ(CameraAt(), Vector3(0, 20, -30));

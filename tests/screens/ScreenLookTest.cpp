@@ -127,7 +127,7 @@ TEST_F(ScreenLookTest, TheMenusGemCounterShowsTheBalance) {
   for (int gems : {0, 1234}) {
     Profile::SpendGems(Profile::Gems(), "test", "0");
     Profile::EarnGems(gems, "test", "0");
-    RunFrames(10);
+    RunFrames(60);  // read within a tenth of a second, counted to the balance within 0.6 s
     Transform* count = Current<State_Main>()->transform().Find("Gems/Count");
     ASSERT_TRUE(count);
     EXPECT_EQ(count->gameObject().GetComponent<Text>()->text, std::to_string(gems));

@@ -28,6 +28,7 @@
 #include "screens/State_Main.h"
 #include "screens/State_Playing.h"
 #include "screens/State_Win.h"
+#include "ui/UiConfetti.h"
 
 namespace ss::test {
 namespace {
@@ -80,6 +81,37 @@ TEST_F(ResultScreenTest, TheLoseScreenShowsHowFarTheRunGot) {
     auto rect = bar->gameObject().GetComponent<RectTransform>();
     EXPECT_NEAR(rect->rect().width, bar->initwidth * c.fill, 1e-3) << c.passed << "/" << c.length;
   }
+}
+
+TEST_F(ResultScreenTest, TheWinScreenCelebratesAsItShowsAndTheLoseScreenStaysCalm) {
+  auto win = OpenWin(10);
+  ASSERT_TRUE(win->confetti);
+  Transform* stars = win->transform().Find("Panel/Stars");
+  ASSERT_TRUE(stars);
+  ASSERT_EQ(stars->childCount(), 3);
+  // Before the show: no confetti, the stars shrunk away.
+  EXPECT_FALSE(win->confetti->IsPlaying());
+  for (int i = 0; i < 3; ++i) EXPECT_LT(stars->GetChild(i)->localScale().x, 0.5f);
+  RunFrames(static_cast<int>(State_Win::kShowDelay * 60) + 2);
+  EXPECT_TRUE(win->confetti->IsPlaying());
+  EXPECT_FALSE(win->confetti->raycastTarget);  // the buttons under it still take taps
+  // The stars pop one after another: the first is out while the last still waits.
+  RunFrames(36);
+  EXPECT_GT(stars->GetChild(0)->localScale().x, 0.9f);
+  EXPECT_LT(stars->GetChild(2)->localScale().x, 0.5f);
+  // Each overshoots its size on the way and settles on it.
+  float largest = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    RunFrames(1);
+    largest = std::max(largest, stars->GetChild(2)->localScale().x);
+  }
+  EXPECT_GT(largest, 1.1f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(stars->GetChild(i)->localScale().x, 1, 1e-3f);
+
+  auto lose = GameManager::Game()->OpenState<State_Lose>(false);
+  lose->Setup({});
+  RunFrames(240);
+  EXPECT_TRUE(lose->gameObject().GetComponentsInChildren<UiConfetti>().empty());
 }
 
 TEST_F(ResultScreenTest, TryAgainAnswersOnceAndStaysOnTheLevel) {

@@ -81,16 +81,24 @@ void WriteTrampolines() {
     json root = Node(k.name);
     root["layer"] = Layer("Trampoline");
     const bool square = k.shape == Frame::Square;
-    // The bounce squashes the mat to a third of its own thickness and back (the clip sets the
-    // scale itself, so its keys are the mat's thickness, not factors of it).
+    // A landing squashes the mat flat and wide, lets it spring a little past its rest and
+    // settles it back. The clip sets the scale itself, so its keys are the mat's own size.
     const double thickness = square ? 0.06 : 0.04;
+    const double mat = k.size * 0.82;
+    auto scaled = [](double rest, std::vector<double> factors) {
+      const double times[] = {0, 0.1, 0.2, 0.35};
+      std::vector<json> keys;
+      for (size_t i = 0; i < factors.size(); ++i) keys.push_back(Key(times[i], rest * factors[i]));
+      return keys;
+    };
     Components(root).push_back(Comp<ss::Animation>(
         {{"clip", "Bounce"},
          {"clips",
           {Clip(
               "Bounce", 0.35, ss::WrapMode::Once,
-              {Curve("Mat", "localScale.y",
-                     {Key(0, thickness), Key(0.1, 0.35 * thickness), Key(0.35, thickness)}),
+              {Curve("Mat", "localScale.y", scaled(thickness, {1, 0.35, 1.15, 1})),
+               Curve("Mat", "localScale.x", scaled(mat, {1, 1.1, 0.97, 1})),
+               Curve("Mat", "localScale.z", scaled(mat, {1, 1.1, 0.97, 1})),
                Curve("Mat", "localPosition.y", {Key(0, 0.33), Key(0.1, 0.18), Key(0.35, 0.33)})})}},
          {"playAutomatically", false}}));
     Components(root).push_back(Comp<ss::Trampoline>({{"animator", "@"}}));
@@ -101,7 +109,6 @@ void WriteTrampolines() {
       parts.push_back(Part("Frame", square ? "Cube" : "Cylinder", k.frame, V3(0, 0.3, 0),
                            V3(k.size, square ? 0.1 : 0.06, k.size)));
     // The mat's top stands a little above the frame's, so the two never draw into each other.
-    const double mat = k.size * 0.82;
     parts.push_back(
         Part("Mat", square ? "Cube" : "Cylinder", k.mat, V3(0, 0.33, 0), V3(mat, thickness, mat)));
     for (int leg = 0; leg < k.legs; ++leg) {
