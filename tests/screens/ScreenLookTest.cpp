@@ -162,8 +162,10 @@ TEST_F(ScreenLookTest, TheDailyGiftPulsesWhileItsRewardIsReadyAndRestsWhileItCou
 // The panel grows a little past its size and settles within half a second; on closing, the panel
 // and the veil are gone within a quarter of a second (a slow one-second fade would still show).
 TEST_F(ScreenLookTest, PopupsOpenPastTheirSizeAndSettleThenCloseQuickly) {
-  for (const char* prefab : {"Menus/Popup_Reward", "Menus/Popup_Lucky_Spin",
-                             "Menus/Popup_Challenge", "Menus/Popup_Challenge_Prelose"}) {
+  for (const char* prefab :
+       {"Menus/Popup_Reward", "Menus/Popup_Lucky_Spin", "Menus/Popup_Challenge",
+        "Menus/Popup_Challenge_Prelose", "Menus/Popup_Settings", "Menus/Popup_Pause",
+        "Menus/Popup_Rateus", "Menus/Popup_AgeRestriction"}) {
     SCOPED_TRACE(prefab);
     Ref<GameObject> popup = Show(prefab);
     ASSERT_TRUE(popup);

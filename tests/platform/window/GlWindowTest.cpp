@@ -297,7 +297,7 @@ struct XvfbWindow {
     WindowSystem* window = nullptr;
     // Servers started at the same moment by other tests on this machine can race for one
     // display number, so a display that cannot be opened is tried again on a fresh server.
-    for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+    for (int attempt = 0; attempt < 6 && !window; ++attempt) {
       display.reset();
       server = std::make_unique<Xvfb>();
       if (server->display().empty()) continue;
