@@ -79,6 +79,11 @@ class FrameCloseTest : public PopupTest {
 };
 
 TEST_F(FrameCloseTest, ATapOnCloseAnswersAsTheBackKeyDoes) {
+  auto openWheel = [this]() -> Ref<GameState> {
+    auto p = manager->OpenPopup<Popup_Lucky_Spin>();
+    if (p) p->Setup();
+    return p;
+  };
   const FrameCloseTest::Case cases[] = {
       {"reward",
        [this]() -> Ref<GameState> {
@@ -87,19 +92,8 @@ TEST_F(FrameCloseTest, ATapOnCloseAnswersAsTheBackKeyDoes) {
          return p;
        },
        {}},
-      {"lucky spin",
-       [this]() -> Ref<GameState> {
-         auto p = manager->OpenPopup<Popup_Lucky_Spin>();
-         if (p) p->Setup();
-         return p;
-       },
-       {}},
-      {"lucky spin while the wheel turns",
-       [this]() -> Ref<GameState> {
-         auto p = manager->OpenPopup<Popup_Lucky_Spin>();
-         if (p) p->Setup();
-         return p;
-       },
+      {"lucky spin", openWheel, {}},
+      {"lucky spin while the wheel turns", openWheel,
        [this](const Ref<GameState>& p) {
          auto wheel = p.As<Popup_Lucky_Spin>();
          Tap(wheel->spinButton);
