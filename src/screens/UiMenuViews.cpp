@@ -10,9 +10,11 @@
 #include "gameplay/Playground.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "profile/Profile.h"
 #include "services/AudioManager.h"
 
@@ -41,13 +43,46 @@ void UiLevelProgressView::Start() {
   const int shown = PlayModel::level().index + (PlayModel::level().isChallenging ? 1 : 0);
   if (currLevelText) currLevelText->text = Format(currLevelFormat, shown);
   if (nextLevelText) nextLevelText->text = Format(nextLevelFormat, shown + 1);
-  if (levelBar) StartRoutine(Follow());
+  if (rivalMarker) rivalMarker->gameObject().SetActive(false);
+  if (levelBar || playerMarker) StartRoutine(Follow());
+}
+
+void UiLevelProgressView::MakeRivalMarkers() {
+  const std::vector<Ref<Racer>>& racers = Playground::players();
+  if (!rivalMarker || racers.size() < 2 || !rivals_.empty()) return;
+  for (size_t i = 1; i < racers.size(); ++i) {
+    auto copy = Instantiate(Ref<GameObject>(&rivalMarker->gameObject()),
+                            rivalMarker->transform().parent(), false);
+    if (!copy) continue;
+    copy->SetName("Rival" + std::to_string(i));
+    if (auto dot = copy->GetComponent<Image>(); dot && !rivalColors.empty())
+      dot->color = rivalColors[(i - 1) % rivalColors.size()];
+    copy->SetActive(true);
+    rivalMarkers_.push_back(Ref<RectTransform>(&RectTransform::Require(*copy)));
+    rivals_.push_back(racers[i]);
+  }
+  // The human's marker is drawn over the rivals'.
+  if (playerMarker) playerMarker->SetAsLastSibling();
+}
+
+void UiLevelProgressView::Place(const Ref<RectTransform>& marker, const Ref<Racer>& racer) {
+  if (!marker) return;
+  marker->gameObject().SetActive(static_cast<bool>(racer));
+  if (!racer) return;
+  const std::optional<float> fraction =
+      UIProgressBar::Fraction(racer->transform().position().z, PlayModel::stats().pathLength);
+  if (!fraction) return;
+  const float width = marker->parentRect().width;
+  marker->SetAnchoredPosition({width * *fraction, marker->anchoredPosition().y});
 }
 
 Routine UiLevelProgressView::Follow() {
   while (true) {
     if (auto player = Playground::player().As<Player>(); player && levelBar)
       levelBar->Set(player->transform().position().z, PlayModel::stats().pathLength);
+    MakeRivalMarkers();
+    Place(playerMarker, Playground::player());
+    for (size_t i = 0; i < rivalMarkers_.size(); ++i) Place(rivalMarkers_[i], rivals_[i]);
     co_await WaitSeconds{kRefreshSeconds};
   }
 }

@@ -19,17 +19,22 @@ bool NearZero(float x) {
 }
 }  // namespace
 
+std::optional<float> UIProgressBar::Fraction(float value, float maxValue) {
+  if (NearZero(maxValue) || !std::isfinite(value) || !std::isfinite(maxValue)) return {};
+  return std::clamp(value / maxValue, 0.0f, 1.0f);
+}
+
 void UIProgressBar::Set(float value, float maxValue) {
   RectTransform& rect = rectTransform();
   if (initwidth <= 0) initwidth = rect.rect().width;
   if (NearZero(maxValue) || NearZero(initwidth)) return;
-  if (!std::isfinite(value) || !std::isfinite(maxValue)) {
+  const std::optional<float> fraction = Fraction(value, maxValue);
+  if (!fraction) {
     Log::Warning("UIProgressBar.Set: not a number (" + std::to_string(value) + " of " +
                  std::to_string(maxValue) + ") on " + name());
     return;
   }
-  float width = std::clamp(initwidth * value / maxValue, 0.0f, initwidth);
-  rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, width);
+  rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, initwidth * *fraction);
 }
 
 }  // namespace ss

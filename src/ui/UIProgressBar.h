@@ -2,6 +2,8 @@
 // full bar, so the authored layout decides how long a full bar is.
 #pragma once
 
+#include <optional>
+
 #include "platform/ui/Image.h"
 
 namespace ss {
@@ -12,6 +14,9 @@ class UIProgressBar : public Image {
 
   // Shows value out of maxValue, between empty and full. A maximum of 0 changes nothing.
   void Set(float value, float maxValue);
+  // How full the bar is for value out of maxValue, 0 to 1; none for a maximum of 0 or a value
+  // that is not a number. Markers along the bar place themselves by the same rule.
+  static std::optional<float> Fraction(float value, float maxValue);
 
   template <class V>
   void Fields(V& v) {

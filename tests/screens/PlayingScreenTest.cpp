@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "gameplay/Bot.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
@@ -17,6 +18,7 @@
 #include "modes/LoopFixture.h"
 #include "platform/core/Input.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/Profile.h"
@@ -228,6 +230,67 @@ TEST_F(PlayingScreenTest, TheBallCounterShowsOnlyInChallengesAndFollowsTheStock)
   PlayModel::stats().currentSegmentIndex = 2;
   RunFrames(10);
   EXPECT_EQ(view->bestScoreLabel->text, "Dunks 2/" + std::to_string(segments));
+}
+
+// The top bar's track shows a marker per racer of the run, each where the bar's rule puts its
+// racer: a rival's dunk carries its own marker on and leaves the human's where it was.
+TEST_F(PlayingScreenTest, EachRacerOfTheRunHasAMarkerThatFollowsItsOwnDunks) {
+  auto progressView = [this] {
+    return Current<State_Playing>()->gameObject().GetComponentInChildren<UiLevelProgressView>();
+  };
+  auto activeRivalDots = [](const Ref<UiLevelProgressView>& view) {
+    int count = 0;
+    Transform* track = view->rivalMarker->transform().parent();
+    for (int i = 0; i < track->childCount(); ++i)
+      if (track->GetChild(i)->name().rfind("Rival", 0) == 0 &&
+          track->GetChild(i)->gameObject().activeSelf())
+        ++count;
+    return count;
+  };
+  // Level 1 is a lone run: the human's marker and no other.
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  CountIn();
+  auto lone = progressView();
+  ASSERT_TRUE(lone && lone->playerMarker && lone->rivalMarker);
+  RunFrames(10);
+  EXPECT_TRUE(lone->playerMarker->gameObject().activeInHierarchy());
+  EXPECT_TRUE(lone->rivalMarkers().empty());
+  EXPECT_EQ(activeRivalDots(lone), 0);
+
+  Profile::SetLevel(3);
+  ReopenMain();
+  CampainLogic::StartGame();
+  ASSERT_TRUE(RunUntilState<State_Playing>());
+  CountIn();
+  ASSERT_EQ(Playground::players().size(), 2u);
+  auto rival = Playground::players()[1].As<Player>();
+  ASSERT_TRUE(rival);
+  // The test decides when the rival dunks, and the human stays where it stands.
+  rival->GetComponent<Bot>()->SetEnabled(false);
+  Human()->movement->SetEnabled(false);
+  auto view = progressView();
+  ASSERT_TRUE(view);
+  RunFrames(10);
+  ASSERT_EQ(view->rivalMarkers().size(), 1u);
+  EXPECT_EQ(activeRivalDots(view), 1);
+  auto you = view->playerMarker;
+  auto them = view->rivalMarkers()[0];
+  ASSERT_TRUE(them);
+  EXPECT_GT(you->rect().width, them->rect().width) << "the human's marker is the larger";
+  EXPECT_NE(you->gameObject().GetComponent<Image>()->color,
+            them->gameObject().GetComponent<Image>()->color);
+  const float youBefore = you->anchoredPosition().x;
+  const float themBefore = them->anchoredPosition().x;
+  rival->Dunk();
+  RunFrames(120);
+  EXPECT_GT(them->anchoredPosition().x, themBefore + 1);
+  EXPECT_FLOAT_EQ(you->anchoredPosition().x, youBefore);
+  // The rival's marker sits where the bar would end for the rival's place on the track.
+  const float width = them->parentRect().width;
+  const float expected = width * rival->transform().position().z / PlayModel::stats().pathLength;
+  EXPECT_NEAR(them->anchoredPosition().x, expected, width * 0.02f);
+  EXPECT_LT(them->anchoredPosition().x, width) << "a rival still racing is short of the end";
 }
 
 // What the playing state reports of a run's end: a win with season 0 and the profile's
