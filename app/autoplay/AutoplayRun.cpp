@@ -279,6 +279,19 @@ RunResult FlowRunDriver::PlayThroughScreens(const RunSetup& setup) {
   return result;
 }
 
+void PrepareFreshGame(const std::filesystem::path& dir, int level, int sessions) {
+  UseSilentAudio();
+  // Such a run talks to no server: the same figures on any machine, and no waiting on the
+  // cross-promotion list.
+  WebRequest::SetLoopbackOnly(true);
+  GameServices::Use(std::make_unique<LocalGameServices>(
+      LocalGameServices::Settings{(dir / "saved").string(), ""}));
+  Profile::StartFirstSession();
+  Profile::SetLevel(level);
+  Profile::SetSessions(sessions);
+  Profile::SaveLocal();
+}
+
 std::filesystem::path MakeRunFolder(const std::string& name) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -311,18 +324,7 @@ RunResult PlayFresh(RunDriver& driver, const RunSetup& setup) {
     // The folder goes with the run: its preferences need no database.
     options.inMemoryPrefs = true;
     Runtime runtime(options);
-    UseSilentAudio();
-    // A measuring run talks to no server: the same figures on any machine, and no waiting on
-    // the cross-promotion list.
-    WebRequest::SetLoopbackOnly(true);
-    GameServices::Use(std::make_unique<LocalGameServices>(
-        LocalGameServices::Settings{(dir / "saved").string(), ""}));
-    // A player who has reached this level: the starting items of a first session, saved
-    // before the start-up loads the profile.
-    Profile::StartFirstSession();
-    Profile::SetLevel(std::max(setup.level, 1));
-    Profile::SetSessions(1);
-    Profile::SaveLocal();
+    PrepareFreshGame(dir, std::max(setup.level, 1), 1);
     if (setup.onBoot) setup.onBoot();
     runtime.Boot("Scenes/Start");
     result = driver.Play(setup);

@@ -26,6 +26,12 @@ namespace ss {
 // and a disk's file system makes that a good part of what a short game costs.
 std::filesystem::path MakeRunFolder(const std::string& name);
 
+// Readies the fresh game just made on `dir` for a run nobody watches: silent audio, no host
+// but this machine, the local game services on dir/saved, and a saved profile of a player at
+// `level` after `sessions` starts (the starting items of a first session given), saved before
+// the start-up loads it.
+void PrepareFreshGame(const std::filesystem::path& dir, int level, int sessions);
+
 struct RunSetup {
   int level = 1;  // PlayFresh: the level of the fresh profile; a driver plays the profile's
   PlayerBot::Skill skill = PlayerBot::Skill::Good;

@@ -14,11 +14,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/net/WebRequest.h"
-#include "platform/sdk/LocalGameServices.h"
 #include "platform/ui/Button.h"
 #include "platform/window/WindowBackend.h"
-#include "profile/Profile.h"
 #include "rewards/AdButton.h"
 #include "rewards/Popup_Reward.h"
 #include "screens/PopupScripts.h"
@@ -189,15 +186,8 @@ std::vector<ScreenReport> TourScreens(const TourSize& size, const std::string& a
     options.screenWidth = static_cast<int>(area.width);
     options.screenHeight = static_cast<int>(area.height);
     Runtime runtime(options);
-    UseSilentAudio();
-    WebRequest::SetLoopbackOnly(true);
-    GameServices::Use(std::make_unique<LocalGameServices>(
-        LocalGameServices::Settings{(dir / "saved").string(), ""}));
     // A player in the middle of the campaign, who has seen every screen once.
-    Profile::StartFirstSession();
-    Profile::SetLevel(5);
-    Profile::SetSessions(2);
-    Profile::SaveLocal();
+    PrepareFreshGame(dir, 5, 2);
     runtime.Boot("Scenes/Start");
     reports = Tour(size).Run();
     runtime.Shutdown();
