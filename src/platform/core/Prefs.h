@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/Result.h"
+
 namespace ss {
 
 class Prefs {
@@ -54,8 +56,9 @@ class Prefs {
   Prefs() = default;
 
   void Open();
-  // Read-only: loads the values into memory and keeps no connection.
-  bool TryOpen(std::string& error, bool& damaged, bool readOnly);
+  // Read-only: loads the values into memory and keeps no connection. `damaged` tells whether a
+  // failure came from SQLite calling the file corrupt or not a database.
+  Result<void> TryOpen(bool readOnly, bool& damaged);
   void Close();
   void MoveAside();
   void Store(const std::string& key, Value value);

@@ -1,12 +1,15 @@
 #include "platform/core/Prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -299,6 +302,70 @@ TEST_F(PrefsTest, InMemoryPreferencesKeepValuesForTheRuntimeAndWriteNothing) {
   // The next Runtime on the folder starts from nothing.
   Relaunch();
   EXPECT_FALSE(PlayerPrefs::HasKey("Rateing.Level"));
+}
+
+// The files of this process open under `folder` (its file descriptors, from /proc).
+int OpenFilesUnder(const fs::path& folder) {
+  int open = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+    const std::string target = fs::read_symlink(entry.path(), ec).string();
+    if (!ec && target.starts_with(folder.string())) ++open;
+  }
+  return open;
+}
+
+// Every way out of opening the database gives SQLite's handles back: a statement left
+// unfinalized would keep its connection, and the connection's files, open after the store is
+// gone (and the sanitizer's leak check would see the connection).
+TEST_F(PrefsTest, EveryWayOutOfOpeningTheDatabaseClosesItsFiles) {
+  struct Case {
+    const char* name;
+    const char* sql;    // made into prefs.db first (nullptr: the bytes below)
+    std::string bytes;  // written as prefs.db when there is no sql
+    bool persistent;    // the store writes to disk after opening
+    int value;          // what "from.disk" reads as afterwards (-1: nothing)
+  };
+  const Case cases[] = {
+      {"a healthy database",
+       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+       "NOT NULL, value); INSERT INTO prefs VALUES ('from.disk', 0, 5);",
+       "", true, 5},
+      // The insert statement is made, the delete statement is refused: writing fails after a
+      // statement is prepared; reading the view still works.
+      {"a view in place of the table",
+       "CREATE VIEW prefs AS SELECT 'from.disk' AS key, 0 AS type, "
+       "7 AS value; CREATE TRIGGER keep INSTEAD OF INSERT ON prefs "
+       "BEGIN SELECT 1; END;",
+       "", false, 7},
+      // Reading the values is refused, writing and read-only alike.
+      {"a table without the type column", "CREATE TABLE prefs (key TEXT, value);", "", false, -1},
+      // The integrity check fails: the file goes aside and a fresh one is made.
+      {"a damaged file", nullptr, std::string("SQLite format 3\0", 16) + std::string(4000, 'Z'),
+       true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dataDir());
+    fs::create_directories(dataDir());
+    if (c.sql) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+          << sqlite3_errmsg(db);
+      ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    } else {
+      std::ofstream(dbPath(), std::ios::binary) << c.bytes;
+    }
+    ASSERT_EQ(OpenFilesUnder(dataDir()), 0);
+    {
+      LogCapture log;
+      Prefs prefs(dataDir().string());
+      EXPECT_EQ(prefs.persistent(), c.persistent);
+      EXPECT_EQ(prefs.GetInt("from.disk", -1), c.value);
+    }
+    EXPECT_EQ(OpenFilesUnder(dataDir()), 0);
+  }
 }
 
 }  // namespace
