@@ -16,6 +16,7 @@
 #include "gameplay/Playground.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -96,27 +97,24 @@ std::string_view StripComment(std::string_view s) {
   return s;
 }
 
-}  // namespace
-
-Script Script::Parse(std::string_view text, std::string name) {
+// A script being read: the steps so far and the frame the next one goes before.
+struct ScriptReader {
   Script script;
-  script.name = std::move(name);
   int frame = 1;
   int held = 0;                 // the frames every wait-for so far may hold the later steps back
   bool inputThisFrame = false;  // an input step waits for the frame that delivers it
   bool ended = false;
   int lineNumber = 0;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
-  auto add = [&](ScriptStep step) {
+  void Add(ScriptStep step) {
     step.frame = frame;
     step.line = lineNumber;
     if (step.kind == ScriptStep::Kind::Tap || step.kind == ScriptStep::Kind::TapPath ||
         step.kind == ScriptStep::Kind::Key)
       inputThisFrame = true;
     script.steps.push_back(std::move(step));
-  };
-  auto end = [&](std::string how) {
+  }
+  void End(std::string how) {
     ScriptStep step;
     step.kind = ScriptStep::Kind::End;
     step.text = std::move(how);
@@ -124,147 +122,189 @@ Script Script::Parse(std::string_view text, std::string name) {
     step.line = lineNumber;
     script.steps.push_back(std::move(step));
     ended = true;
-  };
+  }
+  // Whether `frames` more would take the script past the frame limit.
+  bool Overruns(int frames) const { return frames > kMaxFrames - frame - held; }
+};
+
+// The words of a step's line after its name: the whole text and its words.
+struct StepLine {
+  std::string_view rest;
+  std::vector<std::string_view> args;
+};
+
+Failure PastTheFrameLimit() {
+  return Fail("the script would run past " + std::to_string(kMaxFrames) + " frames");
+}
+
+ScriptStep StepOf(ScriptStep::Kind kind, std::string_view text = {}) {
+  ScriptStep step;
+  step.kind = kind;
+  step.text = std::string(text);
+  return step;
+}
+
+Result<void> ReadWait(const StepLine& line, ScriptReader& reader) {
+  int frames = 0;
+  if (line.args.size() != 1 || !ParseInt(line.args[0], frames) || frames < 0 || frames > kMaxWait)
+    return Fail("wait takes one whole number of frames");
+  if (reader.Overruns(frames)) return PastTheFrameLimit();
+  if (frames > 0) {
+    reader.frame += frames;
+    reader.inputThisFrame = false;
+  }
+  return Ok();
+}
+
+Result<void> ReadTap(const StepLine& line, ScriptReader& reader) {
+  ScriptStep step = StepOf(ScriptStep::Kind::Tap);
+  if (line.args.size() != 2 || !ParseFloat(line.args[0], step.point.x) ||
+      !ParseFloat(line.args[1], step.point.y))
+    return Fail("tap takes two numbers, x and y in pixels");
+  reader.Add(std::move(step));
+  return Ok();
+}
+
+Result<void> ReadTapPath(const StepLine& line, ScriptReader& reader) {
+  if (line.rest.empty()) return Fail("tap-path takes the path of an object");
+  reader.Add(StepOf(ScriptStep::Kind::TapPath, line.rest));
+  return Ok();
+}
+
+Result<void> ReadBack(const StepLine& line, ScriptReader& reader) {
+  if (!line.args.empty()) return Fail("back takes nothing");
+  ScriptStep step = StepOf(ScriptStep::Kind::Key);
+  step.key = KeyCode::Escape;
+  reader.Add(std::move(step));
+  return Ok();
+}
+
+Result<void> ReadKey(const StepLine& line, ScriptReader& reader) {
+  auto key = line.args.size() == 1 ? KeyByName(line.args[0]) : std::nullopt;
+  if (!key)
+    return Fail(
+        "key takes one key name (Escape, Space, Return, Backspace, Left, Right, Up, Down, "
+        "BackQuote, F1)");
+  ScriptStep step = StepOf(ScriptStep::Kind::Key);
+  step.key = *key;
+  reader.Add(std::move(step));
+  return Ok();
+}
+
+Result<void> ReadLog(const StepLine& line, ScriptReader& reader) {
+  reader.Add(StepOf(ScriptStep::Kind::Log, line.rest));
+  return Ok();
+}
+
+Result<void> ReadLogClock(const StepLine& line, ScriptReader& reader) {
+  if (line.args.size() != 1) return Fail("log-clock takes one label");
+  reader.Add(StepOf(ScriptStep::Kind::LogClock, line.args[0]));
+  return Ok();
+}
+
+Result<void> ReadWaitFor(const StepLine& line, ScriptReader& reader) {
+  int frames = 0;
+  if (line.args.size() != 2 || !ParseInt(line.args[1], frames) || frames < 1 || frames > kMaxWait)
+    return Fail("wait-for takes the path of an object and the most frames to wait");
+  // The wait-for's own frame counts too.
+  if (reader.Overruns(frames - 1)) return PastTheFrameLimit();
+  reader.held += frames;
+  ScriptStep step = StepOf(ScriptStep::Kind::WaitFor, line.args[0]);
+  step.count = frames;
+  reader.Add(std::move(step));
+  reader.frame += 1;
+  reader.inputThisFrame = false;
+  return Ok();
+}
+
+Result<void> ReadAutoThrow(const StepLine& line, ScriptReader& reader) {
+  if (line.args.size() != 1 || (line.args[0] != "on" && line.args[0] != "off"))
+    return Fail("autothrow takes on or off");
+  ScriptStep step = StepOf(ScriptStep::Kind::AutoThrow);
+  step.count = line.args[0] == "on" ? 1 : 0;
+  reader.Add(std::move(step));
+  return Ok();
+}
+
+Result<void> ReadPopup(const StepLine& line, ScriptReader& reader) {
+  if (line.args.empty() || line.args.size() > 2)
+    return Fail("popup takes a popup's class name and, for Popup_Reward, campaign or daily");
+  reader.Add(StepOf(ScriptStep::Kind::Popup, line.rest));
+  return Ok();
+}
+
+Result<void> ReadQuit(const StepLine& line, ScriptReader& reader) {
+  if (!line.args.empty()) return Fail("quit takes nothing");
+  reader.End("quit");
+  return Ok();
+}
+
+// Each step a script line may name, and how its line is read.
+struct StepKind {
+  std::string_view name;
+  Result<void> (*read)(const StepLine&, ScriptReader&);
+  bool wholeText = false;  // a "#" in the text is kept (log lines)
+};
+
+constexpr StepKind kStepKinds[] = {
+    {"wait", ReadWait},          {"tap", ReadTap},          {"tap-path", ReadTapPath},
+    {"back", ReadBack},          {"key", ReadKey},          {"log", ReadLog, true},
+    {"log-clock", ReadLogClock}, {"wait-for", ReadWaitFor}, {"autothrow", ReadAutoThrow},
+    {"popup", ReadPopup},        {"quit", ReadQuit},
+};
+
+// The next line of `text` from `pos` (which moves past it), without its newline.
+std::string_view NextLine(std::string_view text, size_t& pos) {
+  const size_t newline = text.find('\n', pos);
+  std::string_view raw =
+      text.substr(pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
+  pos = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+  return raw;
+}
+
+// Reads one step line into `reader`; the reason when it is not a step.
+Result<void> ReadStep(std::string_view line, ScriptReader& reader) {
+  size_t space = 0;
+  while (space < line.size() && !std::isspace(static_cast<unsigned char>(line[space]))) ++space;
+  const std::string command = Lower(line.substr(0, space));
+  const StepKind* kind = nullptr;
+  for (const StepKind& k : kStepKinds)
+    if (k.name == command) kind = &k;
+  if (!kind) return Fail("unknown step " + command);
+  StepLine step;
+  step.rest = Trim(line.substr(space));
+  if (!kind->wholeText) step.rest = StripComment(step.rest);
+  if (step.rest.starts_with("#")) step.rest = {};
+  step.args = Tokens(step.rest);
+  return kind->read(step, reader);
+}
+
+}  // namespace
+
+Script Script::Parse(std::string_view text, std::string name) {
+  ScriptReader reader;
+  reader.script.name = std::move(name);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
   size_t pos = 0;
   bool warnedAfterQuit = false;
   while (pos <= text.size()) {
-    size_t newline = text.find('\n', pos);
-    std::string_view raw = text.substr(
-        pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
-    pos = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
-    ++lineNumber;
-    std::string_view line = Trim(raw);
+    std::string_view line = Trim(NextLine(text, pos));
+    ++reader.lineNumber;
     if (line.empty() || line.front() == '#') continue;
-    if (ended) {
+    const std::string where =
+        "Script " + reader.script.name + " line " + std::to_string(reader.lineNumber) + ": ";
+    if (reader.ended) {
       // Steps after quit never run; say so rather than drop them silently.
-      if (!warnedAfterQuit)
-        Log::Warning("Script " + script.name + " line " + std::to_string(lineNumber) +
-                     ": after quit, ignored");
+      if (!warnedAfterQuit) Log::Warning(where + "after quit, ignored");
       warnedAfterQuit = true;
-      continue;
-    }
-
-    auto bad = [&](const std::string& reason) {
-      Log::Error("Script " + script.name + " line " + std::to_string(lineNumber) + ": " + reason +
-                 ": " + std::string(line));
-      ++script.badLines;
-    };
-
-    size_t space = 0;
-    while (space < line.size() && !std::isspace(static_cast<unsigned char>(line[space]))) ++space;
-    std::string command = Lower(line.substr(0, space));
-    std::string_view rest = Trim(line.substr(space));
-    if (command != "log") rest = StripComment(rest);
-    if (rest.starts_with("#")) rest = {};
-    std::vector<std::string_view> args = Tokens(rest);
-
-    ScriptStep step;
-    if (command == "wait") {
-      int frames = 0;
-      if (args.size() != 1 || !ParseInt(args[0], frames) || frames < 0 || frames > kMaxWait) {
-        bad("wait takes one whole number of frames");
-        continue;
-      }
-      if (frames > kMaxFrames - frame - held) {
-        bad("the script would run past " + std::to_string(kMaxFrames) + " frames");
-        continue;
-      }
-      if (frames > 0) {
-        frame += frames;
-        inputThisFrame = false;
-      }
-    } else if (command == "tap") {
-      if (args.size() != 2 || !ParseFloat(args[0], step.point.x) ||
-          !ParseFloat(args[1], step.point.y)) {
-        bad("tap takes two numbers, x and y in pixels");
-        continue;
-      }
-      step.kind = ScriptStep::Kind::Tap;
-      add(std::move(step));
-    } else if (command == "tap-path") {
-      if (rest.empty()) {
-        bad("tap-path takes the path of an object");
-        continue;
-      }
-      step.kind = ScriptStep::Kind::TapPath;
-      step.text = std::string(rest);
-      add(std::move(step));
-    } else if (command == "back" || command == "key") {
-      if (command == "back") {
-        if (!args.empty()) {
-          bad("back takes nothing");
-          continue;
-        }
-        step.key = KeyCode::Escape;
-      } else {
-        auto key = args.size() == 1 ? KeyByName(args[0]) : std::nullopt;
-        if (!key) {
-          bad("key takes one key name (Escape, Space, Return, Backspace, Left, Right, Up, Down, "
-              "BackQuote, F1)");
-          continue;
-        }
-        step.key = *key;
-      }
-      step.kind = ScriptStep::Kind::Key;
-      add(std::move(step));
-    } else if (command == "log") {
-      step.kind = ScriptStep::Kind::Log;
-      step.text = std::string(rest);
-      add(std::move(step));
-    } else if (command == "log-clock") {
-      if (args.size() != 1) {
-        bad("log-clock takes one label");
-        continue;
-      }
-      step.kind = ScriptStep::Kind::LogClock;
-      step.text = std::string(args[0]);
-      add(std::move(step));
-    } else if (command == "wait-for") {
-      int frames = 0;
-      if (args.size() != 2 || !ParseInt(args[1], frames) || frames < 1 || frames > kMaxWait) {
-        bad("wait-for takes the path of an object and the most frames to wait");
-        continue;
-      }
-      if (frames >= kMaxFrames - frame - held) {
-        bad("the script would run past " + std::to_string(kMaxFrames) + " frames");
-        continue;
-      }
-      held += frames;
-      step.kind = ScriptStep::Kind::WaitFor;
-      step.text = std::string(args[0]);
-      step.count = frames;
-      add(std::move(step));
-      frame += 1;
-      inputThisFrame = false;
-    } else if (command == "autothrow") {
-      if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
-        bad("autothrow takes on or off");
-        continue;
-      }
-      step.kind = ScriptStep::Kind::AutoThrow;
-      step.count = args[0] == "on" ? 1 : 0;
-      add(std::move(step));
-    } else if (command == "popup") {
-      if (args.empty() || args.size() > 2) {
-        bad("popup takes a popup's class name and, for Popup_Reward, campaign or daily");
-        continue;
-      }
-      step.kind = ScriptStep::Kind::Popup;
-      step.text = std::string(rest);
-      add(std::move(step));
-    } else if (command == "quit") {
-      if (!args.empty()) {
-        bad("quit takes nothing");
-        continue;
-      }
-      end("quit");
-    } else {
-      bad("unknown step " + command);
+    } else if (auto read = ReadStep(line, reader); !read) {
+      Log::Error(where + read.error() + ": " + std::string(line));
+      ++reader.script.badLines;
     }
   }
-  if (!ended) end("");
-  return script;
+  if (!reader.ended) reader.End("");
+  return std::move(reader.script);
 }
 
 std::optional<Script> Script::Load(const std::string& path) {

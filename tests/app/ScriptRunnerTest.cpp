@@ -137,6 +137,81 @@ TEST_F(ScriptParse, BadLineIsLoggedWithItsNumberAndSkipped) {
   }
 }
 
+// Each step name, in any case, reads its own line into its kind of step, and refuses a line it
+// cannot read with the reason that names what it takes.
+TEST_F(ScriptParse, EachStepNameReadsItsLineOrSaysWhatItTakes) {
+  struct Case {
+    const char* line;
+    Kind kind;         // the first step the line makes (End: none)
+    std::string text;  // its text
+    int count;         // its count (wait-for: frames; autothrow: on)
+    int endFrame;      // the frame of the End step after it
+    const char* bad;   // a line of the same name that is refused
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"WAIT 2", Kind::End, "", 0, 3, "wait x", "wait takes one whole number of frames"},
+      {"tap 3 4", Kind::Tap, "", 0, 2, "tap 1", "tap takes two numbers, x and y in pixels"},
+      {"Tap-Path Canvas/A b", Kind::TapPath, "Canvas/A b", 0, 2, "tap-path # just a note",
+       "tap-path takes the path of an object"},
+      {"back", Kind::Key, "", 0, 2, "back now", "back takes nothing"},
+      {"key left", Kind::Key, "", 0, 2, "key Hyper",
+       "key takes one key name (Escape, Space, Return, Backspace, Left, Right, Up, Down, "
+       "BackQuote, F1)"},
+      {"log a # b", Kind::Log, "a # b", 0, 1, "jump", "unknown step jump"},
+      {"log-clock paused # here", Kind::LogClock, "paused", 0, 1, "log-clock a b",
+       "log-clock takes one label"},
+      {"wait-for Canvas/A 30", Kind::WaitFor, "Canvas/A", 30, 2, "wait-for Canvas/A 0",
+       "wait-for takes the path of an object and the most frames to wait"},
+      {"autothrow on", Kind::AutoThrow, "", 1, 1, "autothrow maybe", "autothrow takes on or off"},
+      {"AUTOTHROW off", Kind::AutoThrow, "", 0, 1, "autothrow", "autothrow takes on or off"},
+      {"popup Popup_Reward daily", Kind::Popup, "Popup_Reward daily", 0, 1, "popup A B C",
+       "popup takes a popup's class name and, for Popup_Reward, campaign or daily"},
+      {"Quit", Kind::End, "quit", 0, 1, "quit now", "quit takes nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogCapture log;
+    Script script = Script::Parse(c.line, "steps.txt");
+    EXPECT_EQ(script.badLines, 0);
+    ASSERT_FALSE(script.steps.empty());
+    const ScriptStep& first = script.steps.front();
+    EXPECT_EQ(first.kind, c.kind);
+    EXPECT_EQ(first.text, c.text);
+    EXPECT_EQ(first.count, c.count);
+    EXPECT_EQ(first.line, 1);
+    EXPECT_EQ(script.steps.back().kind, Kind::End);
+    EXPECT_EQ(script.steps.back().frame, c.endFrame);
+
+    Script refused = Script::Parse(std::string("wait 1\n") + c.bad, "steps.txt");
+    EXPECT_EQ(refused.badLines, 1);
+    EXPECT_TRUE(log.Contains(std::string("Script steps.txt line 2: ") + c.reason + ": " + c.bad,
+                             LogLevel::Error));
+  }
+}
+
+TEST_F(ScriptParse, EveryKeyNameMapsToItsKey) {
+  const std::pair<const char*, KeyCode> keys[] = {
+      {"Escape", KeyCode::Escape},
+      {"space", KeyCode::Space},
+      {"RETURN", KeyCode::Return},
+      {"enter", KeyCode::Return},
+      {"Backspace", KeyCode::Backspace},
+      {"left", KeyCode::Left},
+      {"right", KeyCode::Right},
+      {"up", KeyCode::Up},
+      {"down", KeyCode::Down},
+      {"backquote", KeyCode::BackQuote},
+      {"f1", KeyCode::F1},
+  };
+  for (auto [name, key] : keys) {
+    SCOPED_TRACE(name);
+    Script script = Script::Parse(std::string("key ") + name);
+    ASSERT_EQ(script.badLines, 0);
+    ExpectSteps(script, {Key(1, key), End(2)});
+  }
+}
+
 TEST_F(ScriptParse, ScriptsThatWouldRunPastTheFrameLimitAreRefusedAtTheLineThatCrossesIt) {
   // 100 waits of the longest kind cross the limit of 10^9 frames with the last one; so does a
   // wait-for, which may hold the later steps back for its whole count.
