@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/App.h"
@@ -59,6 +61,100 @@ void SetWindowIcon(SDL_Window* window, const std::string& file) {
   SDL_FreeSurface(icon);
 }
 
+using Kind = WindowEvent::Kind;
+
+// The keys the game reads, by SDL's key code.
+constexpr std::pair<SDL_Keycode, KeyCode> kGameKeys[] = {{SDLK_SPACE, KeyCode::Space},
+                                                         {SDLK_RETURN, KeyCode::Return},
+                                                         {SDLK_BACKSPACE, KeyCode::Backspace},
+                                                         {SDLK_LEFT, KeyCode::Left},
+                                                         {SDLK_RIGHT, KeyCode::Right},
+                                                         {SDLK_UP, KeyCode::Up},
+                                                         {SDLK_DOWN, KeyCode::Down},
+                                                         {SDLK_BACKQUOTE, KeyCode::BackQuote},
+                                                         {SDLK_F1, KeyCode::F1}};
+
+// What SDL's window events become, in order (a new size also moves the window's placement).
+constexpr std::pair<SDL_WindowEventID, Kind> kWindowEvents[] = {
+    {SDL_WINDOWEVENT_FOCUS_LOST, Kind::FocusLost},
+    {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::FocusGained},
+    {SDL_WINDOWEVENT_MINIMIZED, Kind::Minimized},
+    {SDL_WINDOWEVENT_RESTORED, Kind::Restored},
+    {SDL_WINDOWEVENT_CLOSE, Kind::Close},
+    {SDL_WINDOWEVENT_MOVED, Kind::Moved},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Moved},
+    {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Resized}};
+
+// What a controller's buttons do: the south one taps the screen centre, the east one goes back.
+constexpr std::pair<SDL_GameControllerButton, Kind> kControllerButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, Kind::CentreTap}, {SDL_CONTROLLER_BUTTON_B, Kind::Back}};
+
+std::optional<KeyCode> GameKey(SDL_Keycode key) {
+  for (auto [sdl, game] : kGameKeys)
+    if (sdl == key) return game;
+  return std::nullopt;
+}
+
+// The keys that ask the window for something rather than reach the game: F11 and Alt+Enter
+// switch fullscreen, Escape and Android's back key go back.
+std::optional<Kind> WindowCommand(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  if (key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt))
+    return Kind::ToggleFullscreen;
+  if (key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK) return Kind::Back;
+  return std::nullopt;
+}
+
+WindowEvent KeyEvent(KeyCode key, bool down) {
+  WindowEvent w{Kind::Key};
+  w.key = key;
+  w.down = down;
+  return w;
+}
+
+WindowEvent PointerAt(PointerEvent::Kind kind, Vector2 at) {
+  WindowEvent w{Kind::Pointer};
+  w.pointer = kind;
+  w.position = at;
+  return w;
+}
+
+void WindowChanged(const SDL_WindowEvent& event, std::vector<WindowEvent>& out) {
+  for (auto [sdl, kind] : kWindowEvents)
+    if (sdl == event.event) out.push_back({kind});
+}
+
+void KeyChanged(const SDL_KeyboardEvent& event, std::vector<WindowEvent>& out) {
+  const bool down = event.type == SDL_KEYDOWN;
+  // A command happens once per press; a held key's repeats reach nothing.
+  if (auto command = WindowCommand(event.keysym)) {
+    if (down && !event.repeat) out.push_back({*command});
+    return;
+  }
+  if (event.repeat) return;
+  if (auto key = GameKey(event.keysym.sym)) out.push_back(KeyEvent(*key, down));
+}
+
+void TextTyped(const SDL_TextInputEvent& event, std::vector<WindowEvent>& out) {
+  // UTF-8 from SDL, one code point at a time.
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(event.text);
+  while (*t) {
+    char32_t c = *t;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+    ++t;
+    for (int i = 0; i < extra && (*t & 0xC0) == 0x80; ++i, ++t) c = (c << 6) | (*t & 0x3F);
+    WindowEvent w{Kind::Text};
+    w.character = c;
+    out.push_back(w);
+  }
+}
+
+void ControllerButton(const SDL_ControllerButtonEvent& event, std::vector<WindowEvent>& out) {
+  for (auto [button, kind] : kControllerButtons)
+    if (button == event.button) out.push_back({kind});
+}
+
 }  // namespace
 
 struct SdlWindowBackend::Impl {
@@ -77,6 +173,79 @@ struct SdlWindowBackend::Impl {
     float sx = static_cast<float>(dw) / std::max(ww, 1),
           sy = static_cast<float>(dh) / std::max(wh, 1);
     return {x * sx, (static_cast<float>(wh) - y) * sy};
+  }
+
+  // The left button is the pointer and the back button is Back; the mouse events SDL makes up
+  // for a touch are left out (the touch comes as a finger event).
+  void MouseButton(const SDL_MouseButtonEvent& event, std::vector<WindowEvent>& out) const {
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (event.button == SDL_BUTTON_LEFT)
+      out.push_back(PointerAt(down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                              ToScreen(static_cast<float>(event.x), static_cast<float>(event.y))));
+    else if (event.button == SDL_BUTTON_X1 && down)
+      out.push_back({Kind::Back});
+  }
+
+  void MouseMoved(const SDL_MouseMotionEvent& event, std::vector<WindowEvent>& out) const {
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    out.push_back(PointerAt(PointerEvent::Kind::Move,
+                            ToScreen(static_cast<float>(event.x), static_cast<float>(event.y))));
+  }
+
+  // A finger's place is a fraction of the window, from its top.
+  void Finger(const SDL_TouchFingerEvent& event, PointerEvent::Kind kind,
+              std::vector<WindowEvent>& out) const {
+    int dw = 1, dh = 1;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    out.push_back(PointerAt(kind, Vector2(event.x * dw, (1 - event.y) * dh)));
+  }
+
+  void ControllerAdded(const SDL_ControllerDeviceEvent& event) {
+    if (SDL_GameController* c = SDL_GameControllerOpen(event.which)) controllers.push_back(c);
+  }
+
+  // One event of SDL's as the game's events (none for those the game has no use for).
+  void Map(const SDL_Event& e, std::vector<WindowEvent>& out) {
+    switch (e.type) {
+      case SDL_QUIT:
+        out.push_back({Kind::Close});
+        break;
+      case SDL_WINDOWEVENT:
+        WindowChanged(e.window, out);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        KeyChanged(e.key, out);
+        break;
+      case SDL_TEXTINPUT:
+        TextTyped(e.text, out);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        MouseButton(e.button, out);
+        break;
+      case SDL_MOUSEMOTION:
+        MouseMoved(e.motion, out);
+        break;
+      case SDL_FINGERDOWN:
+        Finger(e.tfinger, PointerEvent::Kind::Down, out);
+        break;
+      case SDL_FINGERUP:
+        Finger(e.tfinger, PointerEvent::Kind::Up, out);
+        break;
+      case SDL_FINGERMOTION:
+        Finger(e.tfinger, PointerEvent::Kind::Move, out);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        ControllerAdded(e.cdevice);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        ControllerButton(e.cbutton, out);
+        break;
+      default:
+        break;
+    }
   }
 };
 
@@ -178,156 +347,8 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
 }
 
 void SdlWindowBackend::Poll(std::vector<WindowEvent>& out) {
-  Impl& s = *impl_;
-  using Kind = WindowEvent::Kind;
   SDL_Event e;
-  auto key = [&](KeyCode code, bool down) {
-    WindowEvent w{Kind::Key};
-    w.key = code;
-    w.down = down;
-    out.push_back(w);
-  };
-  auto pointer = [&](PointerEvent::Kind kind, Vector2 at) {
-    WindowEvent w{Kind::Pointer};
-    w.pointer = kind;
-    w.position = at;
-    out.push_back(w);
-  };
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        out.push_back({Kind::Close});
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            out.push_back({Kind::FocusLost});
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            out.push_back({Kind::FocusGained});
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            out.push_back({Kind::Minimized});
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-            out.push_back({Kind::Restored});
-            break;
-          case SDL_WINDOWEVENT_CLOSE:
-            out.push_back({Kind::Close});
-            break;
-          case SDL_WINDOWEVENT_MOVED:
-            out.push_back({Kind::Moved});
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            out.push_back({Kind::Moved});
-            out.push_back({Kind::Resized});
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        SDL_Keycode k = e.key.keysym.sym;
-        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && alt)) {
-          if (down && !e.key.repeat) out.push_back({Kind::ToggleFullscreen});
-          break;
-        }
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-          if (down && !e.key.repeat) out.push_back({Kind::Back});
-          break;
-        }
-        if (e.key.repeat) break;
-        switch (k) {
-          case SDLK_SPACE:
-            key(KeyCode::Space, down);
-            break;
-          case SDLK_RETURN:
-            key(KeyCode::Return, down);
-            break;
-          case SDLK_BACKSPACE:
-            key(KeyCode::Backspace, down);
-            break;
-          case SDLK_LEFT:
-            key(KeyCode::Left, down);
-            break;
-          case SDLK_RIGHT:
-            key(KeyCode::Right, down);
-            break;
-          case SDLK_UP:
-            key(KeyCode::Up, down);
-            break;
-          case SDLK_DOWN:
-            key(KeyCode::Down, down);
-            break;
-          case SDLK_BACKQUOTE:
-            key(KeyCode::BackQuote, down);
-            break;
-          case SDLK_F1:
-            key(KeyCode::F1, down);
-            break;
-          default:
-            break;
-        }
-        break;
-      }
-      case SDL_TEXTINPUT: {
-        // UTF-8 from SDL, one code point at a time.
-        const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.text);
-        while (*t) {
-          char32_t c = *t;
-          int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-          c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-          ++t;
-          for (int i = 0; i < extra && (*t & 0xC0) == 0x80; ++i, ++t) c = (c << 6) | (*t & 0x3F);
-          WindowEvent w{Kind::Text};
-          w.character = c;
-          out.push_back(w);
-        }
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        if (e.button.button == SDL_BUTTON_LEFT)
-          pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                  s.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        else if (e.button.button == SDL_BUTTON_X1 && e.type == SDL_MOUSEBUTTONDOWN)
-          out.push_back({Kind::Back});
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        pointer(PointerEvent::Kind::Move,
-                s.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERUP:
-      case SDL_FINGERMOTION: {
-        int dw = 1, dh = 1;
-        SDL_GL_GetDrawableSize(s.window, &dw, &dh);
-        Vector2 at(e.tfinger.x * dw, (1 - e.tfinger.y) * dh);
-        pointer(e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                         : PointerEvent::Kind::Move,
-                at);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-          s.controllers.push_back(c);
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-          out.push_back({Kind::CentreTap});
-        else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-          out.push_back({Kind::Back});
-        break;
-      default:
-        break;
-    }
-  }
+  while (SDL_PollEvent(&e)) impl_->Map(e, out);
 }
 
 std::vector<DisplayBounds> SdlWindowBackend::displays() const {

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
@@ -134,6 +137,15 @@ SDL_Event Window(Uint8 event) {
   return e;
 }
 
+// The game events one desktop event becomes, on an empty queue.
+std::vector<WindowEvent> EventsOf(SdlWindowBackend& backend, const SDL_Event& event) {
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Push(event);
+  std::vector<WindowEvent> events;
+  backend.Poll(events);
+  return events;
+}
+
 TEST_F(GlWindowTest, DesktopEventsBecomeTheGamesWithoutADesktop) {
   OPEN_OR_SKIP(backend);
   struct Case {
@@ -166,12 +178,157 @@ TEST_F(GlWindowTest, DesktopEventsBecomeTheGamesWithoutADesktop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    Push(c.event);
-    std::vector<WindowEvent> events;
-    backend->Poll(events);
+    std::vector<WindowEvent> events = EventsOf(*backend, c.event);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, c.kind);
+  }
+}
+
+// Every desktop event the window turns into the game's, each field that event carries: a table
+// of SDL events and the game events each one makes (none for those the game ignores).
+TEST_F(GlWindowTest, EachDesktopEventMapsToItsGameEvents) {
+  OPEN_OR_SKIP(backend);
+  using K = WindowEvent::Kind;
+  using P = PointerEvent::Kind;
+  const float dw = static_cast<float>(backend->drawableWidth());
+  const float dh = static_cast<float>(backend->drawableHeight());
+  const float scale = dw / 540;
+  auto key = [](SDL_Keycode code, bool down, bool repeat = false, Uint16 mod = KMOD_NONE) {
+    SDL_Event e = Key(code, mod);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  };
+  auto gameKey = [](KeyCode code, bool down) {
+    WindowEvent w{K::Key};
+    w.key = code;
+    w.down = down;
+    return w;
+  };
+  auto pointer = [](P kind, Vector2 at) {
+    WindowEvent w{K::Pointer};
+    w.pointer = kind;
+    w.position = at;
+    return w;
+  };
+  auto mouse = [](Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    return e;
+  };
+  auto motion = [](int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+  };
+  auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  auto text = [](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+  };
+  auto character = [](char32_t c) {
+    WindowEvent w{K::Text};
+    w.character = c;
+    return w;
+  };
+  auto pad = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  };
+  struct Case {
+    std::string name;
+    SDL_Event event;
+    std::vector<WindowEvent> events;
+  };
+  std::vector<Case> cases = {
+      {"F11 held down", key(SDLK_F11, true, true), {}},
+      {"F11 let go", key(SDLK_F11, false), {}},
+      {"keypad Enter with Alt",
+       key(SDLK_KP_ENTER, true, false, KMOD_RALT),
+       {{K::ToggleFullscreen}}},
+      {"keypad Enter alone", key(SDLK_KP_ENTER, true), {}},
+      {"Alt+Enter let go", key(SDLK_RETURN, false, false, KMOD_LALT), {}},
+      {"Android back key", key(SDLK_AC_BACK, true), {{K::Back}}},
+      {"Escape held down", key(SDLK_ESCAPE, true, true), {}},
+      {"Escape let go", key(SDLK_ESCAPE, false), {}},
+      {"a key the game has no use for", key(SDLK_a, true), {}},
+      {"window restored", Window(SDL_WINDOWEVENT_RESTORED), {{K::Restored}}},
+      {"window moved", Window(SDL_WINDOWEVENT_MOVED), {{K::Moved}}},
+      {"window resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), {{K::Moved}, {K::Resized}}},
+      {"window exposed", Window(SDL_WINDOWEVENT_EXPOSED), {}},
+      {"left button down",
+       mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60),
+       {pointer(P::Down, {100 * scale, 900 * scale})}},
+      {"left button up",
+       mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 0),
+       {pointer(P::Up, {20 * scale, 960 * scale})}},
+      {"left button down from a touch",
+       mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60, SDL_TOUCH_MOUSEID),
+       {}},
+      {"right button", mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 60), {}},
+      {"back button let go", mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 100, 60), {}},
+      {"mouse moved", motion(270, 480), {pointer(P::Move, {270 * scale, 480 * scale})}},
+      {"mouse moved by a touch", motion(270, 480, SDL_TOUCH_MOUSEID), {}},
+      {"finger down",
+       finger(SDL_FINGERDOWN, 0.25f, 0.75f),
+       {pointer(P::Down, {0.25f * dw, 0.25f * dh})}},
+      {"finger moved",
+       finger(SDL_FINGERMOTION, 0.5f, 0.5f),
+       {pointer(P::Move, {0.5f * dw, 0.5f * dh})}},
+      {"finger up", finger(SDL_FINGERUP, 1, 0), {pointer(P::Up, {dw, dh})}},
+      {"typed text",
+       text("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+       {character(U'a'), character(U'\u00E9'), character(U'\u20AC'), character(U'\U0001F600')}},
+      {"controller west button", pad(SDL_CONTROLLER_BUTTON_X), {}},
+  };
+  const std::pair<SDL_Keycode, KeyCode> keys[] = {{SDLK_SPACE, KeyCode::Space},
+                                                  {SDLK_RETURN, KeyCode::Return},
+                                                  {SDLK_BACKSPACE, KeyCode::Backspace},
+                                                  {SDLK_LEFT, KeyCode::Left},
+                                                  {SDLK_RIGHT, KeyCode::Right},
+                                                  {SDLK_UP, KeyCode::Up},
+                                                  {SDLK_DOWN, KeyCode::Down},
+                                                  {SDLK_BACKQUOTE, KeyCode::BackQuote},
+                                                  {SDLK_F1, KeyCode::F1}};
+  for (auto [sdl, game] : keys) {
+    const std::string name = SDL_GetKeyName(sdl);
+    cases.push_back({name + " down", key(sdl, true), {gameKey(game, true)}});
+    cases.push_back({name + " up", key(sdl, false), {gameKey(game, false)}});
+    cases.push_back({name + " held down", key(sdl, true, true), {}});
+  }
+  SDL_StartTextInput();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<WindowEvent> events = EventsOf(*backend, c.event);
+    ASSERT_EQ(events.size(), c.events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+      const WindowEvent& got = events[i];
+      const WindowEvent& want = c.events[i];
+      EXPECT_EQ(got.kind, want.kind);
+      EXPECT_EQ(got.key, want.key);
+      EXPECT_EQ(got.down, want.down);
+      EXPECT_EQ(got.pointer, want.pointer);
+      EXPECT_NEAR(got.position.x, want.position.x, 1e-3f);
+      EXPECT_NEAR(got.position.y, want.position.y, 1e-3f);
+      EXPECT_EQ(static_cast<uint32_t>(got.character), static_cast<uint32_t>(want.character));
+    }
   }
 }
 
