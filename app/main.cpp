@@ -41,6 +41,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "DemoRun.h"
@@ -55,6 +57,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Result.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SaveHealth.h"
 #include "platform/net/WebRequest.h"
@@ -90,52 +93,49 @@ std::string StopReason(int signal) {
   return "signal " + std::to_string(signal);
 }
 
-// Makes `path` when needed and checks a file can be written in it; the reason when not.
-std::optional<std::string> UnusableFolder(const std::string& path) {
+// Makes `path` when needed and checks a file can be written in it.
+ss::Result<void> UsableFolder(const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty()) return "no folder given";
+  if (path.empty()) return ss::Fail("no folder given");
   std::error_code ec;
   fs::create_directories(path, ec);
-  if (ec) return "cannot be created: " + ec.message();
-  if (!fs::is_directory(path, ec)) return "is not a folder";
+  if (ec) return ss::Fail("cannot be created: " + ec.message());
+  if (!fs::is_directory(path, ec)) return ss::Fail("is not a folder");
   fs::path probe = fs::path(path) / (".write-check." + std::to_string(::getpid()));
   FILE* file = std::fopen(probe.c_str(), "wb");
-  if (!file) return std::string("cannot be written: ") + std::strerror(errno);
+  if (!file) return ss::Fail(std::string("cannot be written: ") + std::strerror(errno));
   bool written = std::fputc('x', file) != EOF;
   written = std::fclose(file) == 0 && written;
   fs::remove(probe, ec);
-  if (!written) return std::string("cannot be written: ") + std::strerror(errno);
-  return std::nullopt;
+  if (!written) return ss::Fail(std::string("cannot be written: ") + std::strerror(errno));
+  return ss::Ok();
 }
 
-// Both folders usable, else a message on stderr (the log file may not exist yet).
-bool CheckFolders(const ss::RuntimeOptions& options) {
+// Both folders usable, else the message for stderr (the log file may not exist yet).
+ss::Result<void> CheckFolders(const ss::RuntimeOptions& options) {
   for (auto [what, path] : {std::pair{"Data", &options.dataDir}, {"Cache", &options.cacheDir}}) {
-    if (auto why = UnusableFolder(*path)) {
-      std::fprintf(stderr, "springshot: %s folder \"%s\" %s\n", what, path->c_str(), why->c_str());
-      return false;
-    }
+    if (auto usable = UsableFolder(*path); !usable)
+      return ss::Fail(std::string("springshot: ") + what + " folder \"" + *path + "\" " +
+                      usable.error());
   }
-  return true;
+  return ss::Ok();
 }
 
 // One copy of the game per data folder: a second one would write over the first one's saves.
 // The lock lives as long as the returned object (the kernel drops it if the game dies).
-std::optional<ss::FolderLock> LockDataFolder(const std::string& dataDir) {
+ss::Result<ss::FolderLock> LockDataFolder(const std::string& dataDir) {
   ss::FolderLock lock;
   std::string error;
   switch (lock.Acquire(dataDir, error)) {
     case ss::FolderLock::Result::Locked:
       return lock;
     case ss::FolderLock::Result::HeldElsewhere:
-      std::fprintf(stderr, "springshot: the game is already running with this data folder (%s)\n",
-                   dataDir.c_str());
-      return std::nullopt;
+      return ss::Fail("springshot: the game is already running with this data folder (" + dataDir +
+                      ")");
     case ss::FolderLock::Result::Failed:
-      std::fprintf(stderr, "springshot: %s\n", error.c_str());
-      return std::nullopt;
+      break;
   }
-  return std::nullopt;
+  return ss::Fail("springshot: " + error);
 }
 
 // The script to play, or none with the reason logged: a file that cannot be read, is not
@@ -159,19 +159,39 @@ std::string DefaultPlayer() {
   return {};
 }
 
-// "N" or "N:T", both whole numbers from 0 that fit an int; none for anything else.
-std::optional<std::pair<int, int>> ParseDemoRun(std::string_view text) {
+// A campaign level and its theme.
+struct DemoLevel {
+  int level = 0;
+  int theme = 0;
+};
+
+// "N" or "N:T", both whole numbers from 0 that fit an int.
+ss::Result<DemoLevel> ParseDemoRun(std::string_view text) {
   auto number = [](std::string_view digits, int& out) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
     return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front())) &&
            ec == std::errc() && end == digits.data() + digits.size();
   };
   const size_t colon = text.find(':');
-  int level = 0, theme = 0;
-  if (!number(text.substr(0, colon), level)) return std::nullopt;
-  if (colon != std::string_view::npos && !number(text.substr(colon + 1), theme))
-    return std::nullopt;
-  return std::pair{level, theme};
+  DemoLevel demo;
+  if (!number(text.substr(0, colon), demo.level) ||
+      (colon != std::string_view::npos && !number(text.substr(colon + 1), demo.theme)))
+    return ss::Fail("--demo-run: \"" + std::string(text) + "\" is not a level N or N:T");
+  return demo;
+}
+
+struct WindowSize {
+  int width = 0;  // 0: the size kept from the last run
+  int height = 0;
+};
+
+// "WxH", both at least 160 pixels; empty for the kept size.
+ss::Result<WindowSize> ParseWindowSize(const std::string& text) {
+  WindowSize size;
+  if (!text.empty() && (std::sscanf(text.c_str(), "%dx%d", &size.width, &size.height) != 2 ||
+                        size.width < 160 || size.height < 160))
+    return ss::Fail("--window: \"" + text + "\" is not a size such as 1920x1080");
+  return size;
 }
 
 void OpenLogFile(const std::string& cacheDir) {
@@ -184,145 +204,166 @@ void OpenLogFile(const std::string& cacheDir) {
     ss::Log::Warning("Log file " + path.string() + " could not be opened; logging to stderr only");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A closed pipe on stderr shows up as a failed write, never as the end of the game; so does
-  // a file grown past the size limit, which then counts as a failed save.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+// What the command line asks for.
+struct CommandLine {
   ss::RuntimeOptions options;
   bool headless = false;
   int frames = -1;
-  std::string scriptPath;
-  uint32_t seed = 0;
+  std::string script;
   ss::LocalGameServices::Settings gameServices{ss::LocalGameServices::DefaultFolder(),
                                                DefaultPlayer()};
+  int autoplay = 0;
+  std::string skill = "good";
+  bool balance = false;
+  std::string levels;
+  ss::BalanceOptions balanceOptions;
+  bool loopbackOnly = false;
+  std::string screenshot;
+  std::string demoRun;
+  std::string demoScreen;
+  std::string window;
+  bool layoutCheck = false;
 
+  std::optional<DemoLevel> demoLevel;  // read from demoRun
+};
+
+// One option of the command line: a flag when its value is a bool.
+struct OptionRow {
+  const char* name;
+  const char* help;
+  std::variant<bool*, int*, uint32_t*, std::string*> value;
+  const char* typeName = nullptr;  // the value's name in the help; none: CLI11's own
+  std::optional<CLI::Validator> check = std::nullopt;
+  bool showDefault = false;  // the help shows the value it has before parsing
+};
+
+// Every option, in the order the help lists them.
+std::vector<OptionRow> OptionTable(CommandLine& c) {
+  return {
+      {"--headless", "Run without a window (tests, autoplay)", &c.headless},
+      {"--frames", "Quit after N frames", &c.frames, nullptr, CLI::Range(0, INT_MAX)},
+      {"--data-dir", "Persistent data folder", &c.options.dataDir, "DIR"},
+      {"--cache-dir", "Temporary cache folder", &c.options.cacheDir, "DIR"},
+      {"--assets-dir", "Folder holding Resources/ (default: the build's)", &c.options.assetsDir,
+       "DIR", CLI::ExistingDirectory.description("")},
+      {"--script", "Play these input steps frame by frame, then quit", &c.script, "FILE",
+       CLI::ExistingFile.description("")},
+      {"--seed", "Random seed (0: from the clock)", &c.options.seed},
+      {"--saved-games-dir", "Saved games shared by every install on this machine",
+       &c.gameServices.folder, "DIR", std::nullopt, true},
+      {"--player", "Player signed in to the game services (\"\": nobody)", &c.gameServices.player,
+       "NAME", std::nullopt, true},
+      {"--autoplay", "Let a player bot play N runs from the profile's level", &c.autoplay, "N",
+       CLI::Range(1, INT_MAX)},
+      {"--skill", "The bot's skill: perfect, good or poor", &c.skill, nullptr,
+       CLI::IsMember({"perfect", "good", "poor"}), true},
+      {"--balance", "Autoplay the campaign and write the balancing report", &c.balance},
+      {"--levels", "Levels of the report, A-B (default: all)", &c.levels, "A-B"},
+      {"--runs", "Runs per level and skill", &c.balanceOptions.runs, nullptr, CLI::Range(1, 10000),
+       true},
+      {"--out", "Folder of the report", &c.balanceOptions.out, "DIR", std::nullopt, true},
+      {"--jobs", "Levels played at once (0: the machine's cores)", &c.balanceOptions.jobs, nullptr,
+       CLI::Range(0, 1024)},
+      {"--loopback-only",
+       "Reach no host but this machine (127.x.x.x, localhost, [::1]); tests use it",
+       &c.loopbackOnly},
+      {"--screenshot", "Write the last frame as a PNG", &c.screenshot, "FILE"},
+      {"--demo-run", "Watch bots race campaign level N (in theme T)", &c.demoRun, "N[:T]"},
+      {"--demo-screen", "Show one screen or popup prefab on its own", &c.demoScreen, "PREFAB"},
+      {"--window", "Window size in pixels (default: the kept one, 540x960)", &c.window, "WxH"},
+      {"--layout-check", "Open every screen and popup at four window sizes and check their layout",
+       &c.layoutCheck},
+  };
+}
+
+void AddOption(CLI::App& cli, const OptionRow& row) {
+  if (bool* const* flag = std::get_if<bool*>(&row.value)) {
+    cli.add_flag(row.name, **flag, row.help);
+    return;
+  }
+  CLI::Option* option = std::visit(
+      [&](auto* value) { return cli.add_option(row.name, *value, row.help); }, row.value);
+  if (row.check) option->check(*row.check);
+  if (row.typeName) option->type_name(row.typeName);
+  if (row.showDefault) option->capture_default_str();
+}
+
+// What CLI11 cannot check alone: an empty folder would silently fall back to a default one (or
+// to the working folder), and --demo-run names a level.
+ss::Result<void> CheckOptionValues(const CLI::App& cli, CommandLine& line) {
+  for (auto [name, folder] : {std::pair{"--data-dir", &line.options.dataDir},
+                              {"--cache-dir", &line.options.cacheDir},
+                              {"--saved-games-dir", &line.gameServices.folder},
+                              {"--assets-dir", &line.options.assetsDir}}) {
+    if (cli.count(name) > 0 && folder->empty())
+      return ss::Fail(std::string("springshot: ") + name + " needs a folder");
+  }
+  if (cli.count("--demo-run") > 0) {
+    auto demo = ParseDemoRun(line.demoRun);
+    if (!demo) return ss::Fail("springshot: " + demo.error());
+    line.demoLevel = *demo;
+  }
+  return ss::Ok();
+}
+
+// Says why the run ends before anything is played, on stderr (the log file may not be open).
+int Refuse(const std::string& why, int exitCode = 2) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  return exitCode;
+}
+
+// Reads the command line into `line`: the exit code when the run ends here (help and the
+// version: 0; a command line that cannot be read: 2), nothing when it goes on.
+std::optional<int> ParseOptions(int argc, char** argv, CommandLine& line) {
   CLI::App cli{"Springshot: bounce from trampoline to trampoline, dunk, win the race.",
                "springshot"};
   cli.set_version_flag("--version", std::string("springshot ") + ss::App::version() + " (commit " +
                                         ss::BuildCommit() + ")");
-  cli.add_flag("--headless", headless, "Run without a window (tests, autoplay)");
-  cli.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(0, INT_MAX));
-  cli.add_option("--data-dir", options.dataDir, "Persistent data folder")->type_name("DIR");
-  cli.add_option("--cache-dir", options.cacheDir, "Temporary cache folder")->type_name("DIR");
-  cli.add_option("--assets-dir", options.assetsDir,
-                 "Folder holding Resources/ (default: the build's)")
-      ->check(CLI::ExistingDirectory.description(""))
-      ->type_name("DIR");
-  cli.add_option("--script", scriptPath, "Play these input steps frame by frame, then quit")
-      ->check(CLI::ExistingFile.description(""))
-      ->type_name("FILE");
-  cli.add_option("--seed", seed, "Random seed (0: from the clock)");
-  cli.add_option("--saved-games-dir", gameServices.folder,
-                 "Saved games shared by every install on this machine")
-      ->type_name("DIR")
-      ->capture_default_str();
-  cli.add_option("--player", gameServices.player,
-                 "Player signed in to the game services (\"\": nobody)")
-      ->type_name("NAME")
-      ->capture_default_str();
-  int autoplay = 0;
-  std::string skillName = "good";
-  bool balance = false;
-  std::string levels;
-  ss::BalanceOptions balanceOptions;
-  cli.add_option("--autoplay", autoplay, "Let a player bot play N runs from the profile's level")
-      ->check(CLI::Range(1, INT_MAX))
-      ->type_name("N");
-  cli.add_option("--skill", skillName, "The bot's skill: perfect, good or poor")
-      ->check(CLI::IsMember({"perfect", "good", "poor"}))
-      ->capture_default_str();
-  cli.add_flag("--balance", balance, "Autoplay the campaign and write the balancing report");
-  cli.add_option("--levels", levels, "Levels of the report, A-B (default: all)")->type_name("A-B");
-  cli.add_option("--runs", balanceOptions.runs, "Runs per level and skill")
-      ->check(CLI::Range(1, 10000))
-      ->capture_default_str();
-  cli.add_option("--out", balanceOptions.out, "Folder of the report")
-      ->type_name("DIR")
-      ->capture_default_str();
-  cli.add_option("--jobs", balanceOptions.jobs, "Levels played at once (0: the machine's cores)")
-      ->check(CLI::Range(0, 1024));
-  bool loopbackOnly = false;
-  cli.add_flag("--loopback-only", loopbackOnly,
-               "Reach no host but this machine (127.x.x.x, localhost, [::1]); tests use it");
-  std::string screenshot;
-  std::string demoRun;
-  cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG")->type_name("FILE");
-  std::string demoScreen;
-  cli.add_option("--demo-run", demoRun, "Watch bots race campaign level N (in theme T)")
-      ->type_name("N[:T]");
-  cli.add_option("--demo-screen", demoScreen, "Show one screen or popup prefab on its own")
-      ->type_name("PREFAB");
-  std::string windowSize;
-  cli.add_option("--window", windowSize, "Window size in pixels (default: the kept one, 540x960)")
-      ->type_name("WxH");
-  bool layoutCheck = false;
-  cli.add_flag("--layout-check", layoutCheck,
-               "Open every screen and popup at four window sizes and check their layout");
+  for (const OptionRow& row : OptionTable(line)) AddOption(cli, row);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help is a success; every other refusal of the command line is exit code 2.
     return cli.exit(e) == 0 ? 0 : 2;
   }
-  ss::WebRequest::SetLoopbackOnly(loopbackOnly);
+  if (auto checked = CheckOptionValues(cli, line); !checked) return Refuse(checked.error());
+  return std::nullopt;
+}
 
-  // An empty folder would silently fall back to a default one (or to the working folder).
-  for (auto [name, folder] : {std::pair{"--data-dir", &options.dataDir},
-                              {"--cache-dir", &options.cacheDir},
-                              {"--saved-games-dir", &gameServices.folder},
-                              {"--assets-dir", &options.assetsDir}}) {
-    if (cli.count(name) > 0 && folder->empty()) {
-      std::fprintf(stderr, "springshot: %s needs a folder\n", name);
-      return 2;
-    }
+// The balancing report, on its own throw-away games.
+int WriteBalanceReport(CommandLine& line) {
+  if (!line.levels.empty()) {
+    if (auto range = ss::ParseLevelRange(line.levels, line.balanceOptions); !range)
+      return Refuse("--levels: " + range.error());
   }
-  std::optional<std::pair<int, int>> demoLevel;
-  if (cli.count("--demo-run") > 0 && !(demoLevel = ParseDemoRun(demoRun))) {
-    std::fprintf(stderr, "springshot: --demo-run: \"%s\" is not a level N or N:T\n",
-                 demoRun.c_str());
-    return 2;
-  }
+  ss::Log::SetStderr(false);
+  return ss::RunBalance(line.balanceOptions);
+}
 
-  if (balance) {
-    if (!levels.empty() && !ss::ParseLevelRange(levels, balanceOptions)) {
-      std::fprintf(stderr, "--levels: \"%s\" is not a level range such as 1-10\n", levels.c_str());
-      return 2;
-    }
-    ss::Log::SetStderr(false);
-    return ss::RunBalance(balanceOptions);
-  }
-  int windowWidth = 0, windowHeight = 0;
-  if (!windowSize.empty() &&
-      (std::sscanf(windowSize.c_str(), "%dx%d", &windowWidth, &windowHeight) != 2 ||
-       windowWidth < 160 || windowHeight < 160)) {
-    std::fprintf(stderr, "--window: \"%s\" is not a size such as 1920x1080\n", windowSize.c_str());
-    return 2;
-  }
-  if (layoutCheck) {
-    ss::Log::SetStderr(false);
-    return ss::RunLayoutCheck(stdout, options.assetsDir);
-  }
-  if (autoplay > 0) headless = true;
+// Autoplay runs headless, and so does a run without a display: the reason there is none.
+std::string ChooseHeadless(CommandLine& line) {
+  if (line.autoplay > 0) line.headless = true;
   std::string noDisplay;
   const bool display = ss::SdlWindowBackend::DisplayAvailable(noDisplay);
+  line.options.headless = line.headless || !display;
+  return noDisplay;
+}
 
-  options.dataDir = ss::App::ResolveDataPath(options);
-  options.cacheDir = ss::App::ResolveCachePath(options);
-  options.seed = seed;
-  options.headless = headless || !display;
-  if (!CheckFolders(options)) return 2;
-  if (options.assetsDir.empty() && ss::App::DefaultAssetsPath().empty()) {
-    std::fprintf(stderr,
-                 "springshot: the game's assets are not beside the executable (%s/../share/"
-                 "springshot); give them with --assets-dir DIR\n",
-                 ss::App::ExecutableFolder().c_str());
-    return 2;
-  }
-  auto dataLock = LockDataFolder(options.dataDir);
-  if (!dataLock) return 1;
+// The data and cache folders resolved and usable, and the game's assets there; the message
+// for stderr when not.
+ss::Result<void> SetUpFolders(CommandLine& line) {
+  line.options.dataDir = ss::App::ResolveDataPath(line.options);
+  line.options.cacheDir = ss::App::ResolveCachePath(line.options);
+  if (auto folders = CheckFolders(line.options); !folders) return folders;
+  if (line.options.assetsDir.empty() && ss::App::DefaultAssetsPath().empty())
+    return ss::Fail("springshot: the game's assets are not beside the executable (" +
+                    ss::App::ExecutableFolder() +
+                    "/../share/springshot); give them with --assets-dir DIR");
+  return ss::Ok();
+}
+
+// The log file and the crash report in the cache folder; what a save cut off by a kill left.
+void StartLogs(const ss::RuntimeOptions& options) {
   OpenLogFile(options.cacheDir);
   ss::crash::Install(options.cacheDir, options.cacheDir + "/springshot.log");
   // A kill in the middle of a save leaves its aside file behind; the lock says no other copy
@@ -330,126 +371,207 @@ int main(int argc, char** argv) {
   for (const std::string& folder : {options.dataDir, options.cacheDir})
     for (const std::string& name : ss::atomic_file::RemoveStaleAside(folder))
       ss::Log::Info("Removed " + name + ", left by a save that was cut off, from " + folder);
+}
 
+// The window, when the run shows one or draws a screenshot; none (headless) when it cannot be
+// had, which fails only a run that must draw a screenshot.
+ss::Result<ss::WindowSystem*> OpenWindow(const CommandLine& line, const WindowSize& size,
+                                         const std::string& noDisplay) {
+  if (line.options.headless && line.screenshot.empty()) {
+    if (!line.headless) ss::Log::Info("Running headless: " + noDisplay);
+    return nullptr;
+  }
+  ss::WindowConfig config;
+  config.hidden = line.options.headless;
+  if (size.width > 0) {
+    config.placement.width = size.width;
+    config.placement.height = size.height;
+    // A size asked for on the command line wins over the one kept from the last run.
+    ss::PlayerPrefs::DeleteKey("Window.Width");
+    ss::PlayerPrefs::DeleteKey("Window.Height");
+  }
+  std::string error;
+  ss::WindowSystem* window =
+      ss::WindowSystem::Open(std::make_unique<ss::SdlWindowBackend>(), config, error);
+  if (!window && !line.screenshot.empty())
+    return ss::Fail("No picture can be drawn (" + error + "); no screenshot");
+  if (!window) ss::Log::Warning("No window (" + error + "): running headless");
+  return window;
+}
+
+// What every run has before its first frame: the game's drawing, the run counted, the game
+// services signed in.
+void StartServices(const CommandLine& line) {
+  ss::RegisterGameDrawing();
+  // Counting runs in the preference store shows at a glance that a data folder is reused.
+  int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
+  ss::PlayerPrefs::SetInt("App.Runs", runs);
+  ss::Log::Info("Run " + std::to_string(runs) + " with this data folder");
+  auto& services =
+      ss::GameServices::Use(std::make_unique<ss::LocalGameServices>(line.gameServices));
+  ss::Log::Info(
+      "Saved games in " + services.folder().string() + " for " +
+      (services.player().empty() ? std::string("nobody") : "player " + services.player()));
+  if (line.autoplay > 0) ss::UseSilentAudio();
+}
+
+// Boots the start-up scene, or the demo's: the exit code when the demo cannot start.
+std::optional<int> Boot(ss::Runtime& runtime, const CommandLine& line) {
+  const bool demo = line.demoLevel || !line.demoScreen.empty();
+  runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
+  if (!line.demoScreen.empty() && !ss::ShowDemoScreen(line.demoScreen)) return 1;
+  if (line.demoLevel && !ss::StartDemoRun(line.demoLevel->level, line.demoLevel->theme)) return 2;
+  return std::nullopt;
+}
+
+// The bot plays through the menus; each run starts from the profile's level, which the
+// campaign moves on after a won run.
+void Autoplay(const CommandLine& line) {
+  ss::FlowRunDriver driver;
+  ss::RunSetup setup;
+  setup.skill = *ss::PlayerBot::Parse(line.skill);
+  for (int run = 1; run <= line.autoplay && !stopSignal; ++run) {
+    setup.seed = line.options.seed + static_cast<uint32_t>(run);
+    const ss::RunResult result = driver.Play(setup);
+    std::printf("run %d: %s\n", run, result.Line().c_str());
+    std::fflush(stdout);
+    if (!result.backAtMenu) break;
+  }
+}
+
+// Why the frame loop should end before the next frame; nothing while it goes on.
+std::optional<std::string> StopBefore(const ss::Runtime& runtime, const ss::ScriptRunner* runner,
+                                      int frames, int played) {
+  if (stopSignal) return StopReason(stopSignal);
+  if (runtime.quitRequested())
+    return runner && runner->failed()     ? "a wait-for of the script gave up"
+           : runner && runner->finished() ? "end of script"
+                                          : "quit requested";
+  if (frames >= 0 && played >= frames) return "--frames reached";
+  return std::nullopt;
+}
+
+// Steps frames until the game quits, `frames` are played (-1: no limit) or a stop signal
+// comes; as fast as possible with 1/60 s frames, or on the wall clock at 60 Hz. The frames
+// played, and why it stopped.
+std::pair<int, std::string> RunFrameLoop(ss::Runtime& runtime, ss::ScriptRunner* runner, int frames,
+                                         bool asFastAsPossible) {
+  using Clock = std::chrono::steady_clock;
+  const auto frameTime =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  auto next = Clock::now();
+  auto last = next - frameTime;
+  ss::Log::Info(asFastAsPossible ? "Frame loop started (stepping 1/60 s frames)"
+                                 : "Frame loop started (60 Hz)");
+  int played = 0;
+  while (true) {
+    if (auto reason = StopBefore(runtime, runner, frames, played)) return {played, *reason};
+    if (runner) {
+      runner->BeforeFrame();
+      if (runtime.quitRequested()) continue;
+    }
+    float dt = 1.0f / 60;
+    if (!asFastAsPossible) {
+      std::this_thread::sleep_until(next);
+      auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      next += frameTime;
+      // After a stall, start afresh instead of racing to catch up.
+      if (now - next > std::chrono::milliseconds(250)) next = now + frameTime;
+    }
+    runtime.Step(dt);
+    ++played;
+  }
+}
+
+// Ends the run: the screenshot, the quit saves, and the exit code (1: no screenshot or a
+// wait-for gave up; 3: something is still unsaved).
+int Quit(ss::Runtime& runtime, ss::WindowSystem* window, const CommandLine& line,
+         const ss::ScriptRunner* runner) {
+  bool shot = line.screenshot.empty() || (window && window->SaveScreenshot(line.screenshot));
+  runtime.Shutdown();
+  int exitCode = !shot || (runner && runner->failed()) ? 1 : 0;
+  // The quit saves are done: whatever is still unsaved is lost.
+  if (auto unsaved = ss::SaveHealth::unsaved(); !unsaved.empty()) {
+    std::string names;
+    for (const auto& name : unsaved) names += (names.empty() ? "" : ", ") + name;
+    ss::Log::Error("Not saved at quit: " + names);
+    if (exitCode == 0) exitCode = 3;
+  }
+  return exitCode;
+}
+
+// Everything before the first frame on `runtime`: the window, the services, the first scene.
+// The exit code when the game cannot start, after which nothing is played.
+std::optional<int> StartGame(ss::Runtime& runtime, const CommandLine& line, const WindowSize& size,
+                             const std::string& noDisplay, ss::WindowSystem*& window) {
+  ss::Log::Info(ss::App::productName() + " " + ss::App::version() + " (commit " +
+                ss::BuildCommit() + "); data " + line.options.dataDir + "; cache " +
+                line.options.cacheDir + "; assets " +
+                runtime.resources().root().parent_path().string());
+  auto opened = OpenWindow(line, size, noDisplay);
+  if (!opened) {
+    ss::Log::Error(opened.error());
+    runtime.Shutdown();
+    return 1;
+  }
+  window = *opened;
+  StartServices(line);
+  return Boot(runtime, line);
+}
+
+// The bot's runs or the frame loop, then the quit: the exit code.
+int PlayAndQuit(ss::Runtime& runtime, ss::WindowSystem* window, const CommandLine& line,
+                ss::ScriptRunner* runner) {
+  int frames = line.frames;
+  if (line.autoplay > 0) {
+    Autoplay(line);
+    frames = 0;  // nothing more to play
+  }
+  const bool asFastAsPossible = line.headless && (frames >= 0 || runner);
+  auto [played, reason] = RunFrameLoop(runtime, runner, frames, asFastAsPossible);
+  ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
+  return Quit(runtime, window, line, runner);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on stderr shows up as a failed write, never as the end of the game; so does
+  // a file grown past the size limit, which then counts as a failed save.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  CommandLine line;
+  if (auto exit = ParseOptions(argc, argv, line)) return *exit;
+  ss::WebRequest::SetLoopbackOnly(line.loopbackOnly);
+  if (line.balance) return WriteBalanceReport(line);
+  auto size = ParseWindowSize(line.window);
+  if (!size) return Refuse(size.error());
+  if (line.layoutCheck) {
+    ss::Log::SetStderr(false);
+    return ss::RunLayoutCheck(stdout, line.options.assetsDir);
+  }
+
+  const std::string noDisplay = ChooseHeadless(line);
+  if (auto folders = SetUpFolders(line); !folders) return Refuse(folders.error());
+  auto dataLock = LockDataFolder(line.options.dataDir);
+  if (!dataLock) return Refuse(dataLock.error(), 1);
+  StartLogs(line.options);
   std::optional<ss::ScriptRunner> runner;
-  if (!scriptPath.empty()) {
-    auto script = LoadScript(scriptPath);
+  if (!line.script.empty()) {
+    auto script = LoadScript(line.script);
     if (!script) return 2;
     runner.emplace(std::move(*script));
   }
 
   InstallStopHandlers();
-  int played = 0;
   int exitCode = 0;
-  std::string reason;
   {
-    ss::Runtime runtime(options);
-    ss::Log::Info(ss::App::productName() + " " + ss::App::version() + " (commit " +
-                  ss::BuildCommit() + "); data " + options.dataDir + "; cache " + options.cacheDir +
-                  "; assets " + runtime.resources().root().parent_path().string());
+    ss::Runtime runtime(line.options);
     ss::WindowSystem* window = nullptr;
-    if (!options.headless || !screenshot.empty()) {
-      ss::WindowConfig config;
-      config.hidden = options.headless;
-      if (windowWidth > 0) {
-        config.placement.width = windowWidth;
-        config.placement.height = windowHeight;
-        // A size asked for on the command line wins over the one kept from the last run.
-        ss::PlayerPrefs::DeleteKey("Window.Width");
-        ss::PlayerPrefs::DeleteKey("Window.Height");
-      }
-      std::string error;
-      window = ss::WindowSystem::Open(std::make_unique<ss::SdlWindowBackend>(), config, error);
-      if (!window && !screenshot.empty()) {
-        ss::Log::Error("No picture can be drawn (" + error + "); no screenshot");
-        runtime.Shutdown();
-        return 1;
-      }
-      if (!window) ss::Log::Warning("No window (" + error + "): running headless");
-    } else if (!headless) {
-      ss::Log::Info("Running headless: " + noDisplay);
-    }
-    ss::RegisterGameDrawing();
-    // Counting runs in the preference store shows at a glance that a data folder is reused.
-    int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
-    ss::PlayerPrefs::SetInt("App.Runs", runs);
-    ss::Log::Info("Run " + std::to_string(runs) + " with this data folder");
-    auto& services = ss::GameServices::Use(std::make_unique<ss::LocalGameServices>(gameServices));
-    ss::Log::Info(
-        "Saved games in " + services.folder().string() + " for " +
-        (services.player().empty() ? std::string("nobody") : "player " + services.player()));
-    if (autoplay > 0) ss::UseSilentAudio();
-    const bool demo = demoLevel || !demoScreen.empty();
-    runtime.Boot(demo ? ss::DemoRunScene() : "Scenes/Start");
-    if (!demoScreen.empty() && !ss::ShowDemoScreen(demoScreen)) return 1;
-    if (demoLevel && !ss::StartDemoRun(demoLevel->first, demoLevel->second)) return 2;
-    if (autoplay > 0) {
-      // The bot plays through the menus; each run starts from the profile's level, which the
-      // campaign moves on after a won run.
-      ss::FlowRunDriver driver;
-      ss::RunSetup setup;
-      setup.skill = *ss::PlayerBot::Parse(skillName);
-      for (int run = 1; run <= autoplay && !stopSignal; ++run) {
-        setup.seed = seed + static_cast<uint32_t>(run);
-        const ss::RunResult result = driver.Play(setup);
-        std::printf("run %d: %s\n", run, result.Line().c_str());
-        std::fflush(stdout);
-        if (!result.backAtMenu) break;
-      }
-      frames = played;  // nothing more to play
-    }
-
-    using Clock = std::chrono::steady_clock;
-    const bool asFastAsPossible = headless && (frames >= 0 || runner);
-    const auto frameTime =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-    auto next = Clock::now();
-    auto last = next - frameTime;
-    ss::Log::Info(asFastAsPossible ? "Frame loop started (stepping 1/60 s frames)"
-                                   : "Frame loop started (60 Hz)");
-    while (true) {
-      if (stopSignal) {
-        reason = StopReason(stopSignal);
-        break;
-      }
-      if (runtime.quitRequested()) {
-        reason = runner && runner->failed()     ? "a wait-for of the script gave up"
-                 : runner && runner->finished() ? "end of script"
-                                                : "quit requested";
-        break;
-      }
-      if (frames >= 0 && played >= frames) {
-        reason = "--frames reached";
-        break;
-      }
-      if (runner) {
-        runner->BeforeFrame();
-        if (runtime.quitRequested()) continue;
-      }
-      float dt = 1.0f / 60;
-      if (!asFastAsPossible) {
-        std::this_thread::sleep_until(next);
-        auto now = Clock::now();
-        dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        next += frameTime;
-        // After a stall, start afresh instead of racing to catch up.
-        if (now - next > std::chrono::milliseconds(250)) next = now + frameTime;
-      }
-      runtime.Step(dt);
-      ++played;
-    }
-    ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
-    bool shot = screenshot.empty() || (window && window->SaveScreenshot(screenshot));
-    runtime.Shutdown();
-    if (!shot || (runner && runner->failed())) exitCode = 1;
-    // The quit saves are done: whatever is still unsaved is lost.
-    if (auto unsaved = ss::SaveHealth::unsaved(); !unsaved.empty()) {
-      std::string names;
-      for (const auto& name : unsaved) names += (names.empty() ? "" : ", ") + name;
-      ss::Log::Error("Not saved at quit: " + names);
-      if (exitCode == 0) exitCode = 3;
-    }
+    if (auto refused = StartGame(runtime, line, *size, noDisplay, window)) return *refused;
+    exitCode = PlayAndQuit(runtime, window, line, runner ? &*runner : nullptr);
   }
   ss::Log::Info("Shut down");
   ss::Log::OpenFile("");

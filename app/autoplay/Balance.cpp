@@ -407,7 +407,7 @@ void InScratchGame(const std::function<void()>& body) {
   fs::remove_all(made, ec);
 }
 
-bool ParseLevelRange(const std::string& text, BalanceOptions& options) {
+Result<void> ParseLevelRange(const std::string& text, BalanceOptions& options) {
   // Whole numbers from 1 that fit an int: no sign, no blanks, nothing after them.
   auto number = [](std::string_view digits, int& out) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
@@ -416,15 +416,14 @@ bool ParseLevelRange(const std::string& text, BalanceOptions& options) {
   };
   const std::string_view range = text;
   const size_t dash = range.find('-');
+  const bool single = dash == std::string_view::npos;
   int a = 0, b = 0;
-  if (!number(range.substr(0, dash), a)) return false;
-  if (dash == std::string_view::npos)
-    b = a;
-  else if (!number(range.substr(dash + 1), b) || b < a)
-    return false;
+  if (!number(range.substr(0, dash), a) ||
+      (!single && (!number(range.substr(dash + 1), b) || b < a)))
+    return Fail("\"" + text + "\" is not a level range such as 1-10");
   options.firstLevel = a;
-  options.lastLevel = b;
-  return true;
+  options.lastLevel = single ? a : b;
+  return Ok();
 }
 
 bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOptions& options,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "autoplay/AutoplayRun.h"
+#include "platform/core/Result.h"
 
 namespace ss {
 
@@ -54,7 +55,7 @@ bool WriteBalanceReport(const std::vector<LevelSummary>& levels, const BalanceOp
 // Runs `body` in a game of its own (a Runtime over temporary folders, thrown away after).
 void InScratchGame(const std::function<void()>& body);
 
-// Parses "A-B" or "A" into the options' range; false when it is not one.
-bool ParseLevelRange(const std::string& text, BalanceOptions& options);
+// Parses "A-B" or "A" into the options' range; the reason when it is not one.
+Result<void> ParseLevelRange(const std::string& text, BalanceOptions& options);
 
 }  // namespace ss

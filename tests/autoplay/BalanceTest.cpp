@@ -255,8 +255,12 @@ TEST(BalanceTest, LevelRangesAreReadOrRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     BalanceOptions options;
-    EXPECT_EQ(ParseLevelRange(c.text, options), c.ok);
-    if (!c.ok) continue;
+    Result<void> read = ParseLevelRange(c.text, options);
+    EXPECT_EQ(read.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(read.error(), "\"" + std::string(c.text) + "\" is not a level range such as 1-10");
+      continue;
+    }
     EXPECT_EQ(options.firstLevel, c.first);
     EXPECT_EQ(options.lastLevel, c.last);
   }
