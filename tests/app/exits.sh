@@ -2,7 +2,7 @@
 # How the game executable ends: refusals before anything is played (a second copy on the same
 # data folder, folders it cannot use, scripts it cannot read, a table of bad command lines), a
 # script whose wait-for gives up, and the stop signals and a closed pipe, which must not lose
-# the save.
+# the save; and every option the help lists is told in the README.
 set -uo pipefail
 exe="$1"
 dir="$(mktemp -d)"
@@ -142,4 +142,11 @@ grep -qF -- "--saved-games-dir needs a folder" "$dir/out.log" || fail "no reason
   --saved-games-dir "$dir/saved" 2>&1 | head -c 1 >/dev/null
 code=${PIPESTATUS[0]}
 [ "$code" = 0 ] || fail "a closed pipe ended the game with $code"
+
+# Every option the help lists is told in the README (its table of options or the text after it).
+readme="$(dirname "$0")/../../README.md"
+"$exe" --help >"$dir/help.log" 2>&1 || fail "--help did not exit with 0"
+for option in $(grep -oE -- '--[a-z][a-z-]+' "$dir/help.log" | sort -u); do
+  [ "$option" = --help ] || grep -qE -- "$option([^a-z-]|\$)" "$readme" || fail "the README does not tell $option"
+done
 echo "exits are clear"
