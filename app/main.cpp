@@ -331,7 +331,7 @@ std::optional<int> ParseOptions(int argc, char** argv, CommandLine& line) {
 }
 
 // The balancing report, on its own throw-away games.
-int WriteBalanceReport(CommandLine& line) {
+int BalanceReport(CommandLine& line) {
   if (!line.levels.empty()) {
     if (auto range = ss::ParseLevelRange(line.levels, line.balanceOptions); !range)
       return Refuse("--levels: " + range.error());
@@ -545,7 +545,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   if (auto exit = ParseOptions(argc, argv, line)) return *exit;
   ss::WebRequest::SetLoopbackOnly(line.loopbackOnly);
-  if (line.balance) return WriteBalanceReport(line);
+  if (line.balance) return BalanceReport(line);
   auto size = ParseWindowSize(line.window);
   if (!size) return Refuse(size.error());
   if (line.layoutCheck) {
