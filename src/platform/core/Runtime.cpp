@@ -4,11 +4,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss {
 

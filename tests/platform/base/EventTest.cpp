@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestRuntime.h"
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 
 namespace ss::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/SaveHealth.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "TestRuntime.h"
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/core/Runtime.h"
 
 namespace ss::test {

@@ -1,4 +1,4 @@
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 
 #include <ctime>
 

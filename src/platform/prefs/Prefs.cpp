@@ -1,4 +1,4 @@
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include <sqlite3.h>
 
@@ -8,10 +8,10 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Log.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/SaveHealth.h"
 
 namespace ss {
 
