@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "TestRuntime.h"
+#include "TestSupport.h"
 #include "platform/base/Log.h"
 
 namespace ss::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestRuntime.h"
+#include "TestSupport.h"
 #include "platform/base/Event.h"
 
 namespace ss::test {

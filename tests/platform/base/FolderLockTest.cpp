@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "TestRuntime.h"
+#include "TestSupport.h"
 
 namespace ss::test {
 namespace {
