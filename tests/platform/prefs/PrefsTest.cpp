@@ -301,5 +301,26 @@ TEST_F(PrefsTest, InMemoryPreferencesKeepValuesForTheRuntimeAndWriteNothing) {
   EXPECT_FALSE(PlayerPrefs::HasKey("Rateing.Level"));
 }
 
+TEST_F(PrefsTest, TheFacadeWorksOnTheStoreOfTheRuntimeThatIsRunning) {
+  runtime();
+  PlayerPrefs::SetInt("Level", 1);
+  {
+    // A Runtime started inside this one, on a folder of its own.
+    TempDir other;
+    RuntimeOptions options = DefaultOptions();
+    options.dataDir = (other.path() / "data").string();
+    options.cacheDir = (other.path() / "cache").string();
+    Runtime inner(options);
+    EXPECT_EQ(&Runtime::Get(), &inner);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+    PlayerPrefs::SetInt("Level", 2);
+    EXPECT_EQ(inner.prefs().GetInt("Level"), 2);
+  }
+  // When it ends, the facade is back on this Runtime's store, which the inner one left alone.
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+  PlayerPrefs::SetInt("Level", 3);
+  EXPECT_EQ(runtime().prefs().GetInt("Level"), 3);
+}
+
 }  // namespace
 }  // namespace ss::test
