@@ -31,8 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Input.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -15,7 +15,7 @@
 #include <ctime>
 
 #include "autoplay/AutoplayRun.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Resources.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "BenchRuntime.h"
 #include "console/Console.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "services/AudioManager.h"
 

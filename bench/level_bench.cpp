@@ -18,8 +18,8 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Log.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "BenchRuntime.h"
 #include "advertising/PimCrossAds.h"
 #include "advertising/PimVideoCache.h"
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "BenchRace.h"
 #include "BenchRuntime.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Log.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "profile/Profile.h"
 
 namespace {

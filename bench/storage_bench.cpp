@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "storage/Core.h"
 
 namespace {

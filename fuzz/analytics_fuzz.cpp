@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/sdk/LocalAnalytics.h"
 
 using namespace ss;

@@ -13,8 +13,8 @@
 
 #include "config/GroupSelect.h"
 #include "config/PimConfig.h"
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 using namespace ss;
 

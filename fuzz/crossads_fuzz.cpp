@@ -10,8 +10,8 @@
 
 #include "advertising/PimCrossAds.h"
 #include "advertising/PimVideoCache.h"
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 using namespace ss;
 

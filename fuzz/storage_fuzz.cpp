@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "storage/Core.h"
 #include "storage/CryptoInt.h"

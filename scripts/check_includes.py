@@ -9,7 +9,9 @@ README's module table names a module and the modules it may include:
     | `gameplay` | ui, storage, config, platform/core, ... |
 
 An #include "..." that reaches another module not on its list is reported as FILE:LINE and the
-check fails, as does a file in a module the table has no line for. Includes of the
+check fails, as does a file in a module the table has no line for. The table itself must
+stack one way: a line names only modules of the lines above it, so the allowed edges have no
+cycle. Includes of the
 backends' headers (an include with angle brackets, or a quoted one that names no file of the
 tree) are checked against BACKENDS: each backend is included only by the engine module that
 wraps it (nlohmann's JSON by any module of the engine layer) and by the build-time tools.
@@ -27,9 +29,9 @@ ENGINE = "the engine layer"
 # ENGINE means any module under src/platform/.
 BACKENDS = (
     ("nlohmann's JSON", ("nlohmann/",), (ENGINE,)),
-    ("OpenSSL", ("openssl/",), ("platform/core",)),
-    ("SQLite", ("sqlite3",), ("platform/core",)),
-    ("stb", ("stb/", "stb_"), ("platform/core",)),
+    ("OpenSSL", ("openssl/",), ("platform/codec",)),
+    ("SQLite", ("sqlite3",), ("platform/prefs",)),
+    ("stb", ("stb/", "stb_"), ("platform/codec",)),
     ("curl", ("curl/",), ("platform/net",)),
     ("Bullet", ("btBulletDynamicsCommon", "btBulletCollisionCommon", "BulletCollision/",
                 "BulletDynamics/", "LinearMath/", "Bullet"), ("platform/physics",)),
@@ -95,6 +97,18 @@ def read_map(readme):
     return allowed
 
 
+def stack_problems(allowed, readme):
+    """Lines of the map that name a module not above them (which would allow a cycle)."""
+    problems = []
+    above = set()
+    for module, deps in allowed.items():
+        for dep in sorted(deps - above):
+            problems.append(f"{readme}: module map: '{module}' may use '{dep}', which has no "
+                            "line above it (the modules must stack one way)")
+        above.add(module)
+    return problems
+
+
 def sources(root):
     for top in ("src", "app"):
         base = os.path.join(root, top)
@@ -138,6 +152,7 @@ def check(root, readme):
     problems = []
     if not allowed:
         return [f"{readme}: no module table found under '## Module map'"]
+    problems.extend(stack_problems(allowed, readme))
     for rel, number, src_mod, dest, target, bracket in edges(root):
         where = f"{rel}:{number}"
         if src_mod is None:

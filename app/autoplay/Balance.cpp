@@ -17,9 +17,9 @@
 
 #include "autoplay/Economy.h"
 #include "gameplay/PimFactory.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/PngFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/Runtime.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "autoplay/AutoplayRun.h"
-#include "platform/core/Result.h"
+#include "platform/base/Result.h"
 
 namespace ss {
 

@@ -9,13 +9,13 @@
 #include <optional>
 #include <set>
 
+#include "platform/base/Utf8.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/PngFile.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IconAtlas.h"

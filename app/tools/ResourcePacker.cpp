@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace ss::tools {
 

@@ -5,8 +5,8 @@
 
 #include "advertising/PimCrossAds.h"
 #include "advertising/PimVideoCache.h"
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "advertising/PimAdMono.h"
+#include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/AdNetwork.h"
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "config/AdRecords.h"
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 
 namespace ss {
 

@@ -1,8 +1,8 @@
 #include "advertising/PimCrossAds.h"
 
 #include "config/PimConfig.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "services/Http.h"
 #include "storage/StaticConfigRead.h"
 

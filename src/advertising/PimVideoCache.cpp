@@ -12,10 +12,10 @@
 
 #include "advertising/PimCrossAds.h"
 #include "config/PimConfig.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/AtomicFile.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/sdk/Analytics.h"

@@ -1,7 +1,7 @@
 #include <cctype>
 
 #include "analytics/PimAnalytics.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/Analytics.h"
 

@@ -1,7 +1,7 @@
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
-#include "platform/core/Log.h"
-#include "platform/core/Utf8.h"
+#include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/sdk/Attribution.h"
 
 namespace ss {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "config/PimConfig.h"
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

@@ -6,11 +6,11 @@
 
 #include "config/ConsoleRegistry.h"
 #include "config/GroupSelect.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
 #include "storage/Core.h"
 #include "storage/StaticConfigRead.h"
 

@@ -1,7 +1,7 @@
 #include "config/ServerUrls.h"
 
 #include "config/PimConfig.h"
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 
 namespace ss::Pim::Config {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "console/ConsoleCommandLine.h"
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

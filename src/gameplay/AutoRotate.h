@@ -2,8 +2,8 @@
 // world axes or its own.
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -4,8 +4,8 @@
 // drawn (the curve needs a first and a last point).
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -1,8 +1,8 @@
 #include "gameplay/CameraDisplayScale.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -6,7 +6,7 @@
 #include "gameplay/Racer.h"
 #include "gameplay/Segment.h"
 #include "gameplay/Trampoline.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
 #include "platform/core/ResourcesLoad.h"

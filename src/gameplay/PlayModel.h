@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "profile/RewardModel.h"
 
 namespace ss {

@@ -10,8 +10,8 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Racer.h"
-#include "platform/core/Event.h"
-#include "platform/core/Math.h"
+#include "platform/base/Event.h"
+#include "platform/base/Math.h"
 
 namespace ss {
 

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "config/StaticData.h"
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -10,9 +10,9 @@
 
 #include "config/DynamicData.h"
 #include "gameplay/PlayModel.h"
+#include "platform/base/Event.h"
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/GameSound.h"

@@ -7,8 +7,8 @@
 #include "gameplay/PimFactory.h"
 #include "gameplay/PlayModel.h"
 #include "gameplay/Trampoline.h"
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 

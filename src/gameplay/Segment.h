@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

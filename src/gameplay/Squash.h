@@ -3,8 +3,8 @@
 // own object moves, so a model under a racer squashes while the racer's place does not.
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/ui/EventInterfaces.h"
 #include "ui/Base.h"
 

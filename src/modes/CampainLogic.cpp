@@ -8,7 +8,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
 #include "modes/ModeScreens.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Time.h"
 #include "profile/Profile.h"
 

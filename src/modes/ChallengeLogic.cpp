@@ -8,7 +8,7 @@
 #include "gameplay/Playground.h"
 #include "modes/CampainLogic.h"
 #include "modes/ModeScreens.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 #include "profile/Profile.h"
 

@@ -1,7 +1,7 @@
 #include "profile/PimGooglePlayServiceHelper.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/GameServices.h"
 #include "profile/Profile.h"

@@ -1,6 +1,6 @@
 #include "rewards/ModeHooks.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace ss {

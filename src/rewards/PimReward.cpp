@@ -1,6 +1,6 @@
 #include "rewards/PimReward.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "storage/StaticConfigRead.h"
 
 namespace ss {

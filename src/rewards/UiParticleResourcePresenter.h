@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
 namespace ss {

@@ -1,8 +1,8 @@
 #include "screens/AgeRestriction.h"
 
 #include "analytics/PimAnalytics.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/prefs/Prefs.h"
 #include "screens/Popup_AgeRestriction.h"
 #include "shell/GameManager.h"
 

@@ -1,6 +1,6 @@
 #include "screens/MenuPopups.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "rewards/Popup_Lucky_Spin.h"
 #include "rewards/Popup_Reward.h"
 #include "screens/Popup_Challenge.h"

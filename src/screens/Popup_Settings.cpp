@@ -3,9 +3,9 @@
 
 #include "config/ConsoleRegistry.h"
 #include "config/PimConfig.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "screens/Rateus.h"
 
 #include "config/PimConfig.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "profile/Profile.h"
 #include "screens/Popup_Rateus.h"
 #include "shell/GameManager.h"

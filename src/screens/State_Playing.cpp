@@ -5,7 +5,7 @@
 #include "gameplay/PlayModel.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "profile/Profile.h"

@@ -9,7 +9,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/Playground.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"

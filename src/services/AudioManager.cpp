@@ -7,11 +7,11 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss {
 

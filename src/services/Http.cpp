@@ -5,13 +5,13 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/core/Utf8.h"
 #include "platform/net/WebRequest.h"
 #include "ui/DebugEx.h"
 

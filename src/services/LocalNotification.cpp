@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "config/ConsoleRegistry.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss {
 

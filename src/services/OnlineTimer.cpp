@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "storage/PlayerPrefsEx.h"

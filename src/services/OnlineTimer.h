@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/DeviceClock.h"
 #include "platform/core/Component.h"
-#include "platform/core/DeviceClock.h"
 
 namespace ss::Online {
 

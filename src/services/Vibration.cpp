@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/NativeBridge.h"
 
 namespace ss {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
-#include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"

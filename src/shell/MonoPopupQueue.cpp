@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "shell/GameManager.h"

@@ -5,8 +5,8 @@
 
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
+#include "platform/base/Log.h"
 #include "platform/core/Input.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "shell/Game.h"
 #include "shell/Loading.h"

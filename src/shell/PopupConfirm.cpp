@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

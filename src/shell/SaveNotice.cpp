@@ -1,10 +1,10 @@
 #include "shell/SaveNotice.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/SaveHealth.h"
 #include "platform/ui/Text.h"
 
 namespace ss::SaveNotice {

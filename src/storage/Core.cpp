@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/Log.h"
+#include "platform/codec/Codec.h"
 #include "platform/core/App.h"
-#include "platform/core/Codec.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 

@@ -16,14 +16,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Event.h"
+#include "platform/base/Log.h"
+#include "platform/codec/Codec.h"
 #include "platform/core/App.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Codec.h"
-#include "platform/core/Event.h"
-#include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SaveHealth.h"
 #include "storage/Core.h"
 #include "storage/PlayerPrefsObjects.h"
 

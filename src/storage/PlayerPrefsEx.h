@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 #include "platform/core/JsonFwd.h"
 #include "storage/Bytes.h"
 

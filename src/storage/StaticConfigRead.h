@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "storage/PlayerPrefsEx.h"
 #include "storage/StaticConfig.h"
 

@@ -1,6 +1,6 @@
 #include "ui/ButtonEx.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 

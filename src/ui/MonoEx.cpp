@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace ss::MonoEx {
 

@@ -1,8 +1,8 @@
 #include "ui/SequentialAnimation.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

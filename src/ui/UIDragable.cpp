@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"

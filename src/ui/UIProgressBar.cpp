@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/RectTransform.h"
 

@@ -3,8 +3,8 @@
 // content's parent is the viewport. It checks when enabled and then four times a second.
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

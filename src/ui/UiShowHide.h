@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/anim/Curve.h"
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "ui/Base.h"
 
 namespace ss {

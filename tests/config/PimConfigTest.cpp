@@ -11,7 +11,7 @@
 #include "ConfigFixture.h"
 #include "platform/core/App.h"
 #include "platform/core/Json.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "storage/Core.h"
 #include "storage/PlayerPrefsEx.h"
 

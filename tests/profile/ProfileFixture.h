@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "TestRuntime.h"
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 #include "platform/sdk/RecordingAnalytics.h"
 #include "profile/Profile.h"
 #include "storage/PlayerPrefsObjects.h"

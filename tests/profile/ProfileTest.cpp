@@ -11,7 +11,7 @@
 #include "ProfileFixture.h"
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "services/OnlineTimer.h"
 #include "storage/PlayerPrefsEx.h"
 #include "storage/PlayerPrefsObjects.h"

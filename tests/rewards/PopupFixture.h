@@ -7,7 +7,7 @@
 #include <string>
 
 #include "advertising/PimAd.h"
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 #include "platform/sdk/RecordingAnalytics.h"
 #include "platform/sdk/ScriptedAdNetwork.h"
 #include "platform/ui/Button.h"

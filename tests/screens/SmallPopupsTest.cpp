@@ -6,7 +6,7 @@
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
 #include "platform/core/Input.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/IconAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"

@@ -15,7 +15,10 @@ README = """# Fixture
 
 | module | may use | what it holds |
 |---|---|---|
-| `platform/core` | — | engine core |
+| `platform/base` | — | base layer |
+| `platform/codec` | platform/base | codecs and pictures |
+| `platform/prefs` | platform/base | preference store |
+| `platform/core` | platform/base, platform/codec, platform/prefs | engine core |
 | `platform/ui` | platform/core | canvas |
 | `platform/audio` | platform/core | sound |
 | `platform/net` | platform/core | web requests |
@@ -36,7 +39,10 @@ README = """# Fixture
 # A tree that follows the map: includes down the stack, a same-module include, a relative one,
 # a standard header, and a backend header inside the engine layer.
 CLEAN = {
-    "src/platform/core/Log.h": "#pragma once\n#include <string>\n",
+    "src/platform/base/Pool.h": "#pragma once\n",
+    "src/platform/codec/Codec.h": '#pragma once\n#include "platform/base/Pool.h"\n',
+    "src/platform/prefs/Prefs.h": '#pragma once\n#include "platform/base/Pool.h"\n',
+    "src/platform/core/Log.h": '#pragma once\n#include <string>\n#include "platform/prefs/Prefs.h"\n',
     "src/platform/core/Json.cpp": '#include <nlohmann/json.hpp>\n#include "platform/core/Log.h"\n',
     "src/platform/ui/Text.h": '#pragma once\n#include "platform/core/Log.h"\n',
     "src/ui/Base.h": '#pragma once\n#include "platform/ui/Text.h"\n#include "Other.h"\n',
@@ -49,9 +55,12 @@ CLEAN = {
 # One header of each backend the build links: (header, the module that wraps it, another
 # engine module that may not include it).
 BACKEND_PLANTS = [
-    ("openssl/evp.h", "src/platform/core", "src/platform/net"),
-    ("sqlite3.h", "src/platform/core", "src/platform/ui"),
-    ("stb/stb_image_write.h", "src/platform/core", "src/platform/window"),
+    ("openssl/evp.h", "src/platform/codec", "src/platform/core"),
+    ("openssl/crypto.h", "src/platform/codec", "src/platform/net"),
+    ("sqlite3.h", "src/platform/prefs", "src/platform/core"),
+    ("sqlite3.h", "src/platform/prefs", "src/platform/ui"),
+    ("stb/stb_image_write.h", "src/platform/codec", "src/platform/core"),
+    ("stb/stb_image.h", "src/platform/codec", "src/platform/window"),
     ("curl/curl.h", "src/platform/net", "src/platform/core"),
     ("btBulletDynamicsCommon.h", "src/platform/physics", "src/platform/core"),
     ("BulletCollision/CollisionDispatch/btSimulationIslandManager.h", "src/platform/physics",
@@ -105,6 +114,11 @@ class CheckIncludesTest(unittest.TestCase):
              "the engine layer"),
             ("src/gameplay/Ball.cpp", '#include "shell/Game.h"\n',
              "src/gameplay/Ball.cpp:1: module 'gameplay' has no line in the module map"),
+            # Up the engine stack, and across to a module beside it.
+            ("src/platform/base/Pool.h", '#pragma once\n#include "platform/core/Log.h"\n',
+             "src/platform/base/Pool.h:2: 'platform/base' may not include 'platform/core'"),
+            ("src/platform/prefs/Prefs.cpp", '#include "platform/codec/Codec.h"\n',
+             "src/platform/prefs/Prefs.cpp:1: 'platform/prefs' may not include 'platform/codec'"),
         ]
         for rel, text, expected in cases:
             with self.subTest(file=rel), tempfile.TemporaryDirectory() as root:
@@ -163,6 +177,25 @@ class CheckIncludesTest(unittest.TestCase):
             code, err = run(root)
             self.assertEqual(code, 1)
             self.assertIn("src/shell/Game.cpp:1: 'shell' may not include 'platform/ui'", err)
+
+    def test_a_map_that_does_not_stack_one_way_fails(self):
+        # A line that names itself, a line below it, or a module with no line would let two
+        # modules include each other.
+        cases = [
+            ("| `platform/base` | — |", "| `platform/base` | platform/core |",
+             "module map: 'platform/base' may use 'platform/core', which has no line above it"),
+            ("| `platform/codec` | platform/base |", "| `platform/codec` | platform/codec |",
+             "module map: 'platform/codec' may use 'platform/codec', which has no line above it"),
+            ("| `shell` | platform/core, ui |", "| `shell` | platform/core, ui, screens |",
+             "module map: 'shell' may use 'screens', which has no line above it"),
+        ]
+        for old, new, expected in cases:
+            with self.subTest(line=new), tempfile.TemporaryDirectory() as root:
+                self.assertIn(old, README)
+                write_tree(root, CLEAN, readme=README.replace(old, new))
+                code, err = run(root)
+                self.assertEqual(code, 1, err)
+                self.assertIn(expected, err)
 
     def test_a_readme_without_the_map_fails(self):
         with tempfile.TemporaryDirectory() as root:

@@ -7,8 +7,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestSupport.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TestRuntime.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Time.h"
-#include "platform/core/Utf8.h"
 #include "platform/net/LocalHttpServer.h"
 #include "shell/GameManager.h"
 

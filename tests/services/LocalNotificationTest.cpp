@@ -12,7 +12,7 @@
 #include "TestRuntime.h"
 #include "platform/core/App.h"
 #include "platform/core/LauncherFixture.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/LocalNotificationService.h"
 #include "platform/sdk/RecordingNotificationService.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "TestRuntime.h"
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 #include "services/OnlineTimer.h"
 #include "storage/PlayerPrefsEx.h"
 #include "storage/PlayerPrefsObjects.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestRuntime.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/ScriptedNativeBridge.h"
 
 namespace ss::test {

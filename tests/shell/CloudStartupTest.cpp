@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "config/PimConfig.h"
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 #include "platform/core/Json.h"
 #include "platform/sdk/ScriptedGameServices.h"
 #include "profile/PimGooglePlayServiceHelper.h"

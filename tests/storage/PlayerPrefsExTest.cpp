@@ -9,9 +9,9 @@
 #include <random>
 
 #include "StorageFixture.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Prefs.h"
-#include "platform/core/SaveHealth.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SaveHealth.h"
 #include "storage/CryptoInt.h"
 #include "storage/PlayerPrefsObjects.h"
 

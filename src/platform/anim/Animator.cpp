@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ResourcesLoad.h"
 #include "platform/core/Time.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/Pool.h"
+#include "platform/base/Pool.h"
 
 namespace ss {
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/core/Pool.h"
+#include "platform/base/Math.h"
+#include "platform/base/Pool.h"
 
 namespace ss {
 

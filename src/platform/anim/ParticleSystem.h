@@ -16,9 +16,9 @@
 
 #include "platform/anim/Curve.h"
 #include "platform/anim/Gradient.h"
+#include "platform/base/Math.h"
+#include "platform/base/Pool.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Pool.h"
 
 namespace ss {
 

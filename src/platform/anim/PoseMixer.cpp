@@ -3,8 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
 namespace ss {

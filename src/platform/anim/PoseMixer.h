@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
+#include "platform/base/Pool.h"
 #include "platform/core/Object.h"
-#include "platform/core/Pool.h"
 
 namespace ss {
 

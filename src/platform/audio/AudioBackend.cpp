@@ -4,7 +4,7 @@
 
 #include "platform/audio/OpenAlAudioBackend.h"
 #include "platform/audio/RecordingAudioBackend.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace ss {
 

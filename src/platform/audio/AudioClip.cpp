@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

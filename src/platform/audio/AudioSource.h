@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/base/Pool.h"
 #include "platform/core/Component.h"
-#include "platform/core/Pool.h"
 
 namespace ss {
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
-#include "platform/core/Pool.h"
+#include "platform/base/Log.h"
+#include "platform/base/Pool.h"
 
 namespace ss {
 

@@ -1,6 +1,6 @@
 #include "platform/core/App.h"
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -22,7 +22,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 
 #ifndef SPRINGSHOT_VERSION

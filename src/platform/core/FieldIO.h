@@ -17,9 +17,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/Pool.h"
 #include "platform/core/Object.h"
-#include "platform/core/Pool.h"
 
 namespace ss {
 

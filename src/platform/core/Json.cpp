@@ -1,10 +1,10 @@
 #include "platform/core/Json.h"
 
-#include "platform/core/Codec.h"
+#include "platform/codec/Codec.h"
 
 #include <charconv>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace ss::json_io {
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/Reflect.h"
 
 namespace ss {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/core/Pool.h"
+#include "platform/base/Pool.h"
 
 namespace ss {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/PrefabTree.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"

@@ -1,5 +1,5 @@
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/PrefabTree.h"
 #include "platform/core/Scene.h"
 

@@ -1,5 +1,5 @@
 // Copies of live objects: the tree is written with instance ids, expanded and built again.
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/PrefabTree.h"
 #include "platform/core/Runtime.h"
 

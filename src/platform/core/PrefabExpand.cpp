@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/base/Log.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/PrefabTree.h"
 #include "platform/core/Resources.h"
 

@@ -2,8 +2,8 @@
 // Resources.h so that only the files that load records take in the JSON library.
 #pragma once
 
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Pool.h"
+#include "platform/base/Pool.h"
 
 namespace ss {
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss {
 
@@ -80,6 +80,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   scene_ = std::make_unique<Scene>(*routines_);
   resources_ = std::make_unique<Resources>(options_);
   prefs_ = options_.inMemoryPrefs ? Prefs::InMemory() : std::make_unique<Prefs>(app_->dataPath());
+  previousFacadeStore_ = PlayerPrefs::Use(prefs_.get());
 }
 
 Runtime::~Runtime() {
@@ -88,8 +89,8 @@ Runtime::~Runtime() {
   routines_->Clear();
   systems_.clear();
   // Facade state goes in reverse order of making, so a later one may use an earlier one.
-  while (!stateOrder_.empty()) stateOrder_.pop_back();
-  states_.clear();
+  DestroyStates();
+  PlayerPrefs::Use(previousFacadeStore_);
   prefs_.reset();
   resources_.reset();
   scene_.reset();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/RunStates.h"
 #include "platform/core/Input.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
@@ -58,7 +59,8 @@ struct StartupHooks {
   static void AfterSceneLoad(std::function<void()> hook, int order = 0);
 };
 
-class Runtime {
+// The facades' per-Runtime state (`State<T>()`) is its RunStates.
+class Runtime : public RunStates {
  public:
   explicit Runtime(RuntimeOptions options = {});
   ~Runtime();
@@ -82,19 +84,6 @@ class Runtime {
   Resources& resources() { return *resources_; }
   Prefs& prefs() { return *prefs_; }
   App& app() { return *app_; }
-
-  // Per-Runtime state of a static facade, made on first use, destroyed with the Runtime
-  // (in reverse order of making).
-  template <class T>
-  T& State() {
-    auto it = states_.find(typeid(T));
-    if (it != states_.end()) return *static_cast<T*>(it->second.get());
-    auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-    T* raw = static_cast<T*>(holder.get());
-    states_.emplace(typeid(T), holder);
-    stateOrder_.push_back(std::move(holder));
-    return *raw;
-  }
 
   void AddSystem(std::unique_ptr<EngineSystem> system);
   template <class T>
@@ -137,10 +126,9 @@ class Runtime {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<App> app_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
-  std::vector<std::shared_ptr<void>> stateOrder_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Runtime* previous_ = nullptr;
+  Prefs* previousFacadeStore_ = nullptr;  // PlayerPrefs' store before this Runtime's
   bool paused_ = false;
   bool quitRequested_ = false;
   bool shutDown_ = false;

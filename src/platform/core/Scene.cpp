@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Containers.h"
 #include "platform/core/Component.h"
-#include "platform/core/Containers.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/core/Containers.h"
+#include "platform/base/Containers.h"
 #include "platform/core/Scene.h"
 
 namespace ss {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Math.h"
+#include "platform/base/Pool.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
-#include "platform/core/Pool.h"
 
 namespace ss {
 

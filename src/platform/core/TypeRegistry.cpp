@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/core/Component.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cctype>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/WebRequestSystem.h"
 #include "platform/net/WebTransfer.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/net/WebTransfer.h"
 
 namespace ss {

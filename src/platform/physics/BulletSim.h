@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Math.h"
+#include "platform/base/Pool.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Pool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/Rigidbody.h"

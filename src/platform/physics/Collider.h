@@ -5,8 +5,8 @@
 // static colliders of their own: put a body's colliders on the body's object.
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

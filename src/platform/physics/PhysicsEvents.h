@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/core/Object.h"
 
 namespace ss {

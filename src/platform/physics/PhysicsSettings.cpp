@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/ResourcesLoad.h"
 #include "platform/core/Runtime.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/base/Log.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletSim.h"
 #include "platform/physics/Collider.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 class btRigidBody;
 

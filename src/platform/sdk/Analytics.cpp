@@ -4,8 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/LocalAnalytics.h"

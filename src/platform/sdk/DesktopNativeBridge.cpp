@@ -1,7 +1,7 @@
 #include "platform/sdk/DesktopNativeBridge.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/sdk/ServiceSlot.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace ss {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

@@ -1,6 +1,6 @@
 #include "platform/sdk/LocalAnalytics.h"
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
-#include "platform/core/Utf8.h"
 #include "platform/net/WebRequest.h"
 
 namespace ss {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Log.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 
 namespace ss {
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "platform/core/Json.h"
-#include "platform/core/Log.h"
 
 namespace ss {
 

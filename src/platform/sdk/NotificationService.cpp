@@ -1,7 +1,7 @@
 #include "platform/sdk/NotificationService.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "platform/sdk/LocalNotificationService.h"
 #include "platform/sdk/ServiceSlot.h"
 

@@ -1,7 +1,7 @@
 // A button: a click on it, while it is interactable, raises onClick.
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 #include "platform/ui/Selectable.h"
 
 namespace ss {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/base/Log.h"
 #include "platform/core/Camera.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Graphic.h"

@@ -19,8 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

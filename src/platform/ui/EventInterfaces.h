@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Input.h"
-#include "platform/core/Log.h"
 #include "platform/ui/EventInterfaces.h"
 
 namespace ss {

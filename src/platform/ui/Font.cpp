@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig 2.14 loses a block while it parses its configuration (once a process, inside the

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace ss {
 

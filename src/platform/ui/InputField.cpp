@@ -1,9 +1,9 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/base/Utf8.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/core/Utf8.h"
 #include "platform/ui/Text.h"
 
 namespace ss {

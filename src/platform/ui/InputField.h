@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 #include "platform/ui/Selectable.h"
 
 namespace ss {

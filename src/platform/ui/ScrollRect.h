@@ -9,9 +9,9 @@
 // Motion runs on unscaled time, so lists scroll while the game is paused.
 #pragma once
 
+#include "platform/base/Event.h"
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
-#include "platform/core/Math.h"
 #include "platform/ui/EventInterfaces.h"
 
 namespace ss {

@@ -6,8 +6,8 @@
 // a little slower back out), on the unscaled clock so it works under a paused game.
 #pragma once
 
+#include "platform/base/Math.h"
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "platform/ui/EventInterfaces.h"
 
 namespace ss {

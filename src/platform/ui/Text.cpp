@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/FieldIO.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/core/Utf8.h"
 #include "platform/ui/RectTransform.h"
 
 namespace ss {

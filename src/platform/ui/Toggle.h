@@ -4,7 +4,7 @@
 // while off. In a group, turning one on turns the others off.
 #pragma once
 
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 #include "platform/ui/Selectable.h"
 
 namespace ss {

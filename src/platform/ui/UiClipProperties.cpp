@@ -1,8 +1,8 @@
 // The interface properties animation clips drive: a rectangle's anchored position and size,
 // a graphic's colour and a canvas group's alpha.
 #include "platform/anim/PoseMixer.h"
+#include "platform/base/Math.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

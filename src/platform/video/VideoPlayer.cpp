@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/video/VideoDecoder.h"

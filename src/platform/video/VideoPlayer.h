@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Event.h"
 #include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/video/VideoTexture.h"
 
 namespace ss {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace ss {

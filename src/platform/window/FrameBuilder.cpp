@@ -8,12 +8,12 @@
 #include <unordered_map>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/base/Utf8.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Utf8.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/LocalAdNetwork.h"

@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/core/Log.h"
-#include "platform/core/PngFile.h"
+#include "platform/base/Log.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/IconAtlas.h"
 #include "platform/window/GlyphAtlas.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Log.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
-#include "platform/core/PngFile.h"
 #include "platform/core/Runtime.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/GraphicsMemory.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Math.h"
+#include "platform/base/Math.h"
 
 namespace ss {
 

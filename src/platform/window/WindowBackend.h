@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/core/Input.h"
-#include "platform/core/Math.h"
 
 namespace ss {
 

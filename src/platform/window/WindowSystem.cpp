@@ -1,9 +1,9 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Log.h"
-#include "platform/core/PngFile.h"
-#include "platform/core/Prefs.h"
+#include "platform/base/Log.h"
+#include "platform/codec/PngFile.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/window/TestAdLayout.h"
 

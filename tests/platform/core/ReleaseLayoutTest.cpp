@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TestRuntime.h"
+#include "platform/base/Log.h"
 #include "platform/core/App.h"
-#include "platform/core/Log.h"
 #include "platform/window/SdlWindowBackend.h"
 
 namespace ss::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "UiTestSupport.h"
-#include "platform/core/PngFile.h"
+#include "platform/codec/PngFile.h"
 #include "platform/ui/IconAtlas.h"
 
 namespace ss::test {

@@ -22,8 +22,8 @@
 
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/App.h"
-#include "platform/core/PngFile.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

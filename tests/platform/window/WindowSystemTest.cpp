@@ -13,7 +13,7 @@
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/window/NullWindowBackend.h"
 #include "platform/window/TestAdLayout.h"

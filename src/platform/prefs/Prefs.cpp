@@ -1,7 +1,8 @@
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -9,12 +10,12 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Log.h"
-#include "platform/core/Result.h"
-#include "platform/core/Runtime.h"
-#include "platform/core/SaveHealth.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
+#include "platform/base/Result.h"
+#include "platform/prefs/SaveHealth.h"
 
 namespace ss {
 
@@ -360,35 +361,51 @@ void Prefs::Save() {
     Log::Warning(std::string("Preferences checkpoint failed: ") + sqlite3_errmsg(db_->db.get()));
 }
 
+namespace {
+
+Prefs* facadeStore = nullptr;
+
+Prefs& Store() {
+  assert(facadeStore && "no preference store: no Runtime is running");
+  return *facadeStore;
+}
+
+}  // namespace
+
+Prefs* PlayerPrefs::Use(Prefs* store) {
+  std::swap(store, facadeStore);
+  return store;
+}
+
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-  Runtime::Get().prefs().SetInt(key, value);
+  Store().SetInt(key, value);
 }
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-  return Runtime::Get().prefs().GetInt(key, defaultValue);
+  return Store().GetInt(key, defaultValue);
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  Runtime::Get().prefs().SetFloat(key, value);
+  Store().SetFloat(key, value);
 }
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-  return Runtime::Get().prefs().GetFloat(key, defaultValue);
+  return Store().GetFloat(key, defaultValue);
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  Runtime::Get().prefs().SetString(key, value);
+  Store().SetString(key, value);
 }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  return Runtime::Get().prefs().GetString(key, defaultValue);
+  return Store().GetString(key, defaultValue);
 }
 bool PlayerPrefs::HasKey(const std::string& key) {
-  return Runtime::Get().prefs().HasKey(key);
+  return Store().HasKey(key);
 }
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  Runtime::Get().prefs().DeleteKey(key);
+  Store().DeleteKey(key);
 }
 void PlayerPrefs::DeleteAll() {
-  Runtime::Get().prefs().DeleteAll();
+  Store().DeleteAll();
 }
 void PlayerPrefs::Save() {
-  Runtime::Get().prefs().Save();
+  Store().Save();
 }
 
 }  // namespace ss

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace ss {
 

@@ -1,4 +1,4 @@
-#include "platform/core/Codec.h"
+#include "platform/codec/Codec.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace ss::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Codec.h"
+#include "platform/codec/Codec.h"
 
 namespace ss::test {
 namespace {

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <variant>
 
-#include "platform/core/Result.h"
+#include "platform/base/Result.h"
 
 namespace ss {
 
@@ -69,9 +69,13 @@ class Prefs {
   bool writeFailing_ = false;
 };
 
-// The static facade over the current Runtime's store.
+// The static facade over the current run's store.
 class PlayerPrefs {
  public:
+  // The store the facade works on from now (the Runtime names its own while it lives); returns
+  // the one it replaces, which the Runtime names again as it ends.
+  static Prefs* Use(Prefs* store);
+
   static void SetInt(const std::string& key, int value);
   static int GetInt(const std::string& key, int defaultValue = 0);
   static void SetFloat(const std::string& key, float value);

@@ -1,4 +1,4 @@
-#include "platform/core/FolderLock.h"
+#include "platform/base/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,8 +1,8 @@
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/SaveHealth.h"
 
 #include <algorithm>
 
-#include "platform/core/Runtime.h"
+#include "platform/base/RunStates.h"
 
 namespace ss {
 
@@ -15,8 +15,8 @@ struct HealthState {
 };
 
 HealthState* State() {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? &runtime->State<HealthState>() : nullptr;
+  RunStates* run = RunStates::Current();
+  return run ? &run->State<HealthState>() : nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A crash in a process with the crash report installed: a real fault or abort in a child
 // process (a death test), then what it left in the log and the cache folder.
-#include "platform/core/CrashReport.h"
+#include "platform/base/CrashReport.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "TestRuntime.h"
-#include "platform/core/Log.h"
+#include "TestSupport.h"
+#include "platform/base/Log.h"
 
 namespace ss::test {
 namespace {

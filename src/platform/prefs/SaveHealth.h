@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Event.h"
+#include "platform/base/Event.h"
 
 namespace ss {
 

@@ -1,4 +1,4 @@
-#include "platform/core/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace ss::png {
 

@@ -1,8 +1,8 @@
-#include "platform/core/DeviceClock.h"
+#include "platform/base/DeviceClock.h"
 
 #include <ctime>
 
-#include "platform/core/Runtime.h"
+#include "platform/base/RunStates.h"
 
 namespace ss {
 
@@ -14,8 +14,8 @@ struct ClockSlot {
 };
 
 ClockSlot* Slot() {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? &runtime->State<ClockSlot>() : nullptr;
+  RunStates* run = RunStates::Current();
+  return run ? &run->State<ClockSlot>() : nullptr;
 }
 
 std::chrono::seconds SystemOffset(DeviceClock::Instant at) {
@@ -53,7 +53,7 @@ DateTime DeviceClock::Now() {
 }
 
 void DeviceClock::Set(NowSource now, ZoneSource zone) {
-  ClockSlot& slot = Runtime::Get().State<ClockSlot>();
+  ClockSlot& slot = RunStates::Get().State<ClockSlot>();
   slot.now = std::move(now);
   slot.zone = std::move(zone);
 }

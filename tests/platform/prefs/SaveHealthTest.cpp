@@ -1,6 +1,6 @@
 // What could not be saved: failed writes reported through SaveHealth, and the aside files of
 // saves cut off by a kill.
-#include "platform/core/SaveHealth.h"
+#include "platform/prefs/SaveHealth.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TestRuntime.h"
-#include "platform/core/AtomicFile.h"
-#include "platform/core/Prefs.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/prefs/Prefs.h"
 
 namespace ss::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace ss::utf8 {
 

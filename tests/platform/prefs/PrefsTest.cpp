@@ -1,4 +1,4 @@
-#include "platform/core/Prefs.h"
+#include "platform/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "TestRuntime.h"
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/core/Runtime.h"
 
 namespace ss::test {
@@ -366,6 +366,25 @@ TEST_F(PrefsTest, EveryWayOutOfOpeningTheDatabaseClosesItsFiles) {
     }
     EXPECT_EQ(OpenFilesUnder(dataDir()), 0);
   }
+TEST_F(PrefsTest, TheFacadeWorksOnTheStoreOfTheRuntimeThatIsRunning) {
+  runtime();
+  PlayerPrefs::SetInt("Level", 1);
+  {
+    // A Runtime started inside this one, on a folder of its own.
+    TempDir other;
+    RuntimeOptions options = DefaultOptions();
+    options.dataDir = (other.path() / "data").string();
+    options.cacheDir = (other.path() / "cache").string();
+    Runtime inner(options);
+    EXPECT_EQ(&Runtime::Get(), &inner);
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+    PlayerPrefs::SetInt("Level", 2);
+    EXPECT_EQ(inner.prefs().GetInt("Level"), 2);
+  }
+  // When it ends, the facade is back on this Runtime's store, which the inner one left alone.
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+  PlayerPrefs::SetInt("Level", 3);
+  EXPECT_EQ(runtime().prefs().GetInt("Level"), 3);
 }
 
 }  // namespace

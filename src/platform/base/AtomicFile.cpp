@@ -1,4 +1,4 @@
-#include "platform/core/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/core/CrashReport.h"
+#include "platform/base/CrashReport.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace ss::crash {
 

@@ -1,4 +1,4 @@
-#include "platform/core/FolderLock.h"
+#include "platform/base/FolderLock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "TestRuntime.h"
+#include "TestSupport.h"
 
 namespace ss::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/Pool.h"
+#include "platform/base/Pool.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TestRuntime.h"
-#include "platform/core/Event.h"
+#include "TestSupport.h"
+#include "platform/base/Event.h"
 
 namespace ss::test {
 namespace {
