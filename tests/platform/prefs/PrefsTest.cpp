@@ -366,6 +366,8 @@ TEST_F(PrefsTest, EveryWayOutOfOpeningTheDatabaseClosesItsFiles) {
     }
     EXPECT_EQ(OpenFilesUnder(dataDir()), 0);
   }
+}
+
 TEST_F(PrefsTest, TheFacadeWorksOnTheStoreOfTheRuntimeThatIsRunning) {
   runtime();
   PlayerPrefs::SetInt("Level", 1);
