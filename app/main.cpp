@@ -18,7 +18,8 @@
 // with --headless, it runs headless (saying why). --screenshot FILE writes the last frame as a
 // PNG; with --headless it is drawn in a hidden window that needs no display, and a run that
 // cannot draw at all exits with code 1. --headless with --frames or --script steps as fast as
-// possible with 1/60 s frames, otherwise frames follow the wall clock at 60 Hz.
+// possible with 1/60 s frames, otherwise frames follow the wall clock at the display's rate
+// (FramePacer).
 #include <pwd.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -28,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +61,7 @@
 #include "platform/core/SaveHealth.h"
 #include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "platform/window/FramePacer.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
 
@@ -399,14 +402,11 @@ int main(int argc, char** argv) {
       frames = played;  // nothing more to play
     }
 
-    using Clock = std::chrono::steady_clock;
     const bool asFastAsPossible = headless && (frames >= 0 || runner);
-    const auto frameTime =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-    auto next = Clock::now();
-    auto last = next - frameTime;
-    ss::Log::Info(asFastAsPossible ? "Frame loop started (stepping 1/60 s frames)"
-                                   : "Frame loop started (60 Hz)");
+    ss::FramePacer pacer = ss::FramePacer::ForWindow(window ? &window->backend() : nullptr);
+    ss::Log::Info(asFastAsPossible ? std::string("Frame loop started (stepping 1/60 s frames)")
+                                   : "Frame loop started (" +
+                                         std::to_string(std::lround(1 / pacer.period())) + " Hz)");
     while (true) {
       if (stopSignal) {
         reason = StopReason(stopSignal);
@@ -426,17 +426,7 @@ int main(int argc, char** argv) {
         runner->BeforeFrame();
         if (runtime.quitRequested()) continue;
       }
-      float dt = 1.0f / 60;
-      if (!asFastAsPossible) {
-        std::this_thread::sleep_until(next);
-        auto now = Clock::now();
-        dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        next += frameTime;
-        // After a stall, start afresh instead of racing to catch up.
-        if (now - next > std::chrono::milliseconds(250)) next = now + frameTime;
-      }
-      runtime.Step(dt);
+      runtime.Step(asFastAsPossible ? 1.0f / 60 : pacer.Next());
       ++played;
     }
     ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -215,6 +217,9 @@ void SdlWindowBackend::Poll(std::vector<WindowEvent>& out) {
           case SDL_WINDOWEVENT_CLOSE:
             out.push_back({Kind::Close});
             break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out.push_back({Kind::Exposed});
+            break;
           case SDL_WINDOWEVENT_MOVED:
             out.push_back({Kind::Moved});
             break;
@@ -394,6 +399,21 @@ bool SdlWindowBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& h
 
 int SdlWindowBackend::drawCalls() const {
   return impl_->renderer ? impl_->renderer->drawCalls() : 0;
+}
+
+double SdlWindowBackend::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!impl_->window || impl_->hidden || SDL_GetWindowDisplayMode(impl_->window, &mode) != 0)
+    return 0;
+  return mode.refresh_rate;
+}
+
+bool SdlWindowBackend::WaitForEvents(double seconds) {
+  if (!impl_->sdlStarted) return WindowBackend::WaitForEvents(seconds);
+  // Whole milliseconds, rounded up: a wait that ends a little early would be asked again for
+  // nothing.
+  const int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000)));
+  return SDL_WaitEventTimeout(nullptr, ms) != 0;
 }
 
 void SdlWindowBackend::Finish() {

@@ -47,6 +47,8 @@ class SdlWindowBackend : public WindowBackend {
   void Present() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   int drawCalls() const override;
+  double refreshRate() const override;
+  bool WaitForEvents(double seconds) override;
 
   // The renderer draws with or without the shadow map (benchmarks compare the two).
   void SetShadows(bool on);
