@@ -70,6 +70,7 @@ struct SdlWindowBackend::Impl {
   std::vector<SDL_GameController*> controllers;
   bool sdlStarted = false;
   bool hidden = false;
+  bool software = false;  // a software OpenGL (Mesa's llvmpipe, ...)
   WindowPlacement windowed;  // the placement before fullscreen
 
   Vector2 ToScreen(float x, float y) const {
@@ -169,11 +170,10 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
   // bench/window_bench.cpp), far more than the tenth it is worth; there it and smooth edges are
   // drawn only for pictures off screen, where time does not count.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  bool software = renderer.find("llvmpipe") != std::string::npos ||
-                  renderer.find("softpipe") != std::string::npos ||
-                  renderer.find("SwiftShader") != std::string::npos;
-  s.renderer->shadows = !software || config.hidden;
-  s.renderer->samples = !software || config.hidden ? 4 : 0;
+  s.software = renderer.find("llvmpipe") != std::string::npos ||
+               renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos;
+  UseDrawSettings(!config.hidden);
   if (!s.renderer->shadows) Log::Info("Software OpenGL: drawing without shadows");
   if (p.fullscreen && !config.hidden) SetFullscreen(true);
   return true;
@@ -418,6 +418,13 @@ bool SdlWindowBackend::WaitForEvents(double seconds) {
 
 void SdlWindowBackend::Finish() {
   if (impl_->context) glFinish();
+}
+
+void SdlWindowBackend::UseDrawSettings(bool onScreen) {
+  Impl& s = *impl_;
+  if (!s.renderer) return;
+  s.renderer->shadows = !s.software || !onScreen;
+  s.renderer->samples = !s.software || !onScreen ? 4 : 0;
 }
 
 void SdlWindowBackend::SetShadows(bool on) {

@@ -50,6 +50,10 @@ class SdlWindowBackend : public WindowBackend {
   double refreshRate() const override;
   bool WaitForEvents(double seconds) override;
 
+  // The shadow map and smooth edges as the window chooses them on screen (fast enough for
+  // this OpenGL) or for pictures off screen (everything on); a hidden window (benchmarks)
+  // can take the on-screen ones.
+  void UseDrawSettings(bool onScreen);
   // The renderer draws with or without the shadow map (benchmarks compare the two).
   void SetShadows(bool on);
   // Waits until the GPU has done everything asked of it (benchmarks time whole frames).
