@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# How long the game takes from its start to the first frame drawn in a window, as the game
-# logs it ("First frame drawn after N ms", counted from the kernel's start of the process, so
-# the dynamic loader's work is in it), and the wall time of `--version`. Runs the game RUNS
+# How long the game takes from its start to its first frames drawn in a window, as the game
+# logs them (counted from the kernel's start of the process, so the dynamic loader's work is in
+# them): "First frame drawn after N ms" (the loading screen's backdrop) and "First frame of the
+# scene drawn after N ms" (the level behind the main menu), and the wall time of `--version`. Runs the game RUNS
 # times (default 10) on fresh folders, in a window on $DISPLAY or, without one, on an Xvfb of its
 # own; prints every figure and the median.
 #   scripts/first-frame.sh [EXECUTABLE] [RUNS]
@@ -25,14 +26,18 @@ fi
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 for i in $(seq 1 "$runs"); do
   rm -rf "$work/run"
-  "$exe" --loopback-only --frames 20 --data-dir "$work/run/data" --cache-dir "$work/run/cache" \
+  "$exe" --loopback-only --frames 60 --data-dir "$work/run/data" --cache-dir "$work/run/cache" \
     --saved-games-dir "$work/run/saves" >"$work/run.log" 2>&1 || { cat "$work/run.log"; exit 1; }
-  ms="$(sed -n 's/.*First frame drawn after \([0-9-]*\) ms.*/\1/p' "$work/run.log" | head -1)"
-  [ -n "$ms" ] || { echo "no first frame in the log:"; cat "$work/run.log"; exit 1; }
-  echo "$ms" >>"$work/first"
+  for what in first scene; do
+    label="First frame drawn"
+    [ "$what" = scene ] && label="First frame of the scene drawn"
+    ms="$(sed -n "s/.*$label after \([0-9-]*\) ms.*/\1/p" "$work/run.log" | head -1)"
+    [ -n "$ms" ] || { echo "no \"$label\" in the log:"; cat "$work/run.log"; exit 1; }
+    echo "$ms" >>"$work/$what"
+  done
 done
-echo "first frame drawn after (ms): $(tr '\n' ' ' <"$work/first")"
-echo "median: $(median <"$work/first") ms"
+echo "first frame drawn after (ms): $(tr '\n' ' ' <"$work/first") median $(median <"$work/first")"
+echo "first frame of the menu's scene (ms): $(tr '\n' ' ' <"$work/scene") median $(median <"$work/scene")"
 for i in $(seq 1 "$runs"); do
   start=$(date +%s%N)
   "$exe" --version >/dev/null

@@ -224,8 +224,15 @@ void WindowSystem::Draw() {
   backend_->Render(frame_);
   backend_->Present();
   drawn_ = true;
+  // Start-up's figures: the first picture (the loading screen's backdrop), then the first with
+  // a camera's view (the level standing behind the main menu).
   if (++drawnFrames_ == 1)
     Log::Info("First frame drawn after " + std::to_string(MillisecondsSinceProcessStart()) + " ms");
+  if (frame_.camera && !sceneDrawn_) {
+    sceneDrawn_ = true;
+    Log::Info("First frame of the scene drawn after " +
+              std::to_string(MillisecondsSinceProcessStart()) + " ms");
+  }
 }
 
 bool WindowSystem::NeedsDrawing(const FrameDigest& digest) {

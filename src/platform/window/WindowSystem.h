@@ -82,6 +82,7 @@ class WindowSystem : public EngineSystem {
   FrameDigest digest_;
   double drawnAt_ = 0;  // unscaled game time of the last frame drawn
   int drawnFrames_ = 0;
+  bool sceneDrawn_ = false;  // a frame with a camera's view was drawn
 };
 
 }  // namespace ss

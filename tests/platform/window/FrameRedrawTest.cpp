@@ -88,6 +88,22 @@ TEST_F(FrameRedrawTest, AStillScreenIsDrawnOnceAndThenNotAgain) {
   EXPECT_EQ(Drawn(1), 1);  // the event itself is answered
   EXPECT_EQ(Drawn(60), 0);
   EXPECT_EQ(log_.Count("First frame drawn after"), 1);
+  EXPECT_EQ(log_.Count("First frame of the scene drawn after"), 1);
+}
+
+TEST_F(FrameRedrawTest, StartUpLogsItsFirstFrameAndItsFirstFrameWithACamera) {
+  camera_->SetActive(false);
+  Drawn(1);
+  label_->text = "Loading";
+  Drawn(1);
+  EXPECT_EQ(log_.Count("First frame drawn after"), 1);
+  EXPECT_EQ(log_.Count("First frame of the scene drawn after"), 0);
+  camera_->SetActive(true);
+  EXPECT_EQ(Drawn(1), 1);
+  box_->transform().SetPosition({0, 1, 5});
+  EXPECT_EQ(Drawn(1), 1);
+  EXPECT_EQ(log_.Count("First frame drawn after"), 1);
+  EXPECT_EQ(log_.Count("First frame of the scene drawn after"), 1);
 }
 
 TEST_F(FrameRedrawTest, EachKindOfChangeDrawsExactlyOneFrame) {
