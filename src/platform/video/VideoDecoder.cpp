@@ -88,6 +88,12 @@ std::string VideoDecoder::RefusalOfSize(long long width, long long height) {
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
+Result<void> VideoDecoder::Available() {
+  auto libraries = VideoLibraries::Get();
+  if (!libraries) return Fail(libraries.error());
+  return Ok();
+}
+
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string& error) {
   auto libraries = VideoLibraries::Get();
   if (!libraries) {

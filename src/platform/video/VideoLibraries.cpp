@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <list>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -57,22 +60,49 @@ Result<VideoLibraries> VideoLibraries::Open(const std::vector<std::string>& file
   return table;
 }
 
+namespace {
+
+// What Get found, and every table it gave out (decoders keep a reference to theirs).
+struct LoadedVideoLibraries {
+  std::mutex mutex;
+  std::vector<std::string> files;  // empty: the default ones
+  std::optional<Result<const VideoLibraries*>> result;
+  std::list<VideoLibraries> tables;
+};
+
+LoadedVideoLibraries& Loaded() {
+  static LoadedVideoLibraries* loaded = new LoadedVideoLibraries;  // lives as long as the process
+  return *loaded;
+}
+
+}  // namespace
+
 Result<const VideoLibraries*> VideoLibraries::Get() {
-  // Opened once per process, the first time a video is opened (on the main thread).
-  static const std::optional<Result<VideoLibraries>> loaded = [] {
+  LoadedVideoLibraries& loaded = Loaded();
+  std::lock_guard lock(loaded.mutex);
+  if (!loaded.result) {
     const auto start = std::chrono::steady_clock::now();
-    Result<VideoLibraries> result = Open(DefaultFiles());
+    Result<VideoLibraries> opened = Open(loaded.files.empty() ? DefaultFiles() : loaded.files);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    if (result)
+    if (opened) {
       Log::Info("Video libraries (FFmpeg) loaded in " + std::to_string(ms) + " ms");
-    else
-      Log::Warning("Promotion videos are left out: the video libraries (FFmpeg) " + result.error());
-    return std::optional<Result<VideoLibraries>>(std::move(result));
-  }();
-  if (!*loaded) return Fail("the video libraries (FFmpeg) " + loaded->error());
-  return &loaded->value();
+      loaded.tables.push_back(*opened);
+      loaded.result.emplace(&loaded.tables.back());
+    } else {
+      Log::Warning("Promotion videos are left out: the video libraries (FFmpeg) " + opened.error());
+      loaded.result.emplace(Fail("the video libraries (FFmpeg) " + opened.error()));
+    }
+  }
+  return *loaded.result;
+}
+
+void VideoLibraries::UseFilesForTests(std::vector<std::string> files) {
+  LoadedVideoLibraries& loaded = Loaded();
+  std::lock_guard lock(loaded.mutex);
+  loaded.files = std::move(files);
+  loaded.result.reset();
 }
 
 }  // namespace ss

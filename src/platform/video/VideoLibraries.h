@@ -62,6 +62,9 @@ struct VideoLibraries {
   // Opened on the first call, from DefaultFiles; later calls give the same table, or the same
   // reason (logged once as a warning): promotion videos are then left out.
   static Result<const VideoLibraries*> Get();
+  // Tests: the next Get opens these files instead (DefaultFiles when empty), as on a machine
+  // that has only them. A table given out before stays valid.
+  static void UseFilesForTests(std::vector<std::string> files);
 
   // Opens these files (a name the loader looks up, or a path) and finds every function in them;
   // the reason names the file or function that is missing or of another major version than
