@@ -44,6 +44,25 @@ class MainMenuTest : public LoopTest {
     for (auto& image : Menu()->campaignLevelRoad->doneImages) lit += image->activeSelf() ? 1 : 0;
     return lit;
   }
+  // The cross promotion offers one video, "Game Eight", already in the cache, to a player far
+  // enough on to see it; gives the cached file's path.
+  std::string OfferCachedVideo() {
+    const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
+    const std::string cached = PimVideoCache::CachePath(url).value_or("");
+    EXPECT_FALSE(cached.empty());
+    std::filesystem::create_directories(std::filesystem::path(cached).parent_path());
+    std::string error;
+    EXPECT_TRUE(WriteTestVideo(cached, 4, 10, 32, 24, error)) << error;
+    PimCrossAds::CrossAd ad;
+    ad.id = "8";
+    ad.name = "Game Eight";
+    ad.url = url;
+    ad.link = "market://details?id=game8&from=";
+    PimCrossAds::Instance().data.videos = {ad};
+    PimConfig::AdPlaces().crossAds = "8";
+    Profile::SetLevel(10);
+    return cached;
+  }
 };
 
 TEST_F(MainMenuTest, TheRoadLightsTheWonLevelsOfTheGroupAndAFullGroupOffersTheChest) {
@@ -207,20 +226,7 @@ TEST_F(MainMenuTest, ThePromotionViewStartsHiddenAndSitsClearOfTheButtons) {
 }
 
 TEST_F(MainMenuTest, ACachedVideoPlaysInThePanelAndReachesTheWindowsFrame) {
-  const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
-  const std::optional<std::string> cached = PimVideoCache::CachePath(url);
-  ASSERT_TRUE(cached);
-  std::filesystem::create_directories(std::filesystem::path(*cached).parent_path());
-  std::string error;
-  ASSERT_TRUE(WriteTestVideo(*cached, 4, 10, 32, 24, error)) << error;
-  PimCrossAds::CrossAd ad;
-  ad.id = "8";
-  ad.name = "Game Eight";
-  ad.url = url;
-  ad.link = "market://details?id=game8&from=";
-  PimCrossAds::Instance().data.videos = {ad};
-  PimConfig::AdPlaces().crossAds = "8";
-  Profile::SetLevel(10);
+  OfferCachedVideo();
   ReopenMain();
   RunFrames(2);
 
@@ -254,26 +260,14 @@ TEST_F(MainMenuTest, WithoutTheVideoLibrariesACachedVideoStaysCachedAndThePanelH
     ~Restore() { VideoLibraries::UseFilesForTests({}); }
   } restore;
   VideoLibraries::UseFilesForTests({"libavformat-not-on-this-machine.so.59"});
-  const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
-  const std::optional<std::string> cached = PimVideoCache::CachePath(url);
-  ASSERT_TRUE(cached);
-  std::filesystem::create_directories(std::filesystem::path(*cached).parent_path());
-  std::string error;
-  ASSERT_TRUE(WriteTestVideo(*cached, 4, 10, 32, 24, error)) << error;
-  PimCrossAds::CrossAd ad;
-  ad.id = "8";
-  ad.name = "Game Eight";
-  ad.url = url;
-  PimCrossAds::Instance().data.videos = {ad};
-  PimConfig::AdPlaces().crossAds = "8";
-  Profile::SetLevel(10);
+  const std::string cached = OfferCachedVideo();
   ReopenMain();
   RunFrames(60 * 30);  // half a minute: any retry would have come
 
   auto view = Menu()->gameObject().GetComponentInChildren<UiPimVideo>();
   ASSERT_TRUE(view);
   EXPECT_FALSE(view->targetObject->activeSelf());
-  EXPECT_TRUE(std::filesystem::exists(*cached));
+  EXPECT_TRUE(std::filesystem::exists(cached));
   EXPECT_EQ(log_.Count("Cross videos are off: the video libraries (FFmpeg) cannot load "
                        "libavformat-not-on-this-machine.so.59"),
             1);
