@@ -11,8 +11,9 @@
 //   BM_DrawnRaceFrameHiddenSmoothed  the same race with the settings of pictures drawn off
 //                                    screen (shadows and 4x smooth edges, --screenshot)
 //   BM_DrawListCpu                   one race frame's drawing split: building the draw list,
-//                                    the main thread's processor time submitting it, and the
-//                                    time it spends waiting for the rasteriser in the same call
+//                                    its digest (the window's test for a changed frame), the
+//                                    main thread's processor time submitting it, and the time
+//                                    it spends waiting for the rasteriser in the same call
 //   BM_DrawnIdleMenuFrame/paced      the game's start scene as the executable boots it, left to
 //                                    settle, then nobody touching it: paced:0 draws every frame
 //                                    (what a drawn menu frame costs), paced:1 lets the window
@@ -37,6 +38,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/window/FrameBuilder.h"
+#include "platform/window/FrameChange.h"
 #include "platform/window/GpuStatistics.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
@@ -187,7 +189,7 @@ void BM_DrawListCpu(benchmark::State& state) {
   }
   FrameBuilder builder;
   DrawList frame;
-  double build = 0, submit = 0, wait = 0;
+  double build = 0, digest = 0, submit = 0, wait = 0;
   for (auto _ : state) {
     state.PauseTiming();
     race.Frame();
@@ -195,19 +197,23 @@ void BM_DrawListCpu(benchmark::State& state) {
     auto start = Clock::now();
     builder.Build(frame, race.backend->drawableWidth(), race.backend->drawableHeight());
     auto built = Clock::now();
+    benchmark::DoNotOptimize(DigestOf(frame));
+    auto digested = Clock::now();
     const double cpuStart = ThreadSeconds();
     race.backend->Render(frame);
     const double cpu = ThreadSeconds() - cpuStart;
     auto submitted = Clock::now();
     build += std::chrono::duration<double>(built - start).count();
+    digest += std::chrono::duration<double>(digested - built).count();
     submit += cpu;
-    wait += std::max(0.0, std::chrono::duration<double>(submitted - built).count() - cpu);
+    wait += std::max(0.0, std::chrono::duration<double>(submitted - digested).count() - cpu);
     state.PauseTiming();
     race.backend->Finish();
     state.ResumeTiming();
   }
   double n = static_cast<double>(state.iterations());
   state.counters["build_budget"] = build / n / kFrame;
+  state.counters["digest_budget"] = digest / n / kFrame;
   state.counters["submit_budget"] = submit / n / kFrame;
   state.counters["wait_budget"] = wait / n / kFrame;
   state.counters["budget"] = (build + submit) / n / kFrame;

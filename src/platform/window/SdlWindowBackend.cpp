@@ -166,9 +166,9 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (Runtime::Current()) App::SetGraphicsMemorySize(QueryGraphicsMemoryMegabytes(s.window));
   s.renderer = std::make_unique<GlRenderer>(false);
-  // The shadow map costs over a third of a frame on a software renderer (see
-  // bench/window_bench.cpp), far more than the tenth it is worth; there it and smooth edges are
-  // drawn only for pictures off screen, where time does not count.
+  // On a software renderer the shadow map adds about a whole 60 Hz frame to a race frame
+  // (BM_DrawnRaceFrame/shadows in bench/window_bench.cpp), far more than the tenth it is worth;
+  // there it and smooth edges are drawn only for pictures off screen, where time does not count.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   s.software = renderer.find("llvmpipe") != std::string::npos ||
                renderer.find("softpipe") != std::string::npos ||
