@@ -239,10 +239,10 @@ bool WindowSystem::NeedsDrawing(const FrameDigest& digest) {
   const double now = Runtime::Get().time().unscaledTime;
   bool draw = !drawn_ || redrawDue_ || digest.overlay != digest_.overlay;
   if (!draw && digest.scene != digest_.scene) {
-    // A scene paced below the display's rate waits for its turn; a hundredth of its interval
-    // of slack keeps a 30 Hz scene on every second frame of a 60 Hz display.
+    // A scene paced below the display's rate waits for its turn; a tenth of its interval of
+    // slack keeps a 30 Hz scene on every second frame of a 60 Hz display whose frames jitter.
     const float rate = DrawPace::sceneRate();
-    draw = rate <= 0 || now - drawnAt_ >= 0.99 / rate;
+    draw = rate <= 0 || now - drawnAt_ >= 0.9 / rate;
   }
   if (!draw) return false;
   digest_ = digest;

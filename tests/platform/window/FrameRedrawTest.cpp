@@ -190,6 +190,13 @@ TEST_F(FrameRedrawTest, ASceneAtABackdropPaceWaitsForItsTurnButTheInterfaceDoesN
     drawn += Drawn(1);
   }
   EXPECT_EQ(drawn, 30);
+  // Frames of a display that jitter by a millisecond either way: still every second one.
+  drawn = 0;
+  for (int i = 0; i < 20; ++i) {
+    mover();
+    drawn += Drawn(1, i % 2 ? 1.0f / 60 + 0.001f : 1.0f / 60 - 0.001f);
+  }
+  EXPECT_EQ(drawn, 10);
   // A display of 30 Hz or less draws every frame.
   drawn = 0;
   for (int i = 0; i < 10; ++i) {
