@@ -18,7 +18,8 @@
 // with --headless, it runs headless (saying why). --screenshot FILE writes the last frame as a
 // PNG; with --headless it is drawn in a hidden window that needs no display, and a run that
 // cannot draw at all exits with code 1. --headless with --frames or --script steps as fast as
-// possible with 1/60 s frames, otherwise frames follow the wall clock at 60 Hz.
+// possible with 1/60 s frames, otherwise frames follow the wall clock at the display's rate
+// (FramePacer).
 #include <pwd.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -28,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +64,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SaveHealth.h"
 #include "platform/sdk/LocalGameServices.h"
+#include "platform/window/FramePacer.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
 
@@ -452,17 +455,15 @@ std::optional<std::string> StopBefore(const ss::Runtime& runtime, const ss::Scri
 }
 
 // Steps frames until the game quits, `frames` are played (-1: no limit) or a stop signal
-// comes; as fast as possible with 1/60 s frames, or on the wall clock at 60 Hz. The frames
+// comes; as fast as possible with 1/60 s frames, or paced to the display (FramePacer). The frames
 // played, and why it stopped.
-std::pair<int, std::string> RunFrameLoop(ss::Runtime& runtime, ss::ScriptRunner* runner, int frames,
+std::pair<int, std::string> RunFrameLoop(ss::Runtime& runtime, ss::WindowSystem* window,
+                                         ss::ScriptRunner* runner, int frames,
                                          bool asFastAsPossible) {
-  using Clock = std::chrono::steady_clock;
-  const auto frameTime =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-  auto next = Clock::now();
-  auto last = next - frameTime;
-  ss::Log::Info(asFastAsPossible ? "Frame loop started (stepping 1/60 s frames)"
-                                 : "Frame loop started (60 Hz)");
+  ss::FramePacer pacer = ss::FramePacer::ForWindow(window ? &window->backend() : nullptr);
+  ss::Log::Info(asFastAsPossible ? std::string("Frame loop started (stepping 1/60 s frames)")
+                                 : "Frame loop started (" +
+                                       std::to_string(std::lround(1 / pacer.period())) + " Hz)");
   int played = 0;
   while (true) {
     if (auto reason = StopBefore(runtime, runner, frames, played)) return {played, *reason};
@@ -470,17 +471,7 @@ std::pair<int, std::string> RunFrameLoop(ss::Runtime& runtime, ss::ScriptRunner*
       runner->BeforeFrame();
       if (runtime.quitRequested()) continue;
     }
-    float dt = 1.0f / 60;
-    if (!asFastAsPossible) {
-      std::this_thread::sleep_until(next);
-      auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      next += frameTime;
-      // After a stall, start afresh instead of racing to catch up.
-      if (now - next > std::chrono::milliseconds(250)) next = now + frameTime;
-    }
-    runtime.Step(dt);
+    runtime.Step(asFastAsPossible ? 1.0f / 60 : pacer.Next());
     ++played;
   }
 }
@@ -530,7 +521,7 @@ int PlayAndQuit(ss::Runtime& runtime, ss::WindowSystem* window, const CommandLin
     frames = 0;  // nothing more to play
   }
   const bool asFastAsPossible = line.headless && (frames >= 0 || runner);
-  auto [played, reason] = RunFrameLoop(runtime, runner, frames, asFastAsPossible);
+  auto [played, reason] = RunFrameLoop(runtime, window, runner, frames, asFastAsPossible);
   ss::Log::Info("Quit after " + std::to_string(played) + " frames (" + reason + ")");
   return Quit(runtime, window, line, runner);
 }

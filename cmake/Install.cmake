@@ -125,8 +125,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SPRINGSHOT_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# OpenGL and EGL are opened by libepoxy at run time, the font is looked up through fontconfig.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1")
+# OpenGL and EGL are opened by libepoxy at run time, the font is looked up through fontconfig,
+# and FFmpeg's libraries are opened when the first promotion video plays (so dpkg-shlibdeps does
+# not see them): Debian names their packages by the library and its major version.
+set(springshot_video_packages "")
+foreach(lib libavformat libavcodec libswscale libavutil)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_${lib}_VERSION}")
+  if(NOT major)
+    message(FATAL_ERROR "No version of ${lib} from pkg-config for the package's dependencies")
+  endif()
+  list(APPEND springshot_video_packages "${lib}${major}")
+endforeach()
+list(JOIN springshot_video_packages ", " springshot_video_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-dejavu-core, libgl1, libegl1, ${springshot_video_depends}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 include(CPack)

@@ -15,6 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/DrawPace.h"
 #include "ui/TransformEx.h"
 
 namespace ss {
@@ -72,6 +73,9 @@ bool Playground::Load() {
   loadFrame_ = Time::frameCount();
   GameSound::PreloadEffects();
   PhysicsLayer::Prepare();
+  // Until the run starts the level is the menu's backdrop: its bouncing racers need no more
+  // than the backdrop's drawing rate.
+  DrawPace::SetSceneRate(DrawPace::kBackdropRate);
   return BuildMore(kSegmentsPerFrame);
 }
 
@@ -158,6 +162,7 @@ bool Playground::MakeRacers() {
 
 void Playground::Play() {
   FinishBuild();
+  DrawPace::SetSceneRate(0);  // the race is drawn at the display's rate
   // A copy: a racer's reaction may change the list.
   auto racers = players();
   for (auto& racer : racers)

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"
 #include "profile/Profile.h"
 
@@ -128,9 +129,15 @@ void UiPimVideo::OnPrepared() {
 }
 
 void UiPimVideo::OnVideoError(const std::string& reason) {
+  SetPanel(false);
+  if (Result<void> videos = VideoDecoder::Available(); !videos) {
+    // No video plays on this machine: the file may well be sound, so it stays in the cache,
+    // and nothing is tried again in this run.
+    Log::Warning("[PimCross] Cross videos are off: " + videos.error());
+    return;
+  }
   Log::Warning("[PimCross] Cross video " + currentCross.name + " does not play (" + reason +
                "); removed from the cache");
-  SetPanel(false);
   PimVideoCache::SetAsideUndecodable(currentCross.url);
   DelayCall(kRetryUncachedSeconds, [this] { PlayVideo(); });
 }

@@ -25,6 +25,10 @@ if tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' |
   fail "the .deb depends on a build tool or a -dev package"
 fi
 grep -q 'libsdl2' "$dir/depends.log" || fail "the .deb does not depend on SDL's library"
+# FFmpeg is opened when a video first plays, out of dpkg-shlibdeps' sight: named by hand.
+for lib in libavformat libavcodec libswscale libavutil; do
+  grep -qE "(^|, )$lib[0-9]+" "$dir/depends.log" || fail "the .deb does not depend on $lib"
+done
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$dir/lintian.log" 2>&1 ||
   fail "lintian reports errors"
 

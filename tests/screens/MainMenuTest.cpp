@@ -15,6 +15,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/video/VideoLibraries.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/window/FrameBuilder.h"
 #include "profile/Profile.h"
@@ -42,6 +43,25 @@ class MainMenuTest : public LoopTest {
     int lit = 0;
     for (auto& image : Menu()->campaignLevelRoad->doneImages) lit += image->activeSelf() ? 1 : 0;
     return lit;
+  }
+  // The cross promotion offers one video, "Game Eight", already in the cache, to a player far
+  // enough on to see it; gives the cached file's path.
+  std::string OfferCachedVideo() {
+    const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
+    const std::string cached = PimVideoCache::CachePath(url).value_or("");
+    EXPECT_FALSE(cached.empty());
+    std::filesystem::create_directories(std::filesystem::path(cached).parent_path());
+    std::string error;
+    EXPECT_TRUE(WriteTestVideo(cached, 4, 10, 32, 24, error)) << error;
+    PimCrossAds::CrossAd ad;
+    ad.id = "8";
+    ad.name = "Game Eight";
+    ad.url = url;
+    ad.link = "market://details?id=game8&from=";
+    PimCrossAds::Instance().data.videos = {ad};
+    PimConfig::AdPlaces().crossAds = "8";
+    Profile::SetLevel(10);
+    return cached;
   }
 };
 
@@ -206,20 +226,7 @@ TEST_F(MainMenuTest, ThePromotionViewStartsHiddenAndSitsClearOfTheButtons) {
 }
 
 TEST_F(MainMenuTest, ACachedVideoPlaysInThePanelAndReachesTheWindowsFrame) {
-  const std::string url = "http://127.0.0.1:9/videos/promo.mp4";
-  const std::optional<std::string> cached = PimVideoCache::CachePath(url);
-  ASSERT_TRUE(cached);
-  std::filesystem::create_directories(std::filesystem::path(*cached).parent_path());
-  std::string error;
-  ASSERT_TRUE(WriteTestVideo(*cached, 4, 10, 32, 24, error)) << error;
-  PimCrossAds::CrossAd ad;
-  ad.id = "8";
-  ad.name = "Game Eight";
-  ad.url = url;
-  ad.link = "market://details?id=game8&from=";
-  PimCrossAds::Instance().data.videos = {ad};
-  PimConfig::AdPlaces().crossAds = "8";
-  Profile::SetLevel(10);
+  OfferCachedVideo();
   ReopenMain();
   RunFrames(2);
 
@@ -243,6 +250,28 @@ TEST_F(MainMenuTest, ACachedVideoPlaysInThePanelAndReachesTheWindowsFrame) {
   EXPECT_EQ(frame.videos[0].height, 24);
   EXPECT_TRUE(std::any_of(frame.ui.begin(), frame.ui.end(),
                           [&](const UiBatch& b) { return b.texture == texture; }));
+}
+
+// A machine without FFmpeg's libraries plays no video, but a video it has downloaded is not
+// taken for a broken one: it stays in the cache (for a later run that has the libraries), and
+// the panel stays hidden without a retry loop.
+TEST_F(MainMenuTest, WithoutTheVideoLibrariesACachedVideoStaysCachedAndThePanelHidden) {
+  struct Restore {
+    ~Restore() { VideoLibraries::UseFilesForTests({}); }
+  } restore;
+  VideoLibraries::UseFilesForTests({"libavformat-not-on-this-machine.so.59"});
+  const std::string cached = OfferCachedVideo();
+  ReopenMain();
+  RunFrames(60 * 30);  // half a minute: any retry would have come
+
+  auto view = Menu()->gameObject().GetComponentInChildren<UiPimVideo>();
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(view->targetObject->activeSelf());
+  EXPECT_TRUE(std::filesystem::exists(cached));
+  EXPECT_EQ(log_.Count("Cross videos are off: the video libraries (FFmpeg) cannot load "
+                       "libavformat-not-on-this-machine.so.59"),
+            1);
+  EXPECT_EQ(log_.Count("removed from the cache"), 0);
 }
 
 }  // namespace

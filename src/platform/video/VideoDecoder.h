@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Result.h"
 #include "platform/video/VideoTexture.h"
 
 namespace ss {
@@ -19,6 +20,10 @@ class VideoDecoder {
   static constexpr long long kMaxPixels = 1920LL * 1920;
   // Why a frame of this size is refused; empty when it is accepted.
   static std::string RefusalOfSize(long long width, long long height);
+
+  // Whether videos can be decoded on this machine at all: FFmpeg's libraries opened (on the
+  // first call, or the first Open), or the reason they cannot be.
+  static Result<void> Available();
 
   // Null with `error` set when the file is not a decodable video.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string& error);

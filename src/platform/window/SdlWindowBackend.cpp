@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -81,6 +83,7 @@ constexpr std::pair<SDL_WindowEventID, Kind> kWindowEvents[] = {
     {SDL_WINDOWEVENT_MINIMIZED, Kind::Minimized},
     {SDL_WINDOWEVENT_RESTORED, Kind::Restored},
     {SDL_WINDOWEVENT_CLOSE, Kind::Close},
+    {SDL_WINDOWEVENT_EXPOSED, Kind::Exposed},
     {SDL_WINDOWEVENT_MOVED, Kind::Moved},
     {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Moved},
     {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Resized}};
@@ -164,6 +167,7 @@ struct SdlWindowBackend::Impl {
   std::vector<SDL_GameController*> controllers;
   bool sdlStarted = false;
   bool hidden = false;
+  bool software = false;  // a software OpenGL (Mesa's llvmpipe, ...)
   WindowPlacement windowed;  // the placement before fullscreen
 
   Vector2 ToScreen(float x, float y) const {
@@ -332,15 +336,14 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (Runtime::Current()) App::SetGraphicsMemorySize(QueryGraphicsMemoryMegabytes(s.window));
   s.renderer = std::make_unique<GlRenderer>(false);
-  // The shadow map costs over a third of a frame on a software renderer (see
-  // bench/window_bench.cpp), far more than the tenth it is worth; there it and smooth edges are
-  // drawn only for pictures off screen, where time does not count.
+  // On a software renderer the shadow map adds about a whole 60 Hz frame to a race frame
+  // (BM_DrawnRaceFrame/shadows in bench/window_bench.cpp), far more than the tenth it is worth;
+  // there it and smooth edges are drawn only for pictures off screen, where time does not count.
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  bool software = renderer.find("llvmpipe") != std::string::npos ||
-                  renderer.find("softpipe") != std::string::npos ||
-                  renderer.find("SwiftShader") != std::string::npos;
-  s.renderer->shadows = !software || config.hidden;
-  s.renderer->samples = !software || config.hidden ? 4 : 0;
+  s.software = renderer.find("llvmpipe") != std::string::npos ||
+               renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos;
+  UseDrawSettings(!config.hidden);
   if (!s.renderer->shadows) Log::Info("Software OpenGL: drawing without shadows");
   if (p.fullscreen && !config.hidden) SetFullscreen(true);
   return true;
@@ -417,8 +420,30 @@ int SdlWindowBackend::drawCalls() const {
   return impl_->renderer ? impl_->renderer->drawCalls() : 0;
 }
 
+double SdlWindowBackend::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!impl_->window || impl_->hidden || SDL_GetWindowDisplayMode(impl_->window, &mode) != 0)
+    return 0;
+  return mode.refresh_rate;
+}
+
+bool SdlWindowBackend::WaitForEvents(double seconds) {
+  if (!impl_->sdlStarted) return WindowBackend::WaitForEvents(seconds);
+  // Whole milliseconds, rounded up: a wait that ends a little early would be asked again for
+  // nothing.
+  const int ms = std::max(0, static_cast<int>(std::ceil(seconds * 1000)));
+  return SDL_WaitEventTimeout(nullptr, ms) != 0;
+}
+
 void SdlWindowBackend::Finish() {
   if (impl_->context) glFinish();
+}
+
+void SdlWindowBackend::UseDrawSettings(bool onScreen) {
+  Impl& s = *impl_;
+  if (!s.renderer) return;
+  s.renderer->shadows = !s.software || !onScreen;
+  s.renderer->samples = !s.software || !onScreen ? 4 : 0;
 }
 
 void SdlWindowBackend::SetShadows(bool on) {

@@ -47,7 +47,13 @@ class SdlWindowBackend : public WindowBackend {
   void Present() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   int drawCalls() const override;
+  double refreshRate() const override;
+  bool WaitForEvents(double seconds) override;
 
+  // The shadow map and smooth edges as the window chooses them on screen (fast enough for
+  // this OpenGL) or for pictures off screen (everything on); a hidden window (benchmarks)
+  // can take the on-screen ones.
+  void UseDrawSettings(bool onScreen);
   // The renderer draws with or without the shadow map (benchmarks compare the two).
   void SetShadows(bool on);
   // Waits until the GPU has done everything asked of it (benchmarks time whole frames).

@@ -62,6 +62,7 @@ struct WindowEvent {
     CentreTap,         // a controller's south button
     Key,
     Text,
+    Exposed,  // the desktop lost the window's picture (uncovered, shown again): draw it anew
   };
   Kind kind = Kind::FocusLost;
   PointerEvent::Kind pointer = PointerEvent::Kind::Down;
@@ -100,6 +101,12 @@ class WindowBackend {
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   // Draw calls of the last frame.
   virtual int drawCalls() const { return 0; }
+
+  // The display's refresh rate in frames a second; 0 when it is not known.
+  virtual double refreshRate() const { return 0; }
+  // Blocks for at most `seconds`, or until the window has an event waiting; true when one
+  // is. Without a desktop to wait on it just sleeps.
+  virtual bool WaitForEvents(double seconds);
 };
 
 }  // namespace ss

@@ -1,9 +1,18 @@
 #include "platform/window/WindowSystem.h"
 
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/codec/PngFile.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/DrawPace.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/window/TestAdLayout.h"
 
@@ -16,6 +25,27 @@ constexpr const char* kY = "Window.Y";
 constexpr const char* kWidth = "Window.Width";
 constexpr const char* kHeight = "Window.Height";
 constexpr const char* kFullscreen = "Window.Fullscreen";
+
+// Milliseconds since the kernel started this process (the dynamic loader's work included), to
+// a hundredth of a second; -1 when the system does not tell.
+long MillisecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The start time is field 22; the command name (field 2) may hold spaces, so count after it.
+  size_t at = text.rfind(')');
+  if (at == std::string::npos) return -1;
+  std::istringstream fields(text.substr(at + 1));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long ticks = 0;
+  timespec boot{};
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  if (!(fields >> ticks) || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return -1;
+  const double started = static_cast<double>(ticks) / static_cast<double>(perSecond);
+  const double now = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9;
+  return std::lround((now - started) * 1000);
+}
 
 }  // namespace
 
@@ -105,7 +135,13 @@ void WindowSystem::UpdatePause() {
 void WindowSystem::PollInput() {
   events_.clear();
   backend_->Poll(events_);
-  for (const WindowEvent& e : events_) Apply(e);
+  for (const WindowEvent& e : events_) {
+    // What the player does is answered in the next picture, even before the scene shows it;
+    // a pointer that only moves changes nothing unless the frame shows it.
+    if (e.kind != WindowEvent::Kind::Pointer || e.pointer != PointerEvent::Kind::Move)
+      redrawDue_ = true;
+    Apply(e);
+  }
 }
 
 void WindowSystem::Apply(const WindowEvent& e) {
@@ -149,6 +185,8 @@ void WindowSystem::Apply(const WindowEvent& e) {
     case Kind::Text:
       Input::QueueText(e.character);
       break;
+    case Kind::Exposed:
+      break;  // PollInput asks for the redraw
     case Kind::Pointer:
     case Kind::CentreTap: {
       // The game sees its own part of the window: positions count from that part's corner.
@@ -182,15 +220,47 @@ void WindowSystem::Draw() {
   auto shade = [](Color c, float f) { return Color{c.r * f, c.g * f, c.b * f, 1}; };
   frame_.backdropTop = shade(frame_.skyTop, 0.45f);
   frame_.backdropBottom = shade(frame_.skyBottom, 0.3f);
+  if (!NeedsDrawing(DigestOf(frame_))) return;
   backend_->Render(frame_);
   backend_->Present();
   drawn_ = true;
+  // Start-up's figures: the first picture (the loading screen's backdrop), then the first with
+  // a camera's view (the level standing behind the main menu).
+  if (++drawnFrames_ == 1)
+    Log::Info("First frame drawn after " + std::to_string(MillisecondsSinceProcessStart()) + " ms");
+  if (frame_.camera && !sceneDrawn_) {
+    sceneDrawn_ = true;
+    Log::Info("First frame of the scene drawn after " +
+              std::to_string(MillisecondsSinceProcessStart()) + " ms");
+  }
+}
+
+bool WindowSystem::NeedsDrawing(const FrameDigest& digest) {
+  const double now = Runtime::Get().time().unscaledTime;
+  bool draw = !drawn_ || redrawDue_ || digest.overlay != digest_.overlay;
+  if (!draw && digest.scene != digest_.scene) {
+    // A scene paced below the display's rate waits for its turn; a tenth of its interval of
+    // slack keeps a 30 Hz scene on every second frame of a 60 Hz display whose frames jitter.
+    const float rate = DrawPace::sceneRate();
+    draw = rate <= 0 || now - drawnAt_ >= 0.9 / rate;
+  }
+  if (!draw) return false;
+  digest_ = digest;
+  drawnAt_ = now;
+  redrawDue_ = false;
+  return true;
 }
 
 bool WindowSystem::SaveScreenshot(const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   std::string error;
+  // The last frame may have been held back (its scene waiting for its pace): the picture is
+  // of the frame as it stands.
+  if (drawn_ && DigestOf(frame_) != digest_) {
+    backend_->Render(frame_);
+    digest_ = DigestOf(frame_);
+  }
   if (!drawn_ || !backend_->ReadPixels(rgba, w, h))
     error = "no frame was drawn";
   else if (png::Write(path, rgba, w, h, error)) {

@@ -8,6 +8,11 @@
 // kept in the preferences ("Window.X", "Window.Y", "Window.Width", "Window.Height",
 // "Window.Fullscreen") and restored onto a display that exists; while a test ad covers the
 // screen, taps go to its close button and nowhere else.
+//
+// No frame is drawn for nothing: the DrawList is built every frame, but drawn and shown only
+// when it differs from the last one drawn (FrameChange.h), when the player did something
+// (anything but a pointer that only moves) or when the desktop lost the picture. A change of the
+// 3D scene alone waits for the scene's pace (DrawPace.h); the interface's changes do not.
 #pragma once
 
 #include <memory>
@@ -17,6 +22,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/window/DrawList.h"
 #include "platform/window/FrameBuilder.h"
+#include "platform/window/FrameChange.h"
 #include "platform/window/WindowBackend.h"
 
 namespace ss {
@@ -48,10 +54,17 @@ class WindowSystem : public EngineSystem {
   // written.
   bool SaveScreenshot(const std::string& path);
 
+  // The next frame is drawn even when nothing changed (a benchmark that times drawn frames).
+  void RequestRedraw() { redrawDue_ = true; }
+  // Frames drawn and shown since the window opened.
+  int drawnFrames() const { return drawnFrames_; }
+
   void PollInput() override;
   void Draw() override;
 
  private:
+  // Whether a frame of this digest is to be drawn now; remembers it as drawn when it is.
+  bool NeedsDrawing(const FrameDigest& digest);
   void Apply(const WindowEvent& event);
   void UpdatePause();
   void KeepPlacement();
@@ -65,6 +78,11 @@ class WindowSystem : public EngineSystem {
   bool minimized_ = false;
   bool pausedByWindow_ = false;
   bool drawn_ = false;
+  bool redrawDue_ = false;
+  FrameDigest digest_;
+  double drawnAt_ = 0;  // unscaled game time of the last frame drawn
+  int drawnFrames_ = 0;
+  bool sceneDrawn_ = false;  // a frame with a camera's view was drawn
 };
 
 }  // namespace ss

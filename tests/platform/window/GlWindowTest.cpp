@@ -272,7 +272,7 @@ TEST_F(GlWindowTest, EachDesktopEventMapsToItsGameEvents) {
       {"window restored", Window(SDL_WINDOWEVENT_RESTORED), {{K::Restored}}},
       {"window moved", Window(SDL_WINDOWEVENT_MOVED), {{K::Moved}}},
       {"window resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), {{K::Moved}, {K::Resized}}},
-      {"window exposed", Window(SDL_WINDOWEVENT_EXPOSED), {}},
+      {"window exposed", Window(SDL_WINDOWEVENT_EXPOSED), {{K::Exposed}}},
       {"left button down",
        mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 60),
        {pointer(P::Down, {100 * scale, 900 * scale})}},
