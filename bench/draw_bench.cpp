@@ -1,0 +1,100 @@
+// What the driver does for a drawn race frame with the settings a window on screen gets:
+// campaign level 2, the human and one rival bouncing, ten thrown balls in flight, 540 × 960,
+// no smoothing, shadows on, in a hidden window (on the display when DISPLAY is set, e.g. Xvfb,
+// else on SDL's offscreen driver) given the settings a shown one gets.
+//   BM_DrawnRaceFrameOnScreen   the whole frame (game step, drawing, presenting) until the GPU
+//                               is done, as a share of a 60 Hz frame
+// Counters, where the driver reports them (GL_ARB_pipeline_statistics_query): triangles that
+// go in per frame and fragment shader invocations per pixel of the game's picture, each also
+// for the shadow map alone. LP_NUM_THREADS sets llvmpipe's raster threads.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "BenchRace.h"
+#include "BenchRuntime.h"
+#include "gameplay/PlayerCamera.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/window/SdlWindowBackend.h"
+#include "platform/window/WindowSystem.h"
+
+namespace {
+
+using namespace ss;
+
+constexpr float kStep = 1.0f / 60;
+
+struct OnScreenRace {
+  bench::BenchRuntime game{"draw"};
+  SdlWindowBackend* backend = nullptr;
+  std::vector<Ref<Player>> racers;
+  bench::BallFeeder balls{10};
+
+  OnScreenRace() {
+    Log::SetStderr(false);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto window = std::make_unique<SdlWindowBackend>();
+    SdlWindowBackend* raw = window.get();
+    WindowConfig config;
+    config.hidden = true;
+    config.vsync = false;
+    std::string error;
+    if (!WindowSystem::Open(std::move(window), config, error)) return;
+    backend = raw;
+    backend->SetSmoothing(0);
+    backend->SetShadows(true);
+    auto camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform().SetPosition({0, 4, -9});
+    camera->AddComponent<Camera>()->backgroundColor = {0.33f, 0.67f, 0.98f, 1};
+    camera->AddComponent<PlayerCamera>();
+    const LevelConfig* level = PimFactory::Levels::Get(2);
+    PlayModel::Reset();
+    PlayModel::level().index = 2;
+    PlayModel::level().segments = &level->segments;
+    PlayModel::players().push_back({0, 0, 0, 0});
+    PlayModel::players().push_back({1, 3, 3, 3});
+    Playground::Instance()->Load();
+    game.runtime().RunFrames(2, kStep);
+    for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
+    Playground::Play();
+    balls.TopUp(racers);
+    game.runtime().RunFrames(30, kStep);
+  }
+};
+
+void BM_DrawnRaceFrameOnScreen(benchmark::State& state) {
+  OnScreenRace race;
+  if (!race.backend) {
+    state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    race.balls.TopUp(race.racers);
+    auto start = std::chrono::steady_clock::now();
+    race.game.runtime().Step(kStep);
+    race.backend->Finish();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["budget"] = seconds / static_cast<double>(state.iterations()) / kStep;
+  state.counters["draw_calls"] = race.backend->drawCalls();
+  // One more frame, counted.
+  race.backend->SetCounting(true);
+  race.game.runtime().Step(kStep);
+  race.backend->Finish();
+  SdlWindowBackend::Counts counts = race.backend->ReadCounts();
+  race.backend->SetCounting(false);
+  if (!counts.known) return;
+  const double pixels = 540.0 * 960.0;
+  state.counters["triangles"] = counts.triangles;
+  state.counters["shadow_triangles"] = counts.shadowTriangles;
+  state.counters["fragments_per_pixel"] = counts.fragments / pixels;
+  state.counters["shadow_fragments_per_pixel"] = counts.shadowFragments / pixels;
+}
+BENCHMARK(BM_DrawnRaceFrameOnScreen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
