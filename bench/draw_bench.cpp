@@ -1,6 +1,6 @@
 // What the driver does for a drawn race frame with the settings a window on screen gets:
 // campaign level 2, the human and one rival bouncing, ten thrown balls in flight, 540 × 960,
-// no smoothing, shadows on, in a hidden window (on the display when DISPLAY is set, e.g. Xvfb,
+// no smoothing, shadows on (/shadows:1) or off (/shadows:0), in a hidden window (on the display when DISPLAY is set, e.g. Xvfb,
 // else on SDL's offscreen driver) given the settings a shown one gets.
 //   BM_DrawnRaceFrameOnScreen   the whole frame (game step, drawing, presenting) until the GPU
 //                               is done, as a share of a 60 Hz frame
@@ -26,6 +26,9 @@ namespace {
 using namespace ss;
 
 constexpr float kStep = 1.0f / 60;
+// A fixed number of frames, so two builds time the same stretch of the race whatever their
+// speed (the racers move on, and what is in view changes with them).
+constexpr int kFrames = 240;
 
 struct OnScreenRace {
   bench::BenchRuntime game{"draw"};
@@ -72,6 +75,7 @@ void BM_DrawnRaceFrameOnScreen(benchmark::State& state) {
     state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
     return;
   }
+  race.backend->SetShadows(state.range(0) != 0);
   double seconds = 0;
   for (auto _ : state) {
     race.balls.TopUp(race.racers);
@@ -95,6 +99,11 @@ void BM_DrawnRaceFrameOnScreen(benchmark::State& state) {
   state.counters["fragments_per_pixel"] = counts.fragments / pixels;
   state.counters["shadow_fragments_per_pixel"] = counts.shadowFragments / pixels;
 }
-BENCHMARK(BM_DrawnRaceFrameOnScreen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DrawnRaceFrameOnScreen)
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFrames);
 
 }  // namespace

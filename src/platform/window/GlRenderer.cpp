@@ -395,7 +395,18 @@ const GlRenderer::Mesh* GlRenderer::MeshFor(MeshHandle handle) {
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
   mesh.indices = static_cast<int>(data.indices.size());
+  mesh.closed = data.closed;
   return &mesh;
+}
+
+void GlRenderer::CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side) {
+  if (!mesh.closed) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(side);
+  glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
 }
 
 unsigned GlRenderer::TextureFor(TextureHandle handle) {
@@ -576,14 +587,19 @@ void GlRenderer::DrawShadowMap(const DrawList& frame, const Matrix4& lightViewPr
   glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
                      glm::value_ptr(lightViewProj));
   GLint model = U(shadowProgram_, "uModel");
+  // The faces turned away from the light: the lit side's depth then lies well in front of
+  // what it is compared with, so a surface does not shadow itself.
   for (const MeshDraw& d : frame.shadowCasters) {
     const Mesh* mesh = MeshFor(d.mesh);
     if (!mesh) continue;
+    CullFaces(*mesh, d.model, GL_FRONT);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(mesh->vao);
     glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 void GlRenderer::DrawGradient(Color top, Color bottom, bool behind) {
@@ -609,10 +625,14 @@ void GlRenderer::DrawGradient(Color top, Color bottom, bool behind) {
 void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
                             size_t first, size_t last, const Matrix4& viewProj) {
   if (first >= last) return;
+  // Opaque shapes replace what is behind them (blending would read it back for nothing).
+  const bool seeThrough = SeeThrough(meshes[first]);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
+  if (seeThrough)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(meshProgram_);
   unsigned p = meshProgram_;
@@ -636,7 +656,7 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
   glActiveTexture(GL_TEXTURE0);
   GLint model = U(p, "uModel"), color = U(p, "uColor");
   // The list holds the opaque shapes first (writing depth), then the see-through ones.
-  glDepthMask(SeeThrough(meshes[first]) ? GL_FALSE : GL_TRUE);
+  glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
   unsigned boundTexture = 0, boundVao = 0;
   for (size_t i = first; i < last; ++i) {
     const MeshDraw& d = meshes[i];
@@ -647,9 +667,19 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
     SetColor(color, d.color);
     if (mesh->vao != boundVao) glBindVertexArray(boundVao = mesh->vao);
+    // An opaque shape shows its front faces only; a see-through one its far side first, then
+    // its near side over it.
+    if (seeThrough && mesh->closed) {
+      CullFaces(*mesh, d.model, GL_FRONT);
+      glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls_;
+    }
+    CullFaces(*mesh, d.model, GL_BACK);
     glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDepthMask(GL_TRUE);
 }
 

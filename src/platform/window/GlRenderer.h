@@ -63,6 +63,7 @@ class GlRenderer {
   struct Mesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indices = 0;
+    bool closed = true;  // its back faces are never seen from outside
   };
   struct Texture {
     unsigned id = 0;
@@ -75,6 +76,9 @@ class GlRenderer {
   const Mesh* MeshFor(MeshHandle handle);
   unsigned TextureFor(TextureHandle handle);
   void Unknown(const char* what, uint32_t id);
+  // Leaves out the faces of a closed shape on `side` (GL_BACK, GL_FRONT) as the model turns
+  // them (a mirroring model swaps which are which); an open one keeps both.
+  void CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side);
   void UploadDynamic(const DrawList& frame);
   bool ReadWindow(std::vector<uint8_t>& rgba, int& width, int& height);
   void UploadGlyphs(const DrawList& frame);

@@ -32,8 +32,17 @@ struct Builder {
     for (int j = 0; j < rows; ++j)
       for (int i = 0; i < columns; ++i) {
         uint32_t a = base + j * (columns + 1) + i, b = a + 1, c = a + columns + 1, d = c + 1;
-        m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+        Triangle(a, b, d);
+        Triangle(a, d, c);
       }
+  }
+  // Wound counter-clockwise seen from outside (where the normals point), so the back faces
+  // of a closed shape can be left out.
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    const MeshVertex &p = m.vertices[a], &q = m.vertices[b], &r = m.vertices[c];
+    Vector3 face = glm::cross(q.position - p.position, r.position - p.position);
+    if (glm::dot(face, p.normal + q.normal + r.normal) < 0) std::swap(b, c);
+    m.indices.insert(m.indices.end(), {a, b, c});
   }
   void Disc(float y, float ny, int segments) {
     Grid(segments, 1, [&](float u, float v) {
@@ -62,6 +71,7 @@ int Columns(PrimitiveShape shape, int level) {
 
 MeshData BuildPrimitive(const MeshKey& key) {
   MeshData m;
+  m.closed = key.shape != PrimitiveShape::Plane;
   Builder b{m};
   const int level = std::clamp(key.level, 0, kMeshLevels - 1);
   const float tube = key.tubeRadius;

@@ -21,7 +21,8 @@ struct MeshVertex {
 
 struct MeshData {
   std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;
+  std::vector<uint32_t> indices;  // counter-clockwise seen from outside
+  bool closed = true;             // no inside to see (every shape but the plane)
   int triangles() const { return static_cast<int>(indices.size() / 3); }
 };
 

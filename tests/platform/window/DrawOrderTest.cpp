@@ -69,6 +69,25 @@ TEST(MeshLevelTest, EachLevelHasFewerTrianglesAndTheSameSize) {
   EXPECT_EQ(BuildPrimitive({PrimitiveShape::Sphere, 0, 0}).triangles(), 1280);
 }
 
+TEST(MeshLevelTest, ClosedShapesFaceOutwardAtEveryLevelSoTheirBacksCanBeLeftOut) {
+  for (PrimitiveShape shape : {PrimitiveShape::Box, PrimitiveShape::Sphere,
+                               PrimitiveShape::Cylinder, PrimitiveShape::Capsule}) {
+    for (int level = 0; level < kMeshLevels; ++level) {
+      MeshData m = BuildPrimitive({shape, 0, level});
+      EXPECT_TRUE(m.closed);
+      int inward = 0;
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        Vector3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                c = m.vertices[m.indices[i + 2]].position;
+        // These shapes are convex around their centre: an outward face points away from it.
+        inward += glm::dot(glm::cross(b - a, c - a), a + b + c) < -1e-6f;
+      }
+      EXPECT_EQ(inward, 0) << static_cast<int>(shape) << " level " << level;
+    }
+  }
+  EXPECT_FALSE(BuildPrimitive({PrimitiveShape::Plane, 0, 0}).closed);
+}
+
 TEST(DrawOrderTest, OpaqueNearestFirstThenSeeThroughFarthestFirst) {
   struct Case {
     const char* name;
