@@ -4,7 +4,8 @@
 //   meshes    one primitive shape each (a mesh handle: the shape at a level of detail for its
 //             size on screen), with its model matrix, colour and texture handle; only those
 //             the camera sees, opaque ones nearest first, see-through ones farthest first
-//   shadowCasters  the opaque shapes inside the shadow map's box, at the detail it sees
+//   shadowCasters  the moving opaque shapes inside the shadow map's box, at the detail it
+//             sees; `standing` holds those that stand still, for a shadow map drawn once
 //   triangles world-space coloured triangles (lines, particles), alpha blended after meshes
 //   ui        screen-space quads in draw order, batched while texture and clip agree
 //   videos    the video textures the interface draws this frame, with their latest pixels
@@ -29,6 +30,15 @@ struct MeshDraw {
   TextureHandle texture = kWhiteTexture;
   float distance = 0;  // from the camera, for the drawing order
   uint32_t order = 0;  // place in the scene, to keep equal distances in a steady order
+};
+
+// The opaque shapes that stand still (the track: ground, trampolines, poles, baskets), kept by
+// the frame builder across frames: a renderer draws their shadow once and again only when the
+// set changes (a level loads, a standing shape moves or goes).
+struct StandingShapes {
+  uint64_t version = 0;  // grows with every change of the set
+  std::vector<MeshDraw> casters;
+  Vector3 lower{0, 0, 0}, upper{0, 0, 0};  // bounds around them all
 };
 
 struct ColorVertex {
@@ -89,7 +99,8 @@ struct DrawList {
   Color ambient{0.55f, 0.6f, 0.68f, 1};
 
   std::vector<MeshDraw> meshes;
-  std::vector<MeshDraw> shadowCasters;
+  std::vector<MeshDraw> shadowCasters;  // the moving ones; the standing ones are in `standing`
+  const StandingShapes* standing = nullptr;
   // Shapes under a screen canvas (a prize shown in a popup): drawn by the same camera after
   // the interface, over it.
   std::vector<MeshDraw> overlayMeshes;

@@ -114,11 +114,13 @@ void FrameBuilder::AddScene(DrawList& out) {
       out.overlayMeshes.push_back(d);
       continue;
     }
-    if (d.color.a >= 0.5f && lit.Sees(centre, radius)) {
+    if (d.color.a >= 0.5f) {
+      // Standing shapes cast into the shadow drawn once; moving ones into this frame's.
       MeshDraw caster = d;
       caster.mesh =
           MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, 2 * radius * shadowScale));
-      out.shadowCasters.push_back(caster);
+      if (!Stands(r, caster, radius) && lit.Sees(centre, radius))
+        out.shadowCasters.push_back(caster);
     }
     if (!seen.Sees(centre, radius)) continue;
     const float pixels = ScreenDiameter(view, out.height, centre, radius);
@@ -127,6 +129,9 @@ void FrameBuilder::AddScene(DrawList& out) {
     out.meshes.push_back(d);
   }
   SortForDrawing(out.meshes);
+  SettleStanding();
+  out.standing = &standing_;
+  poseEpoch_ = Transform::AdvancePoseEpoch();
 
   Matrix4 cameraToWorld = glm::inverse(view.view);
   Vector3 camRight = glm::normalize(Vector3(cameraToWorld[0]));
@@ -176,6 +181,57 @@ void FrameBuilder::AddScene(DrawList& out) {
       tri(v0, v2, v3);
     }
   }
+}
+
+bool FrameBuilder::Stands(const Ref<MeshRenderer>& renderer, const MeshDraw& caster, float radius) {
+  Watched& w = watched_[renderer.get()];
+  if (w.renderer.get() != renderer.get()) {
+    w = Watched();
+    w.renderer = renderer;
+  }
+  w.seen = frame_;
+  const bool moved = poseEpoch_ == 0 || renderer->transform().PoseChangedSince(poseEpoch_) ||
+                     w.caster.mesh != caster.mesh;
+  w.caster = caster;
+  w.radius = radius;
+  if (moved) {
+    w.still = 0;
+    if (w.standing) {
+      w.standing = false;
+      w.moves = true;
+      standingChanged_ = true;
+    }
+  } else if (!w.moves && !w.standing && ++w.still >= kStillFrames) {
+    w.standing = true;
+    standingChanged_ = true;
+  }
+  return w.standing;
+}
+
+void FrameBuilder::SettleStanding() {
+  for (auto it = watched_.begin(); it != watched_.end();) {
+    if (it->second.seen == frame_) {
+      ++it;
+      continue;
+    }
+    standingChanged_ = standingChanged_ || it->second.standing;
+    it = watched_.erase(it);
+  }
+  ++frame_;
+  if (!standingChanged_) return;
+  standingChanged_ = false;
+  ++standing_.version;
+  standing_.casters.clear();
+  Vector3 lower(1e30f), upper(-1e30f);
+  for (const auto& [key, w] : watched_) {
+    if (!w.standing) continue;
+    standing_.casters.push_back(w.caster);
+    const Vector3 centre(w.caster.model[3]);
+    lower = glm::min(lower, centre - Vector3(w.radius));
+    upper = glm::max(upper, centre + Vector3(w.radius));
+  }
+  standing_.lower = standing_.casters.empty() ? Vector3(0) : lower;
+  standing_.upper = standing_.casters.empty() ? Vector3(0) : upper;
 }
 
 TextureHandle FrameBuilder::TextureOf(const Material& material) {

@@ -11,8 +11,10 @@
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/window/DrawList.h"
 #include "platform/window/GlyphAtlas.h"
 #include "platform/window/Primitives.h"
@@ -20,6 +22,7 @@
 namespace ss {
 
 class Graphic;
+class MeshRenderer;
 class Text;
 struct Material;
 struct VideoTexture;
@@ -37,6 +40,9 @@ class FrameBuilder {
   void Build(DrawList& out, int width, int height);
 
   GlyphAtlas& glyphs() { return glyphs_; }
+
+  // Frames a shape must stand still before its shadow goes into the map drawn once.
+  static constexpr int kStillFrames = 30;
 
  private:
   void AddScene(DrawList& out);
@@ -66,6 +72,25 @@ class FrameBuilder {
 
   GlyphAtlas glyphs_;
   std::vector<ColorVertex> scratch_;
+  // Whether a shadow caster stands still: one that has not moved for kStillFrames frames
+  // stands (until it moves once; then it counts as moving for good).
+  bool Stands(const Ref<MeshRenderer>& renderer, const MeshDraw& caster, float radius);
+  // Forgets shapes not drawn this frame and remakes the standing set when it changed.
+  void SettleStanding();
+  struct Watched {
+    Ref<MeshRenderer> renderer;
+    MeshDraw caster;
+    float radius = 0;
+    int still = 0;
+    bool moves = false, standing = false;
+    uint64_t seen = 0;
+  };
+  std::unordered_map<const MeshRenderer*, Watched> watched_;
+  StandingShapes standing_;
+  bool standingChanged_ = false;
+  uint64_t frame_ = 0;
+  uint64_t poseEpoch_ = 0;  // changes since then moved a shape
+
   // The handles of the shapes other than the torus, by shape and level of detail.
   std::array<std::array<MeshHandle, kMeshLevels>, 6> primitives_{};
   // The element being drawn: its lower-left corner on screen and the cosine and sine of its

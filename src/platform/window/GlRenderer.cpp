@@ -29,16 +29,19 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uStandingViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 out vec4 vLight;
+out vec4 vStanding;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(uModel) * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * world;
+  vStanding = uStandingViewProj * world;
   gl_Position = uViewProj * world;
 }
 )";
@@ -50,10 +53,16 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vLight;
+in vec4 vStanding;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadow;
+uniform sampler2DShadow uShadow;          // the moving shapes, drawn every frame
+uniform sampler2DShadow uStandingShadow;  // the standing ones, drawn once
 uniform float uShadowOn;
+uniform float uMovingOn;
+uniform float uStandingOn;
+uniform vec3 uShadowTexel;    // half a texel across, and metres per unit of depth
+uniform vec3 uStandingTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -62,20 +71,24 @@ uniform vec3 uHaze;
 uniform float uHazeStart;
 uniform float uHazeEnd;
 out vec4 fragColor;
-float Shadow(float facing) {
-  if (uShadowOn < 0.5) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+float Lit(sampler2DShadow map, vec4 at, vec3 texel, float facing) {
+  vec3 p = at.xyz / at.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = mix(0.004, 0.0012, facing);
+  // The same offset in metres for either map, whatever depth range it spans.
+  float z = p.z - mix(0.56, 0.17, facing) / texel.z;
   // Four filtered taps half a texel apart: each compares four texels, so the edge is as soft
   // as nine taps a texel apart give, at under half the cost.
-  vec2 texel = vec2(0.5 / 2048.0);
-  float z = p.z - bias;
-  float lit = texture(uShadow, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
-              texture(uShadow, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
-              texture(uShadow, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
-              texture(uShadow, vec3(p.xy + vec2(texel.x, texel.y), z));
-  return lit * 0.25;
+  return 0.25 * (texture(map, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(texel.x, texel.y), z)));
+}
+float Shadow(float facing) {
+  if (uShadowOn < 0.5) return 1.0;
+  float lit = 1.0;
+  if (uMovingOn > 0.5) lit = Lit(uShadow, vLight, uShadowTexel, facing);
+  if (uStandingOn > 0.5) lit = min(lit, Lit(uStandingShadow, vStanding, uStandingTexel, facing));
+  return lit;
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -225,6 +238,19 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
   return id;
 }
 
+// Depth storage that the mesh shader compares against (sampler2DShadow), filtered.
+void MakeShadowTexture(unsigned id, int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 void SetColor(GLint location, Color c) {
   glUniform4f(location, c.r, c.g, c.b, c.a);
 }
@@ -265,15 +291,7 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  MakeShadowTexture(shadowMap_, kShadowSize, kShadowSize);
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
@@ -315,6 +333,8 @@ GlRenderer::~GlRenderer() {
   unsigned textures[] = {white_, disc_, placeholder_, glyphs_, shadowMap_};
   glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &shadowFbo_);
+  if (standingMap_) glDeleteTextures(1, &standingMap_);
+  if (standingFbo_) glDeleteFramebuffers(1, &standingFbo_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -508,9 +528,12 @@ void GlRenderer::Render(const DrawList& frame) {
   UploadGlyphs(frame);
   UploadVideos(frame);
   UploadDynamic(frame);
-  const bool shadowPass = shadows && frame.camera && !frame.shadowCasters.empty();
+  movingShadow_ = shadows && frame.camera && !frame.shadowCasters.empty();
   BeginCount(2);
-  if (shadowPass) DrawShadowMap(frame, frame.lightViewProjection);
+  if (shadows && frame.camera && frame.standing) DrawStandingShadow(*frame.standing, frame);
+  if (movingShadow_)
+    DrawCasters(shadowFbo_, kShadowSize, kShadowSize, frame.lightViewProjection,
+                frame.shadowCasters);
   EndCount();
   BeginCount(0);
   windowWidth_ = frame.windowWidth > 0 ? frame.windowWidth : w;
@@ -574,9 +597,54 @@ void GlRenderer::Render(const DrawList& frame) {
   drawn_ = true;
 }
 
-void GlRenderer::DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+void GlRenderer::DrawStandingShadow(const StandingShapes& standing, const DrawList& frame) {
+  if (standing.version == standingVersion_) return;
+  standingVersion_ = standing.version;
+  standingOn_ = !standing.casters.empty();
+  if (!standingOn_) return;
+  // A box along the light around every standing shape, with texels of about three
+  // centimetres (at most 4096 a side): drawn now, then sampled until the set changes.
+  const Vector3 dir = glm::normalize(frame.lightDirection);
+  const Vector3 centre = (standing.lower + standing.upper) * 0.5f;
+  const float reach = glm::length(standing.upper - standing.lower) * 0.5f + 1;
+  const Vector3 up = std::abs(dir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+  const Matrix4 view = glm::lookAt(centre - dir * (reach + 1), centre, up);
+  Vector3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner((i & 1) ? standing.upper.x : standing.lower.x,
+                   (i & 2) ? standing.upper.y : standing.lower.y,
+                   (i & 4) ? standing.upper.z : standing.lower.z);
+    Vector3 v(view * Vector4(corner, 1));
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  constexpr float kTexel = 0.03f;
+  const int width = std::clamp(static_cast<int>(std::ceil((hi.x - lo.x) / kTexel)), 256, 4096);
+  const int height = std::clamp(static_cast<int>(std::ceil((hi.y - lo.y) / kTexel)), 256, 4096);
+  const float near = -hi.z - 0.5f, far = -lo.z + 0.5f;
+  standingViewProj_ = glm::ortho(lo.x, hi.x, lo.y, hi.y, near, far) * view;
+  standingTexel_ = {0.5f / width, 0.5f / height, far - near};
+  if (!standingMap_ || width != standingWidth_ || height != standingHeight_) {
+    if (!standingMap_) {
+      glGenTextures(1, &standingMap_);
+      glGenFramebuffers(1, &standingFbo_);
+    }
+    MakeShadowTexture(standingMap_, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, standingFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, standingMap_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    standingWidth_ = width;
+    standingHeight_ = height;
+  }
+  DrawCasters(standingFbo_, width, height, standingViewProj_, standing.casters);
+}
+
+void GlRenderer::DrawCasters(unsigned fbo, int width, int height, const Matrix4& lightViewProj,
+                             const std::vector<MeshDraw>& casters) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -589,7 +657,7 @@ void GlRenderer::DrawShadowMap(const DrawList& frame, const Matrix4& lightViewPr
   GLint model = U(shadowProgram_, "uModel");
   // The faces turned away from the light: the lit side's depth then lies well in front of
   // what it is compared with, so a surface does not shadow itself.
-  for (const MeshDraw& d : frame.shadowCasters) {
+  for (const MeshDraw& d : casters) {
     const Mesh* mesh = MeshFor(d.mesh);
     if (!mesh) continue;
     CullFaces(*mesh, d.model, GL_FRONT);
@@ -648,11 +716,22 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
   glUniform3f(U(p, "uHaze"), frame.skyBottom.r, frame.skyBottom.g, frame.skyBottom.b);
   glUniform1f(U(p, "uHazeStart"), 45);
   glUniform1f(U(p, "uHazeEnd"), 160);
+  const bool standing = shadows && standingOn_;
   glUniform1f(U(p, "uShadowOn"), shadows ? 1.0f : 0.0f);
+  glUniform1f(U(p, "uMovingOn"), movingShadow_ ? 1.0f : 0.0f);
+  glUniform1f(U(p, "uStandingOn"), standing ? 1.0f : 0.0f);
+  glUniform3f(U(p, "uShadowTexel"), 0.5f / kShadowSize, 0.5f / kShadowSize, 139.0f);
+  glUniform3fv(U(p, "uStandingTexel"), 1, glm::value_ptr(standingTexel_));
+  glUniformMatrix4fv(U(p, "uStandingViewProj"), 1, GL_FALSE, glm::value_ptr(standingViewProj_));
   glUniform1i(U(p, "uTexture"), 0);
   glUniform1i(U(p, "uShadow"), 1);
+  glUniform1i(U(p, "uStandingShadow"), 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE2);
+  // Unit 2 always holds a depth texture: the standing map, or the moving one when there is
+  // none yet (unused then).
+  glBindTexture(GL_TEXTURE_2D, standingMap_ ? standingMap_ : shadowMap_);
   glActiveTexture(GL_TEXTURE0);
   GLint model = U(p, "uModel"), color = U(p, "uColor");
   // The list holds the opaque shapes first (writing depth), then the see-through ones.

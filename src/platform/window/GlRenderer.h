@@ -1,6 +1,8 @@
 // Draws a DrawList with OpenGL 3.3 core, keeping to what OpenGL ES 3.0 also has (the shaders
 // differ only in their first line), in a fixed order each frame:
-//   shadow pass   the shadow casters into the light's depth map (when shadows are on)
+//   shadow pass   the moving shadow casters into the light's depth map around the camera,
+//                 and, when the standing shapes changed, those into a map of their own that
+//                 covers them all (when shadows are on)
 //   meshes        the opaque ones in the list's order (nearest first), lit by one directional
 //                 light and ambient light, with material colour and texture, shadowed
 //   sky           a vertical gradient at the far plane, shaded only where no shape covers it
@@ -84,7 +86,11 @@ class GlRenderer {
   void UploadGlyphs(const DrawList& frame);
   // Uploads each listed video texture whose frame changed since it was last uploaded.
   void UploadVideos(const DrawList& frame);
-  void DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj);
+  // The shadow casters into a depth map (faces turned from the light).
+  void DrawCasters(unsigned fbo, int width, int height, const Matrix4& lightViewProj,
+                   const std::vector<MeshDraw>& casters);
+  // The standing shapes' own shadow map, drawn again only when their set changed.
+  void DrawStandingShadow(const StandingShapes& standing, const DrawList& frame);
   // A vertical gradient over what is drawn; `behind` keeps it behind the shapes drawn so far.
   void DrawGradient(Color top, Color bottom, bool behind);
   void DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes, size_t first,
@@ -104,6 +110,13 @@ class GlRenderer {
   size_t dynamicCapacity_ = 0;
   int uiFirst_ = 0;  // the interface's first vertex in the dynamic buffer
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
+  bool movingShadow_ = false;  // this frame's moving shapes cast into shadowMap_
+  unsigned standingFbo_ = 0, standingMap_ = 0;
+  int standingWidth_ = 0, standingHeight_ = 0;
+  uint64_t standingVersion_ = 0;
+  bool standingOn_ = false;
+  Matrix4 standingViewProj_{1};
+  Vector3 standingTexel_{0, 0, 1};  // half a texel across, and metres per unit of depth
   int targetWidth_ = 0, targetHeight_ = 0;
   unsigned white_ = 0, disc_ = 0, placeholder_ = 0, glyphs_ = 0;
   uint64_t glyphVersion_ = 0;

@@ -212,6 +212,92 @@ TEST_F(FrameCullingTest, ANearShapeGetsFinerDetailThanTheSameShapeFarAway) {
   EXPECT_FALSE(Holds(f.shadowCasters, {0, 0, 30}));
 }
 
+// The standing shapes: what stands still for long enough, kept for a shadow drawn once.
+class StandingShapesTest : public FrameCullingTest {
+ protected:
+  const DrawList& Settle() {
+    for (int i = 0; i <= FrameBuilder::kStillFrames; ++i) Build();
+    return frame_;
+  }
+  static size_t Standing(const DrawList& f) { return f.standing ? f.standing->casters.size() : 0; }
+};
+
+TEST_F(StandingShapesTest, WhatStandsStillIsKeptApartFromWhatMoves) {
+  Shape("Ground", PrimitiveShape::Box, {0, -1, 10}, 4);
+  Shape("Pole", PrimitiveShape::Cylinder, {2, 1, 12});
+  Shape("Glass", PrimitiveShape::Box, {0, 1, 8}, 1, 0.3f);
+  auto ball = Shape("Ball", PrimitiveShape::Sphere, {0, 2, 6});
+  // Nothing stands before it has stood still for a while.
+  EXPECT_EQ(Standing(Build()), 0u);
+  for (int i = 0; i <= FrameBuilder::kStillFrames; ++i) {
+    ball->transform().SetPosition({0, 2, 6 + 0.1f * static_cast<float>(i)});
+    Build();
+  }
+  const DrawList& f = frame_;
+  ASSERT_EQ(Standing(f), 2u);
+  EXPECT_TRUE(Holds(f.standing->casters, {0, -1, 10}));
+  EXPECT_TRUE(Holds(f.standing->casters, {2, 1, 12}));
+  // The moving ball casts into this frame's shadow; the glass casts none.
+  ASSERT_EQ(f.shadowCasters.size(), 1u);
+  EXPECT_EQ(f.shadowCasters[0].model[3].y, 2);
+  // The bounds hold every standing shape whole.
+  EXPECT_LE(f.standing->lower.y, -1 - 2 * 0.866f + 1e-3f);
+  EXPECT_GE(f.standing->upper.x, 2 + 1.118f - 1e-3f);
+  // Every standing shape is still drawn where the camera sees it.
+  EXPECT_EQ(f.meshes.size(), 4u);
+}
+
+TEST_F(StandingShapesTest, ANewLevelReplacesTheStandingShapesOnceItSettles) {
+  auto first = GameObject::Create("Level 1");
+  for (int i = 0; i < 3; ++i)
+    Shape("Block", PrimitiveShape::Box, {0, 0, 5.0f + 3 * i})
+        ->transform()
+        .SetParent(&first->transform(), true);
+  const uint64_t before = Settle().standing->version;
+  EXPECT_EQ(Standing(frame_), 3u);
+  // The level goes and another comes: the old shapes leave at once, the new ones join after
+  // standing still, and each change is a new version for the renderer to draw once.
+  Destroy(first);
+  auto second = GameObject::Create("Level 2");
+  Shape("Tower", PrimitiveShape::Capsule, {1, 0, 9})
+      ->transform()
+      .SetParent(&second->transform(), true);
+  Shape("Hoop", PrimitiveShape::Torus, {-1, 2, 9})
+      ->transform()
+      .SetParent(&second->transform(), true);
+  Build();
+  Build();
+  EXPECT_EQ(Standing(frame_), 0u);
+  const uint64_t emptied = frame_.standing->version;
+  EXPECT_GT(emptied, before);
+  Settle();
+  EXPECT_EQ(Standing(frame_), 2u);
+  EXPECT_TRUE(Holds(frame_.standing->casters, {1, 0, 9}));
+  EXPECT_GT(frame_.standing->version, emptied);
+  // Settled, the set stays as it is: no new version frame after frame.
+  const uint64_t settled = frame_.standing->version;
+  Build();
+  Build();
+  EXPECT_EQ(frame_.standing->version, settled);
+}
+
+TEST_F(StandingShapesTest, AStandingShapeThatMovesCastsWithTheMovingOnesForGood) {
+  auto door = Shape("Door", PrimitiveShape::Box, {0, 0, 8});
+  Settle();
+  ASSERT_EQ(Standing(frame_), 1u);
+  door->transform().SetPosition({0, 0.5f, 8});
+  Build();
+  EXPECT_EQ(Standing(frame_), 0u);
+  EXPECT_TRUE(Holds(frame_.shadowCasters, {0, 0.5f, 8}));
+  Settle();
+  EXPECT_EQ(Standing(frame_), 0u);
+  EXPECT_TRUE(Holds(frame_.shadowCasters, {0, 0.5f, 8}));
+  // Switched off, it casts no shadow at all.
+  door->SetEnabled(false);
+  Build();
+  EXPECT_FALSE(Holds(frame_.shadowCasters, {0, 0.5f, 8}));
+}
+
 TEST(DrawHandlesTest, ANameGetsOneHandleUntilItIsReleased) {
   TextureTable& table = TextureTable::Get();
   const TextureHandle a = table.Intern("Handles/A.png");
