@@ -419,14 +419,14 @@ const GlRenderer::Mesh* GlRenderer::MeshFor(MeshHandle handle) {
   return &mesh;
 }
 
-void GlRenderer::CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side) {
+void GlRenderer::CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side, bool flip) {
   if (!mesh.closed) {
     glDisable(GL_CULL_FACE);
     return;
   }
   glEnable(GL_CULL_FACE);
   glCullFace(side);
-  glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
+  glFrontFace((glm::determinant(glm::mat3(model)) < 0) != flip ? GL_CW : GL_CCW);
 }
 
 unsigned GlRenderer::TextureFor(TextureHandle handle) {
@@ -655,12 +655,13 @@ void GlRenderer::DrawCasters(unsigned fbo, int width, int height, const Matrix4&
   glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
                      glm::value_ptr(lightViewProj));
   GLint model = U(shadowProgram_, "uModel");
+  const bool flip = glm::determinant(glm::mat3(lightViewProj)) > 0;
   // The faces turned away from the light: the lit side's depth then lies well in front of
   // what it is compared with, so a surface does not shadow itself.
   for (const MeshDraw& d : casters) {
     const Mesh* mesh = MeshFor(d.mesh);
     if (!mesh) continue;
-    CullFaces(*mesh, d.model, GL_FRONT);
+    CullFaces(*mesh, d.model, GL_FRONT, flip);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(mesh->vao);
     glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
@@ -695,6 +696,9 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
   if (first >= last) return;
   // Opaque shapes replace what is behind them (blending would read it back for nothing).
   const bool seeThrough = SeeThrough(meshes[first]);
+  // The camera's view turns the world's handedness over (its world looks down +z): faces wound
+  // counter-clockwise outside then show clockwise.
+  const bool flip = glm::determinant(glm::mat3(frame.camera->view)) < 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   if (seeThrough)
@@ -749,11 +753,11 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
     // An opaque shape shows its front faces only; a see-through one its far side first, then
     // its near side over it.
     if (seeThrough && mesh->closed) {
-      CullFaces(*mesh, d.model, GL_FRONT);
+      CullFaces(*mesh, d.model, GL_FRONT, flip);
       glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
     }
-    CullFaces(*mesh, d.model, GL_BACK);
+    CullFaces(*mesh, d.model, GL_BACK, flip);
     glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }

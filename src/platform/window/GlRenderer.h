@@ -78,9 +78,10 @@ class GlRenderer {
   const Mesh* MeshFor(MeshHandle handle);
   unsigned TextureFor(TextureHandle handle);
   void Unknown(const char* what, uint32_t id);
-  // Leaves out the faces of a closed shape on `side` (GL_BACK, GL_FRONT) as the model turns
-  // them (a mirroring model swaps which are which); an open one keeps both.
-  void CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side);
+  // Leaves out the faces of a closed shape on `side` (GL_BACK, GL_FRONT) as the model and
+  // the view turn them (a mirroring one swaps which are which: `flip` for the view); an open
+  // shape keeps both.
+  void CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side, bool flip);
   void UploadDynamic(const DrawList& frame);
   bool ReadWindow(std::vector<uint8_t>& rgba, int& width, int& height);
   void UploadGlyphs(const DrawList& frame);

@@ -21,7 +21,10 @@
 #include "../ui/UiTestSupport.h"
 #include "TestRuntime.h"
 #include "platform/core/App.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/PngFile.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -385,6 +388,38 @@ TEST_F(GlWindowTest, AHandleThatNamesNothingDrawsNothingAndIsLoggedOnce) {
   EXPECT_TRUE(Close(p.At(270, 480), {0, 0, 1, 1}));
   EXPECT_TRUE(Close(p.At(100, 100), {0, 1, 0, 1}));
   EXPECT_EQ(log_.Count("stands for nothing"), 2);
+}
+
+TEST_F(GlWindowTest, ClosedShapesHideWhatIsInsideThemSeenThroughTheGamesCamera) {
+  OPEN_OR_SKIP(backend);
+  auto cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  // A red ball inside a green box: only the box's near faces may show.
+  auto shape = [](const char* name, PrimitiveShape kind, float size, Color color) {
+    auto object = GameObject::Create(name);
+    object->transform().SetPosition({0, 0, 6});
+    object->transform().SetLocalScale(Vector3(size));
+    auto r = object->AddComponent<MeshRenderer>();
+    r->shape = kind;
+    r->material.color = color;
+    return r;
+  };
+  auto box = shape("Box", PrimitiveShape::Box, 3, {0, 1, 0, 1});
+  shape("Ball", PrimitiveShape::Sphere, 1, {1, 0, 0, 1});
+  for (int samples : {4, 0}) {
+    backend->SetSmoothing(samples);
+    RunFrames(2);
+    Pixel p = Grab().At(270, 480);
+    EXPECT_GT(p.g, 60) << samples;
+    EXPECT_LT(p.r, 40) << samples;
+  }
+  // A box turned inside out by its scale is closed all the same.
+  box->transform().SetLocalScale({-3, 3, 3});
+  RunFrames(2);
+  Pixel p = Grab().At(270, 480);
+  EXPECT_GT(p.g, 60);
+  EXPECT_LT(p.r, 40);
 }
 
 TEST_F(GlWindowTest, WithoutSmoothingTheFrameGoesStraightIntoTheWindowAndLooksTheSame) {
