@@ -1,7 +1,8 @@
 // What the driver does for a drawn race frame with the settings a window on screen gets:
 // campaign level 2, the human and one rival bouncing, ten thrown balls in flight, 540 × 960,
-// no smoothing, shadows on (/shadows:1) or off (/shadows:0), in a hidden window (on the display when DISPLAY is set, e.g. Xvfb,
-// else on SDL's offscreen driver) given the settings a shown one gets.
+// no smoothing, shadows on (/shadows:1) or off (/shadows:0), in a hidden window (on the display
+// when DISPLAY is set, e.g. Xvfb, else on SDL's offscreen driver) given the settings a shown one
+// gets.
 //   BM_DrawnRaceFrameOnScreen   the whole frame (game step, drawing, presenting) until the GPU
 //                               is done, as a share of a 60 Hz frame
 // Counters, where the driver reports them (GL_ARB_pipeline_statistics_query): triangles that
@@ -10,16 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
-#include "BenchRace.h"
-#include "BenchRuntime.h"
-#include "gameplay/PlayerCamera.h"
-#include "platform/core/Camera.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/window/SdlWindowBackend.h"
-#include "platform/window/WindowSystem.h"
+#include "DrawnRace.h"
 
 namespace {
 
@@ -30,51 +23,13 @@ constexpr float kStep = 1.0f / 60;
 // speed (the racers move on, and what is in view changes with them).
 constexpr int kFrames = 240;
 
-struct OnScreenRace {
-  bench::BenchRuntime game{"draw"};
-  SdlWindowBackend* backend = nullptr;
-  std::vector<Ref<Player>> racers;
-  bench::BallFeeder balls{10};
-
-  OnScreenRace() {
-    Log::SetStderr(false);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = std::make_unique<SdlWindowBackend>();
-    SdlWindowBackend* raw = window.get();
-    WindowConfig config;
-    config.hidden = true;
-    config.vsync = false;
-    std::string error;
-    if (!WindowSystem::Open(std::move(window), config, error)) return;
-    backend = raw;
-    backend->SetSmoothing(0);
-    backend->SetShadows(true);
-    auto camera = GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetPosition({0, 4, -9});
-    camera->AddComponent<Camera>()->backgroundColor = {0.33f, 0.67f, 0.98f, 1};
-    camera->AddComponent<PlayerCamera>();
-    const LevelConfig* level = PimFactory::Levels::Get(2);
-    PlayModel::Reset();
-    PlayModel::level().index = 2;
-    PlayModel::level().segments = &level->segments;
-    PlayModel::players().push_back({0, 0, 0, 0});
-    PlayModel::players().push_back({1, 3, 3, 3});
-    Playground::Instance()->Load();
-    game.runtime().RunFrames(2, kStep);
-    for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
-    Playground::Play();
-    balls.TopUp(racers);
-    game.runtime().RunFrames(30, kStep);
-  }
-};
-
 void BM_DrawnRaceFrameOnScreen(benchmark::State& state) {
-  OnScreenRace race;
+  bench::DrawnRace race("draw");
   if (!race.backend) {
     state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
     return;
   }
+  race.backend->SetSmoothing(0);
   race.backend->SetShadows(state.range(0) != 0);
   double seconds = 0;
   for (auto _ : state) {

@@ -9,8 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "BenchRace.h"
-#include "BenchRuntime.h"
+#include "DrawnRace.h"
 #include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Player.h"
@@ -32,44 +31,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kBalls = 10;
 
 // The race in a hidden window; null window when no OpenGL 3.3 can be had.
-struct DrawnRace {
-  bench::BenchRuntime game{"window"};
-  SdlWindowBackend* backend = nullptr;
-  std::vector<Ref<Player>> racers;
-  bench::BallFeeder balls{kBalls};
-
-  DrawnRace() {
-    Log::SetStderr(false);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = std::make_unique<SdlWindowBackend>();
-    backend = window.get();
-    WindowConfig config;
-    config.hidden = true;
-    config.vsync = false;
-    std::string error;
-    if (!WindowSystem::Open(std::move(window), config, error)) {
-      backend = nullptr;
-      return;
-    }
-    auto camera = GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetPosition({0, 4, -9});
-    camera->AddComponent<Camera>()->backgroundColor = {0.33f, 0.67f, 0.98f, 1};
-    camera->AddComponent<PlayerCamera>();
-    const LevelConfig* level = PimFactory::Levels::Get(2);
-    PlayModel::Reset();
-    PlayModel::level().index = 2;
-    PlayModel::level().segments = &level->segments;
-    PlayModel::players().push_back({0, 0, 0, 0});
-    PlayModel::players().push_back({1, 3, 3, 3});
-    Playground::Instance()->Load();
-    game.runtime().RunFrames(2, kFrame);
-    for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
-    Playground::Play();
-    balls.TopUp(racers);
-    game.runtime().RunFrames(30, kFrame);
-  }
-};
+using bench::DrawnRace;
 
 void BM_DrawnRaceFrame(benchmark::State& state) {
   DrawnRace race;

@@ -238,6 +238,22 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
   return id;
 }
 
+// The font atlas: coverage in the red channel.
+unsigned MakeGlyphTexture(const uint8_t* pixels) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
+               GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 // Depth storage that the mesh shader compares against (sampler2DShadow), filtered.
 void MakeShadowTexture(unsigned id, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, id);
@@ -281,14 +297,7 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
     }
   disc_ = MakeTexture(kDisc, kDisc, disc.data(), true);
 
-  glGenTextures(1, &glyphs_);
-  glBindTexture(GL_TEXTURE_2D, glyphs_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glyphs_ = MakeGlyphTexture(nullptr);
 
   glGenTextures(1, &shadowMap_);
   MakeShadowTexture(shadowMap_, kShadowSize, kShadowSize);
@@ -467,11 +476,10 @@ unsigned GlRenderer::TextureFor(TextureHandle handle) {
 void GlRenderer::UploadGlyphs(const DrawList& frame) {
   if (!frame.glyphs || frame.glyphs->version() == glyphVersion_) return;
   glyphVersion_ = frame.glyphs->version();
-  glBindTexture(GL_TEXTURE_2D, glyphs_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED,
-                  GL_UNSIGNED_BYTE, frame.glyphs->pixels().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // New glyphs go into a new texture: the old one may still be read by draws the rasteriser
+  // has not done yet, and writing into it would wait for them.
+  glDeleteTextures(1, &glyphs_);
+  glyphs_ = MakeGlyphTexture(frame.glyphs->pixels().data());
 }
 
 void GlRenderer::UploadVideos(const DrawList& frame) {
