@@ -109,10 +109,11 @@ void RegisterMeshGraphic(std::function<std::string(T&)> textureOf) {
 
 void RegisterGameDrawing() {
   RegisterMeshGraphic<UiResourceParticle>([](UiResourceParticle& particles) {
-    return particles.mainTexture() == UiResourceParticle::kWhiteTexture ? std::string(kWhiteTexture)
+    // An empty name is the plain white texture.
+    return particles.mainTexture() == UiResourceParticle::kWhiteTexture ? std::string()
                                                                         : particles.mainTexture();
   });
-  RegisterMeshGraphic<UiConfetti>([](UiConfetti&) { return std::string(kWhiteTexture); });
+  RegisterMeshGraphic<UiConfetti>([](UiConfetti&) { return std::string(); });
 }
 
 }  // namespace ss

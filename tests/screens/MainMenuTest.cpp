@@ -245,11 +245,12 @@ TEST_F(MainMenuTest, ACachedVideoPlaysInThePanelAndReachesTheWindowsFrame) {
   DrawList frame;
   builder.Build(frame, 1080, 1920);
   ASSERT_EQ(frame.videos.size(), 1u);
-  EXPECT_EQ(frame.videos[0].texture, texture);
+  EXPECT_EQ(TextureTable::Get().Name(frame.videos[0].texture), texture);
   EXPECT_EQ(frame.videos[0].width, 32);
   EXPECT_EQ(frame.videos[0].height, 24);
-  EXPECT_TRUE(std::any_of(frame.ui.begin(), frame.ui.end(),
-                          [&](const UiBatch& b) { return b.texture == texture; }));
+  EXPECT_TRUE(std::any_of(frame.ui.begin(), frame.ui.end(), [&](const UiBatch& b) {
+    return TextureTable::Get().Name(b.texture) == texture;
+  }));
 }
 
 // A machine without FFmpeg's libraries plays no video, but a video it has downloaded is not

@@ -24,7 +24,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
+#include "platform/window/Primitives.h"
 #include "platform/window/TestAdLayout.h"
+#include "platform/window/Visibility.h"
 
 namespace ss {
 
@@ -89,16 +91,47 @@ void FrameBuilder::AddScene(DrawList& out) {
   view.orthographic = camera->orthographic;
   out.camera = view;
 
+  // Each shape at the detail its size on screen asks for, only where the camera (or, for its
+  // shadow, the light's box) sees it.
+  const Frustum seen(view.projection * view.view);
+  out.lightViewProjection = LightViewProjection(view, out.lightDirection);
+  const Frustum lit(out.lightViewProjection);
+  // The shadow map's pixels per metre.
+  const float shadowScale = kShadowMapSize / (2 * kShadowHalfExtent);
   for (const Ref<MeshRenderer>& r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled()) continue;
     MeshDraw d;
-    d.shape = r->shape;
-    d.tubeRadius = r->tubeRadius;
     d.model = r->transform().localToWorldMatrix();
     d.color = r->material.color;
-    d.texture = r->material.texture;
-    (UnderScreenCanvas(r->transform()) ? out.overlayMeshes : out.meshes).push_back(std::move(d));
+    d.texture = TextureOf(r->material);
+    const Vector3 centre(d.model[3]);
+    const float scale =
+        std::max({glm::length(Vector3(d.model[0])), glm::length(Vector3(d.model[1])),
+                  glm::length(Vector3(d.model[2]))});
+    const float radius = PrimitiveRadius(r->shape, r->tubeRadius) * scale;
+    if (UnderScreenCanvas(r->transform())) {
+      d.mesh = MeshOf(r->shape, r->tubeRadius, 0);
+      out.overlayMeshes.push_back(d);
+      continue;
+    }
+    if (d.color.a >= 0.5f) {
+      // Standing shapes cast into the shadow drawn once; moving ones into this frame's.
+      MeshDraw caster = d;
+      caster.mesh =
+          MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, 2 * radius * shadowScale));
+      if (!Stands(r, caster, radius) && lit.Sees(centre, radius))
+        out.shadowCasters.push_back(caster);
+    }
+    if (!seen.Sees(centre, radius)) continue;
+    const float pixels = ScreenDiameter(view, out.height, centre, radius);
+    d.mesh = MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, pixels));
+    d.distance = glm::length(centre - view.position);
+    out.meshes.push_back(d);
   }
+  SortForDrawing(out.meshes);
+  SettleStanding();
+  out.standing = &standing_;
+  poseEpoch_ = Transform::AdvancePoseEpoch();
 
   Matrix4 cameraToWorld = glm::inverse(view.view);
   Vector3 camRight = glm::normalize(Vector3(cameraToWorld[0]));
@@ -150,8 +183,77 @@ void FrameBuilder::AddScene(DrawList& out) {
   }
 }
 
-void FrameBuilder::Vertices(DrawList& out, const std::string& texture,
-                            const std::optional<Rect>& clip) {
+bool FrameBuilder::Stands(const Ref<MeshRenderer>& renderer, const MeshDraw& caster, float radius) {
+  Watched& w = watched_[renderer.get()];
+  if (w.renderer.get() != renderer.get()) {
+    w = Watched();
+    w.renderer = renderer;
+  }
+  w.seen = frame_;
+  const bool moved = poseEpoch_ == 0 || renderer->transform().PoseChangedSince(poseEpoch_) ||
+                     w.caster.mesh != caster.mesh;
+  w.caster = caster;
+  w.radius = radius;
+  if (moved) {
+    w.still = 0;
+    if (w.standing) {
+      w.standing = false;
+      w.moves = true;
+      standingChanged_ = true;
+    }
+  } else if (!w.moves && !w.standing && ++w.still >= kStillFrames) {
+    w.standing = true;
+    standingChanged_ = true;
+  }
+  return w.standing;
+}
+
+void FrameBuilder::SettleStanding() {
+  for (auto it = watched_.begin(); it != watched_.end();) {
+    if (it->second.seen == frame_) {
+      ++it;
+      continue;
+    }
+    standingChanged_ = standingChanged_ || it->second.standing;
+    it = watched_.erase(it);
+  }
+  ++frame_;
+  if (!standingChanged_) return;
+  standingChanged_ = false;
+  ++standing_.version;
+  standing_.casters.clear();
+  Vector3 lower(1e30f), upper(-1e30f);
+  for (const auto& [key, w] : watched_) {
+    if (!w.standing) continue;
+    standing_.casters.push_back(w.caster);
+    const Vector3 centre(w.caster.model[3]);
+    lower = glm::min(lower, centre - Vector3(w.radius));
+    upper = glm::max(upper, centre + Vector3(w.radius));
+  }
+  standing_.lower = standing_.casters.empty() ? Vector3(0) : lower;
+  standing_.upper = standing_.casters.empty() ? Vector3(0) : upper;
+}
+
+TextureHandle FrameBuilder::TextureOf(const Material& material) {
+  // The handle is made once per path and kept on the material beside the path it stands for.
+  if (material.texture.empty()) return kWhiteTexture;
+  if (material.drawHandle == 0 || material.drawHandlePath != material.texture) {
+    material.drawHandle = TextureTable::Get().Intern(material.texture).id;
+    material.drawHandlePath = material.texture;
+  }
+  return {material.drawHandle};
+}
+
+MeshHandle FrameBuilder::MeshOf(PrimitiveShape shape, float tubeRadius, int level) {
+  if (shape == PrimitiveShape::Torus) return MeshTable::Get().Intern({shape, tubeRadius, level});
+  const auto index = static_cast<size_t>(shape);
+  if (index >= primitives_.size()) return {};
+  MeshHandle& handle = primitives_[index][static_cast<size_t>(level)];
+  if (handle.id == 0) handle = MeshTable::Get().Intern({shape, 0, level});
+  return handle;
+}
+
+void FrameBuilder::Vertices(DrawList& out, TextureHandle texture, const std::optional<Rect>& clip) {
   if (scratch_.empty()) return;
   if (cos_ != 1 || sin_ != 0)
     for (ColorVertex& v : scratch_) {
@@ -171,7 +273,7 @@ void FrameBuilder::Vertices(DrawList& out, const std::string& texture,
   scratch_.clear();
 }
 
-void FrameBuilder::Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
+void FrameBuilder::Quad(DrawList& out, Rect r, Rect uv, Color c, TextureHandle texture,
                         const std::optional<Rect>& clip) {
   // Pictures are uploaded top row first, so a v that grows upwards reads 1 - v.
   ColorVertex v0{{r.xMin(), r.yMin(), 0}, c, {uv.xMin(), 1 - uv.yMin()}};
@@ -199,7 +301,7 @@ void FrameBuilder::RoundedQuad(DrawList& out, Rect r, float radius, float softne
 }
 
 void FrameBuilder::RadialFill(DrawList& out, Rect r, Rect uv, float fill, int origin,
-                              bool clockwise, Color c, const std::string& texture, float radius,
+                              bool clockwise, Color c, TextureHandle texture, float radius,
                               const std::optional<Rect>& clip) {
   constexpr float kTurn = 6.28318531f;
   float hw = r.width / 2, hh = r.height / 2;
@@ -256,13 +358,14 @@ void FrameBuilder::AddInterface(DrawList& out) {
 
     auto& sources = MeshSources();
     if (auto it = sources.find(typeid(g)); it != sources.end()) {
-      std::string texture = kWhiteTexture;
+      std::string name;
       size_t start = scratch_.size();
-      it->second(g, scratch_, texture);
+      it->second(g, scratch_, name);
+      TextureHandle texture = TextureTable::Get().Intern(name);
       Matrix4 m = g.transform().localToWorldMatrix();
       // A mesh of icon sprites (flying gems) maps its 0-1 coordinates into the icon's cell.
       Rect cell{0, 0, 1, 1};
-      if (std::optional<Rect> icon = IconAtlas::Get().Find(texture)) {
+      if (std::optional<Rect> icon = IconAtlas::Get().Find(name)) {
         cell = *icon;
         texture = kIconTexture;
       }
@@ -304,10 +407,11 @@ void FrameBuilder::AddInterface(DrawList& out) {
       float scale = local.width > 0 ? screen.width / local.width : 1;
       AddText(out, *text, screen, scale, color, item.clip);
     } else if (auto* image = dynamic_cast<Image*>(&g)) {
-      std::string texture = image->sprite.empty() ? kWhiteTexture : image->sprite;
+      TextureHandle texture = kWhiteTexture;
       Rect r = screen, uv{0, 0, 1, 1};
+      std::optional<Rect> cell;
       if (IconAtlas::IsIcon(image->sprite)) {
-        if (std::optional<Rect> cell = IconAtlas::Get().Find(image->sprite)) {
+        if ((cell = IconAtlas::Get().Find(image->sprite))) {
           texture = kIconTexture;
           uv = *cell;
         }
@@ -316,6 +420,7 @@ void FrameBuilder::AddInterface(DrawList& out) {
           r = {r.x + (r.width - side) / 2, r.y + (r.height - side) / 2, side, side};
         }
       }
+      if (!image->sprite.empty() && !cell) texture = TextureTable::Get().Intern(image->sprite);
       Rect local = image->rectTransform().rect();
       float scale = local.width > 0 ? screen.width / local.width : 1;
       if (image->type == ImageType::Filled && image->fillMethod == FillMethod::Radial360) {
@@ -360,18 +465,18 @@ void FrameBuilder::AddInterface(DrawList& out) {
           continue;
         AddVideo(out, raw->texture, *video);
       }
-      Quad(out, screen, raw->uvRect, color, raw->texture.empty() ? kWhiteTexture : raw->texture,
-           item.clip);
+      Quad(out, screen, raw->uvRect, color, TextureTable::Get().Intern(raw->texture), item.clip);
     }
   }
   cos_ = 1, sin_ = 0;
 }
 
 void FrameBuilder::AddVideo(DrawList& out, const std::string& name, const VideoTexture& video) {
+  const TextureHandle texture = TextureTable::Get().Intern(name);
   for (const VideoFrame& listed : out.videos)
-    if (listed.texture == name) return;
+    if (listed.texture == texture) return;
   VideoFrame frame;
-  frame.texture = name;
+  frame.texture = texture;
   frame.width = video.width;
   frame.height = video.height;
   frame.version = video.frames;

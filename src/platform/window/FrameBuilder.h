@@ -7,18 +7,24 @@
 // source for their type; the builder asks it for triangles in the graphic's local space.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/window/DrawList.h"
 #include "platform/window/GlyphAtlas.h"
+#include "platform/window/Primitives.h"
 
 namespace ss {
 
 class Graphic;
+class MeshRenderer;
 class Text;
+struct Material;
 struct VideoTexture;
 
 // Appends triangles (three vertices each, graphic local space) and names their texture.
@@ -35,6 +41,9 @@ class FrameBuilder {
 
   GlyphAtlas& glyphs() { return glyphs_; }
 
+  // Frames a shape must stand still before its shadow goes into the map drawn once.
+  static constexpr int kStillFrames = 30;
+
  private:
   void AddScene(DrawList& out);
   void AddInterface(DrawList& out);
@@ -44,7 +53,7 @@ class FrameBuilder {
   // Lists a video texture drawn this frame, once however many images show it.
   void AddVideo(DrawList& out, const std::string& name, const VideoTexture& video);
   // Appends a quad (screen pixels; uv rect with v up) to the batch of `texture` and `clip`.
-  void Quad(DrawList& out, Rect r, Rect uv, Color c, const std::string& texture,
+  void Quad(DrawList& out, Rect r, Rect uv, Color c, TextureHandle texture,
             const std::optional<Rect>& clip);
   // A rounded rectangle (screen pixels) cut out by its signed distance in the shader; soft
   // edges for a shadow widen the quad so the fade is not cut off.
@@ -54,13 +63,36 @@ class FrameBuilder {
   // (0 bottom, 1 right, 2 top, 3 left), as a fan of triangles from the centre. With a texture
   // it shows that part of `uv`; with kRoundedTexture it is cut by the rounded shape.
   void RadialFill(DrawList& out, Rect r, Rect uv, float fill, int origin, bool clockwise, Color c,
-                  const std::string& texture, float radius, const std::optional<Rect>& clip);
-  void Vertices(DrawList& out, const std::string& texture, const std::optional<Rect>& clip);
+                  TextureHandle texture, float radius, const std::optional<Rect>& clip);
+  void Vertices(DrawList& out, TextureHandle texture, const std::optional<Rect>& clip);
+  static TextureHandle TextureOf(const Material& material);
+  MeshHandle MeshOf(PrimitiveShape shape, float tubeRadius, int level);
   void Label(DrawList& out, const std::string& text, Rect box, int pixelSize, Color color,
              bool bold);
 
   GlyphAtlas glyphs_;
   std::vector<ColorVertex> scratch_;
+  // Whether a shadow caster stands still: one that has not moved for kStillFrames frames
+  // stands (until it moves once; then it counts as moving for good).
+  bool Stands(const Ref<MeshRenderer>& renderer, const MeshDraw& caster, float radius);
+  // Forgets shapes not drawn this frame and remakes the standing set when it changed.
+  void SettleStanding();
+  struct Watched {
+    Ref<MeshRenderer> renderer;
+    MeshDraw caster;
+    float radius = 0;
+    int still = 0;
+    bool moves = false, standing = false;
+    uint64_t seen = 0;
+  };
+  std::unordered_map<const MeshRenderer*, Watched> watched_;
+  StandingShapes standing_;
+  bool standingChanged_ = false;
+  uint64_t frame_ = 0;
+  uint64_t poseEpoch_ = 0;  // changes since then moved a shape
+
+  // The handles of the shapes other than the torus, by shape and level of detail.
+  std::array<std::array<MeshHandle, kMeshLevels>, 6> primitives_{};
   // The element being drawn: its lower-left corner on screen and the cosine and sine of its
   // rotation (1 and 0 for an upright one).
   Vector2 pivot_{0, 0};

@@ -12,13 +12,14 @@
 #include "platform/core/Resources.h"
 #include "platform/ui/IconAtlas.h"
 #include "platform/window/GlyphAtlas.h"
+#include "platform/window/Primitives.h"
+#include "platform/window/Visibility.h"
 
 namespace ss {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
-constexpr float kPi = 3.14159265f;
+constexpr int kShadowSize = kShadowMapSize;
 
 // Shader bodies shared by OpenGL 3.3 core and OpenGL ES 3.0; only the first line differs.
 const char* kMeshVs = R"(
@@ -28,16 +29,19 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform mat4 uStandingViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 out vec4 vLight;
+out vec4 vStanding;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(uModel) * aNormal;
   vUv = aUv;
   vLight = uLightViewProj * world;
+  vStanding = uStandingViewProj * world;
   gl_Position = uViewProj * world;
 }
 )";
@@ -49,10 +53,16 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vLight;
+in vec4 vStanding;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadow;
+uniform sampler2DShadow uShadow;          // the moving shapes, drawn every frame
+uniform sampler2DShadow uStandingShadow;  // the standing ones, drawn once
 uniform float uShadowOn;
+uniform float uMovingOn;
+uniform float uStandingOn;
+uniform vec3 uShadowTexel;    // half a texel across, and metres per unit of depth
+uniform vec3 uStandingTexel;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -61,17 +71,24 @@ uniform vec3 uHaze;
 uniform float uHazeStart;
 uniform float uHazeEnd;
 out vec4 fragColor;
+float Lit(sampler2DShadow map, vec4 at, vec3 texel, float facing) {
+  vec3 p = at.xyz / at.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // The same offset in metres for either map, whatever depth range it spans.
+  float z = p.z - mix(0.56, 0.17, facing) / texel.z;
+  // Four filtered taps half a texel apart: each compares four texels, so the edge is as soft
+  // as nine taps a texel apart give, at under half the cost.
+  return 0.25 * (texture(map, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
+                 texture(map, vec3(p.xy + vec2(texel.x, texel.y), z)));
+}
 float Shadow(float facing) {
   if (uShadowOn < 0.5) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = mix(0.004, 0.0012, facing);
-  float lit = 0.0;
-  vec2 texel = vec2(1.0 / 2048.0);
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      lit += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * texel, p.z - bias));
-  return lit / 9.0;
+  float lit = 1.0;
+  if (uMovingOn > 0.5) lit = Lit(uShadow, vLight, uShadowTexel, facing);
+  if (uStandingOn > 0.5) lit = min(lit, Lit(uStandingShadow, vStanding, uStandingTexel, facing));
+  return lit;
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -155,7 +172,8 @@ out float vHeight;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vHeight = p.y;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  // At the far plane: drawn after the opaque shapes, it fills only what they left uncovered.
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -220,94 +238,33 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
   return id;
 }
 
-struct MeshVertex {
-  Vector3 position, normal;
-  Vector2 uv;
-};
+// The font atlas: coverage in the red channel.
+unsigned MakeGlyphTexture(const uint8_t* pixels) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
+               GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
 
-struct MeshData {
-  std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;
-
-  // A grid of (columns + 1) × (rows + 1) vertices from f(u, v) → position, normal.
-  template <class F>
-  void Grid(int columns, int rows, F f) {
-    auto base = static_cast<uint32_t>(vertices.size());
-    for (int j = 0; j <= rows; ++j)
-      for (int i = 0; i <= columns; ++i) {
-        float u = static_cast<float>(i) / columns, v = static_cast<float>(j) / rows;
-        auto [p, n] = f(u, v);
-        vertices.push_back({p, n, {u, v}});
-      }
-    for (int j = 0; j < rows; ++j)
-      for (int i = 0; i < columns; ++i) {
-        uint32_t a = base + j * (columns + 1) + i, b = a + 1, c = a + columns + 1, d = c + 1;
-        indices.insert(indices.end(), {a, b, d, a, d, c});
-      }
-  }
-  void Disc(float y, float ny, int segments) {
-    Grid(segments, 1, [&](float u, float v) {
-      float a = u * 2 * kPi, r = 0.5f * (1 - v);
-      return std::pair{Vector3(std::cos(a) * r, y, std::sin(a) * r), Vector3(0, ny, 0)};
-    });
-  }
-};
-
-MeshData Build(PrimitiveShape shape, float tube) {
-  MeshData m;
-  switch (shape) {
-    case PrimitiveShape::Box:
-      for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) {
-          Vector3 n(0), a(0), b(0);
-          n[axis] = side;
-          a[(axis + 1) % 3] = 1;
-          b[(axis + 2) % 3] = 1;
-          m.Grid(1, 1, [&](float u, float v) {
-            return std::pair{n * 0.5f + a * (u - 0.5f) + b * (v - 0.5f), n};
-          });
-        }
-      break;
-    case PrimitiveShape::Sphere:
-      m.Grid(32, 20, [](float u, float v) {
-        float a = u * 2 * kPi, t = v * kPi;
-        Vector3 n(std::sin(t) * std::cos(a), -std::cos(t), std::sin(t) * std::sin(a));
-        return std::pair{n * 0.5f, n};
-      });
-      break;
-    case PrimitiveShape::Cylinder:
-      m.Grid(32, 1, [](float u, float v) {
-        float a = u * 2 * kPi;
-        Vector3 n(std::cos(a), 0, std::sin(a));
-        return std::pair{Vector3(n.x * 0.5f, v * 2 - 1, n.z * 0.5f), n};
-      });
-      m.Disc(1, 1, 32);
-      m.Disc(-1, -1, 32);
-      break;
-    case PrimitiveShape::Capsule:
-      m.Grid(32, 24, [](float u, float v) {
-        float a = u * 2 * kPi, t = v * kPi;
-        Vector3 n(std::sin(t) * std::cos(a), -std::cos(t), std::sin(t) * std::sin(a));
-        Vector3 p = n * 0.5f;
-        p.y += v < 0.5f ? -0.5f : 0.5f;
-        return std::pair{p, n};
-      });
-      break;
-    case PrimitiveShape::Torus:
-      m.Grid(40, 16, [tube](float u, float v) {
-        float a = u * 2 * kPi, b = v * 2 * kPi;
-        Vector3 ring(std::cos(a), 0, std::sin(a));
-        Vector3 n = ring * std::cos(b) + Vector3(0, std::sin(b), 0);
-        return std::pair{ring * 0.5f + n * tube, n};
-      });
-      break;
-    case PrimitiveShape::Plane:
-      m.Grid(1, 1, [](float u, float v) {
-        return std::pair{Vector3((u - 0.5f) * 10, 0, (v - 0.5f) * 10), Vector3(0, 1, 0)};
-      });
-      break;
-  }
-  return m;
+// Depth storage that the mesh shader compares against (sampler2DShadow), filtered.
+void MakeShadowTexture(unsigned id, int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 void SetColor(GLint location, Color c) {
@@ -340,25 +297,10 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
     }
   disc_ = MakeTexture(kDisc, kDisc, disc.data(), true);
 
-  glGenTextures(1, &glyphs_);
-  glBindTexture(GL_TEXTURE_2D, glyphs_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glyphs_ = MakeGlyphTexture(nullptr);
 
   glGenTextures(1, &shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  MakeShadowTexture(shadowMap_, kShadowSize, kShadowSize);
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
@@ -388,17 +330,20 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [key, mesh] : meshes_) {
+  for (Mesh& mesh : meshes_) {
+    if (!mesh.vao) continue;
     glDeleteVertexArrays(1, &mesh.vao);
     glDeleteBuffers(1, &mesh.vbo);
     glDeleteBuffers(1, &mesh.ibo);
   }
-  for (auto& [path, id] : textures_)
-    if (id != placeholder_) glDeleteTextures(1, &id);
-  for (auto& [name, video] : videos_) glDeleteTextures(1, &video.id);
+  for (const Texture& t : textures_)
+    if (t.id && t.id != placeholder_) glDeleteTextures(1, &t.id);
+  for (auto& [handle, video] : videos_) glDeleteTextures(1, &video.id);
   unsigned textures[] = {white_, disc_, placeholder_, glyphs_, shadowMap_};
   glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &shadowFbo_);
+  if (standingMap_) glDeleteTextures(1, &standingMap_);
+  if (standingFbo_) glDeleteFramebuffers(1, &standingFbo_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -407,13 +352,17 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteBuffers(1, &dynamicVbo_);
+  if (countQueries_[0]) glDeleteQueries(4, countQueries_);
   for (unsigned p : {meshProgram_, shadowProgram_, colorProgram_, skyProgram_}) glDeleteProgram(p);
 }
 
-void GlRenderer::EnsureTarget(int width, int height) {
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &most);
-  int wanted = std::clamp(samples, 0, static_cast<int>(most));
+int GlRenderer::WantedSamples() const {
+  if (samples <= 0) return 0;
+  if (maxSamples_ < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  return std::clamp(samples, 0, maxSamples_);
+}
+
+void GlRenderer::EnsureTarget(int width, int height, int wanted) {
   if (fbo_ && width == targetWidth_ && height == targetHeight_ && wanted == targetSamples_) return;
   if (!fbo_) {
     glGenFramebuffers(1, &fbo_);
@@ -438,12 +387,22 @@ void GlRenderer::EnsureTarget(int width, int height) {
   targetSamples_ = wanted;
 }
 
-const GlRenderer::Mesh& GlRenderer::MeshFor(PrimitiveShape shape, float tubeRadius) {
-  float tube = shape == PrimitiveShape::Torus ? std::round(tubeRadius * 1000) / 1000 : 0;
-  auto key = std::pair{static_cast<int>(shape), tube};
-  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  MeshData data = Build(shape, tube);
-  Mesh mesh;
+void GlRenderer::Unknown(const char* what, uint32_t id) {
+  if (reported_.insert((static_cast<uint64_t>(what[0]) << 32) | id).second)
+    Log::Warning(std::string("A draw names ") + what + " handle " + std::to_string(id) +
+                 " that stands for nothing (stale or never made); it is not drawn");
+}
+
+const GlRenderer::Mesh* GlRenderer::MeshFor(MeshHandle handle) {
+  if (handle.id < meshes_.size() && meshes_[handle.id].vao) return &meshes_[handle.id];
+  MeshKey key;
+  if (!MeshTable::Get().Find(handle, key)) {
+    Unknown("a mesh", handle.id);
+    return nullptr;
+  }
+  MeshData data = BuildPrimitive(key);
+  if (handle.id >= meshes_.size()) meshes_.resize(handle.id + 1);
+  Mesh& mesh = meshes_[handle.id];
   glGenVertexArrays(1, &mesh.vao);
   glGenBuffers(1, &mesh.vbo);
   glGenBuffers(1, &mesh.ibo);
@@ -465,16 +424,35 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(PrimitiveShape shape, float tubeRadi
                         reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
   mesh.indices = static_cast<int>(data.indices.size());
-  return meshes_[key] = mesh;
+  mesh.closed = data.closed;
+  return &mesh;
 }
 
-unsigned GlRenderer::TextureFor(const std::string& path) {
-  if (path.empty() || path == kWhiteTexture || path == kRoundedTexture) return white_;
-  if (path == kGlyphTexture) return glyphs_;
-  if (auto it = videos_.find(path); it != videos_.end()) return it->second.id;
-  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+void GlRenderer::CullFaces(const Mesh& mesh, const Matrix4& model, unsigned side, bool flip) {
+  if (!mesh.closed) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(side);
+  glFrontFace((glm::determinant(glm::mat3(model)) < 0) != flip ? GL_CW : GL_CCW);
+}
+
+unsigned GlRenderer::TextureFor(TextureHandle handle) {
+  if (handle == kWhiteTexture || handle == kRoundedTexture) return white_;
+  if (handle == kGlyphTexture) return glyphs_;
+  if (auto it = videos_.find(handle.id); it != videos_.end()) return it->second.id;
+  const uint32_t slot = handle.slot();
+  if (slot < textures_.size() && textures_[slot].id && textures_[slot].handle == handle.id)
+    return textures_[slot].id;
+  // Made on its first draw; a slot whose handle went stale loads its new picture.
+  std::string path = TextureTable::Get().Name(handle);
+  if (path.empty()) {
+    Unknown("a texture", handle.id);
+    return 0;
+  }
   std::string file;
-  if (path == kIconTexture) {
+  if (handle == kIconTexture) {
     file = IconAtlas::Get().picture();
   } else {
     file = Resources::ResolveFile(path);
@@ -488,17 +466,20 @@ unsigned GlRenderer::TextureFor(const std::string& path) {
   else
     Log::Warning("Picture " + path + (file.empty() ? " not found" : " cannot be read") +
                  "; drawn in a placeholder colour");
-  return textures_[path] = id;
+  if (slot >= textures_.size()) textures_.resize(slot + 1);
+  Texture& t = textures_[slot];
+  if (t.id && t.id != placeholder_) glDeleteTextures(1, &t.id);
+  t = {id, handle.id};
+  return id;
 }
 
 void GlRenderer::UploadGlyphs(const DrawList& frame) {
   if (!frame.glyphs || frame.glyphs->version() == glyphVersion_) return;
   glyphVersion_ = frame.glyphs->version();
-  glBindTexture(GL_TEXTURE_2D, glyphs_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kSize, GlyphAtlas::kSize, GL_RED,
-                  GL_UNSIGNED_BYTE, frame.glyphs->pixels().data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // New glyphs go into a new texture: the old one may still be read by draws the rasteriser
+  // has not done yet, and writing into it would wait for them.
+  glDeleteTextures(1, &glyphs_);
+  glyphs_ = MakeGlyphTexture(frame.glyphs->pixels().data());
 }
 
 void GlRenderer::UploadVideos(const DrawList& frame) {
@@ -506,7 +487,7 @@ void GlRenderer::UploadVideos(const DrawList& frame) {
   // textures would otherwise pile up as screens come and go.
   for (auto it = videos_.begin(); it != videos_.end();) {
     bool listed = std::any_of(frame.videos.begin(), frame.videos.end(),
-                              [&](const VideoFrame& v) { return v.texture == it->first; });
+                              [&](const VideoFrame& v) { return v.texture.id == it->first; });
     if (listed) {
       ++it;
       continue;
@@ -516,25 +497,37 @@ void GlRenderer::UploadVideos(const DrawList& frame) {
   }
   for (const VideoFrame& video : frame.videos) {
     if (!video.rgba || video.width <= 0 || video.height <= 0) continue;
-    auto [it, made] = videos_.try_emplace(video.texture);
+    auto [it, made] = videos_.try_emplace(video.texture.id);
     VideoUpload& upload = it->second;
     if (!made && upload.version == video.version && upload.width == video.width &&
         upload.height == video.height)
       continue;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (made || upload.width != video.width || upload.height != video.height) {
-      if (upload.id) glDeleteTextures(1, &upload.id);
-      upload.id = MakeTexture(video.width, video.height, video.rgba, false);
-      upload.width = video.width;
-      upload.height = video.height;
-    } else {
-      glBindTexture(GL_TEXTURE_2D, upload.id);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, video.width, video.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                      video.rgba);
-    }
+    // A new texture for every new frame: the last frame's may still be read by draws the
+    // rasteriser has not done yet, and changing it in place would wait for them.
+    if (upload.id) glDeleteTextures(1, &upload.id);
+    upload.id = MakeTexture(video.width, video.height, video.rgba, false);
+    upload.width = video.width;
+    upload.height = video.height;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     upload.version = video.version;
   }
+}
+
+void GlRenderer::UploadDynamic(const DrawList& frame) {
+  // The lines, particles and interface of the frame in one upload into fresh storage (the
+  // old one is orphaned), so no draw still queued from the last frame is waited for.
+  const size_t bytes = (frame.triangles.size() + frame.uiVertices.size()) * sizeof(ColorVertex);
+  if (bytes == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+  dynamicCapacity_ = std::max(dynamicCapacity_, bytes);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+  const size_t triangles = frame.triangles.size() * sizeof(ColorVertex);
+  if (triangles) glBufferSubData(GL_ARRAY_BUFFER, 0, triangles, frame.triangles.data());
+  if (!frame.uiVertices.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(triangles),
+                    frame.uiVertices.size() * sizeof(ColorVertex), frame.uiVertices.data());
+  uiFirst_ = static_cast<GLint>(frame.triangles.size());
 }
 
 void GlRenderer::Render(const DrawList& frame) {
@@ -542,47 +535,15 @@ void GlRenderer::Render(const DrawList& frame) {
   int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
   UploadGlyphs(frame);
   UploadVideos(frame);
-  Matrix4 lightViewProj(1);
-  if (frame.camera) {
-    // The light's box follows the part of the track in front of the camera.
-    const CameraView& cam = frame.camera.value();
-    Matrix4 cameraToWorld = glm::inverse(cam.view);
-    Vector3 forward = -Vector3(cameraToWorld[2]);
-    Vector3 focus = cam.position + forward * 18.0f;
-    Vector3 dir = glm::normalize(frame.lightDirection);
-    Vector3 up = std::abs(dir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    Matrix4 lightView = glm::lookAt(focus - dir * 60.0f, focus, up);
-    lightViewProj = glm::ortho(-32.0f, 32.0f, -32.0f, 32.0f, 1.0f, 140.0f) * lightView;
-    if (shadows && !frame.meshes.empty()) DrawShadowMap(frame, lightViewProj);
-  }
-  EnsureTarget(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(frame);
-  if (frame.camera) {
-    Matrix4 viewProj = frame.camera->projection * frame.camera->view;
-    DrawMeshes(frame, frame.meshes, viewProj, lightViewProj);
-    DrawTriangles(frame, viewProj);
-  }
-  DrawInterface(frame);
-  if (frame.camera && !frame.overlayMeshes.empty()) {
-    // Shown in the interface: over everything drawn so far, lit as the scene is.
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    DrawMeshes(frame, frame.overlayMeshes, frame.camera->projection * frame.camera->view,
-               lightViewProj);
-  }
-  // Resolve the samples into the picture that is shown and read back.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  drawn_ = true;
+  UploadDynamic(frame);
+  movingShadow_ = shadows && frame.camera && !frame.shadowCasters.empty();
+  BeginCount(2);
+  if (shadows && frame.camera && frame.standing) DrawStandingShadow(*frame.standing, frame);
+  if (movingShadow_)
+    DrawCasters(shadowFbo_, kShadowSize, kShadowSize, frame.lightViewProjection,
+                frame.shadowCasters);
+  EndCount();
+  BeginCount(0);
   windowWidth_ = frame.windowWidth > 0 ? frame.windowWidth : w;
   windowHeight_ = frame.windowHeight > 0 ? frame.windowHeight : h;
   viewport_ = frame.viewport.width > 0 && frame.viewport.height > 0
@@ -590,51 +551,174 @@ void GlRenderer::Render(const DrawList& frame) {
                   : Rect{0, 0, static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)};
   backdropTop_ = frame.backdropTop;
   backdropBottom_ = frame.backdropBottom;
+  const int wanted = WantedSamples();
+  direct_ = wanted == 0;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (direct_) {
+    // No smoothing: straight into the window, the backdrop at the sides it leaves.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth_, windowHeight_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    origin_ = {std::lround(viewport_.x), std::lround(viewport_.y)};
+    if (origin_.x > 0 || origin_.y > 0 || std::lround(viewport_.width) < windowWidth_ ||
+        std::lround(viewport_.height) < windowHeight_)
+      DrawGradient(backdropTop_, backdropBottom_, false);
+    glViewport(static_cast<int>(origin_.x), static_cast<int>(origin_.y), w, h);
+  } else {
+    EnsureTarget(w, h, wanted);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, w, h);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    origin_ = {0, 0};
+  }
+  if (frame.camera) {
+    Matrix4 viewProj = frame.camera->projection * frame.camera->view;
+    const auto& meshes = frame.meshes;
+    const size_t opaque = static_cast<size_t>(
+        std::find_if(meshes.begin(), meshes.end(), SeeThrough) - meshes.begin());
+    DrawMeshes(frame, meshes, 0, opaque, viewProj);
+    // The sky behind everything opaque: its pixels are shaded only where nothing covers it.
+    DrawGradient(frame.skyTop, frame.skyBottom, true);
+    DrawMeshes(frame, meshes, opaque, meshes.size(), viewProj);
+    DrawTriangles(frame, viewProj);
+  } else {
+    DrawGradient(frame.skyTop, frame.skyBottom, false);
+  }
+  DrawInterface(frame);
+  if (frame.camera && !frame.overlayMeshes.empty()) {
+    // Shown in the interface: over everything drawn so far, lit as the scene is.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame, frame.overlayMeshes, 0, frame.overlayMeshes.size(),
+               frame.camera->projection * frame.camera->view);
+  }
+  EndCount();
+  if (!direct_) {
+    // Resolve the samples into the picture that is shown and read back.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  drawn_ = true;
 }
 
-void GlRenderer::DrawShadowMap(const DrawList& frame, const Matrix4& lightViewProj) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+void GlRenderer::DrawStandingShadow(const StandingShapes& standing, const DrawList& frame) {
+  if (standing.version == standingVersion_) return;
+  standingVersion_ = standing.version;
+  standingOn_ = !standing.casters.empty();
+  if (!standingOn_) return;
+  // A box along the light around every standing shape, with texels of about three
+  // centimetres (at most 4096 a side): drawn now, then sampled until the set changes.
+  const Vector3 dir = glm::normalize(frame.lightDirection);
+  const Vector3 centre = (standing.lower + standing.upper) * 0.5f;
+  const float reach = glm::length(standing.upper - standing.lower) * 0.5f + 1;
+  const Vector3 up = std::abs(dir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+  const Matrix4 view = glm::lookAt(centre - dir * (reach + 1), centre, up);
+  Vector3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner((i & 1) ? standing.upper.x : standing.lower.x,
+                   (i & 2) ? standing.upper.y : standing.lower.y,
+                   (i & 4) ? standing.upper.z : standing.lower.z);
+    Vector3 v(view * Vector4(corner, 1));
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  constexpr float kTexel = 0.03f;
+  const int width = std::clamp(static_cast<int>(std::ceil((hi.x - lo.x) / kTexel)), 256, 4096);
+  const int height = std::clamp(static_cast<int>(std::ceil((hi.y - lo.y) / kTexel)), 256, 4096);
+  const float near = -hi.z - 0.5f, far = -lo.z + 0.5f;
+  standingViewProj_ = glm::ortho(lo.x, hi.x, lo.y, hi.y, near, far) * view;
+  standingTexel_ = {0.5f / width, 0.5f / height, far - near};
+  if (!standingMap_ || width != standingWidth_ || height != standingHeight_) {
+    if (!standingMap_) {
+      glGenTextures(1, &standingMap_);
+      glGenFramebuffers(1, &standingFbo_);
+    }
+    MakeShadowTexture(standingMap_, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, standingFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, standingMap_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    standingWidth_ = width;
+    standingHeight_ = height;
+  }
+  DrawCasters(standingFbo_, width, height, standingViewProj_, standing.casters);
+}
+
+void GlRenderer::DrawCasters(unsigned fbo, int width, int height, const Matrix4& lightViewProj,
+                             const std::vector<MeshDraw>& casters) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
                      glm::value_ptr(lightViewProj));
   GLint model = U(shadowProgram_, "uModel");
-  for (const MeshDraw& d : frame.meshes) {
-    if (d.color.a < 0.5f) continue;
-    const Mesh& mesh = MeshFor(d.shape, d.tubeRadius);
+  const bool flip = glm::determinant(glm::mat3(lightViewProj)) > 0;
+  // The faces turned away from the light: the lit side's depth then lies well in front of
+  // what it is compared with, so a surface does not shadow itself.
+  for (const MeshDraw& d : casters) {
+    const Mesh* mesh = MeshFor(d.mesh);
+    if (!mesh) continue;
+    CullFaces(*mesh, d.model, GL_FRONT, flip);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
-void GlRenderer::DrawSky(const DrawList& frame) {
-  glDisable(GL_DEPTH_TEST);
+void GlRenderer::DrawGradient(Color top, Color bottom, bool behind) {
+  // Behind the opaque shapes: tested against their depth without writing any.
+  if (behind) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_BLEND);
   glUseProgram(skyProgram_);
-  SetColor(U(skyProgram_, "uTop"), frame.skyTop);
-  SetColor(U(skyProgram_, "uBottom"), frame.skyBottom);
+  SetColor(U(skyProgram_, "uTop"), top);
+  SetColor(U(skyProgram_, "uBottom"), bottom);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes,
-                            const Matrix4& viewProj, const Matrix4& lightViewProj) {
-  if (meshes.empty()) return;
+                            size_t first, size_t last, const Matrix4& viewProj) {
+  if (first >= last) return;
+  // Opaque shapes replace what is behind them (blending would read it back for nothing).
+  const bool seeThrough = SeeThrough(meshes[first]);
+  // The camera's view turns the world's handedness over (its world looks down +z): faces wound
+  // counter-clockwise outside then show clockwise.
+  const bool flip = glm::determinant(glm::mat3(frame.camera->view)) < 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
+  if (seeThrough)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(meshProgram_);
   unsigned p = meshProgram_;
   glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(frame.lightViewProjection));
   Vector3 dir = glm::normalize(frame.lightDirection);
   glUniform3f(U(p, "uLightDir"), dir.x, dir.y, dir.z);
   glUniform3f(U(p, "uLightColor"), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
@@ -644,26 +728,49 @@ void GlRenderer::DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& 
   glUniform3f(U(p, "uHaze"), frame.skyBottom.r, frame.skyBottom.g, frame.skyBottom.b);
   glUniform1f(U(p, "uHazeStart"), 45);
   glUniform1f(U(p, "uHazeEnd"), 160);
+  const bool standing = shadows && standingOn_;
   glUniform1f(U(p, "uShadowOn"), shadows ? 1.0f : 0.0f);
+  glUniform1f(U(p, "uMovingOn"), movingShadow_ ? 1.0f : 0.0f);
+  glUniform1f(U(p, "uStandingOn"), standing ? 1.0f : 0.0f);
+  glUniform3f(U(p, "uShadowTexel"), 0.5f / kShadowSize, 0.5f / kShadowSize, 139.0f);
+  glUniform3fv(U(p, "uStandingTexel"), 1, glm::value_ptr(standingTexel_));
+  glUniformMatrix4fv(U(p, "uStandingViewProj"), 1, GL_FALSE, glm::value_ptr(standingViewProj_));
   glUniform1i(U(p, "uTexture"), 0);
   glUniform1i(U(p, "uShadow"), 1);
+  glUniform1i(U(p, "uStandingShadow"), 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE2);
+  // Unit 2 always holds a depth texture: the standing map, or the moving one when there is
+  // none yet (unused then).
+  glBindTexture(GL_TEXTURE_2D, standingMap_ ? standingMap_ : shadowMap_);
   glActiveTexture(GL_TEXTURE0);
   GLint model = U(p, "uModel"), color = U(p, "uColor");
-  // Opaque shapes first, then the see-through ones over them.
-  for (int pass = 0; pass < 2; ++pass)
-    for (const MeshDraw& d : meshes) {
-      if ((d.color.a < 0.999f) != (pass == 1)) continue;
-      const Mesh& mesh = MeshFor(d.shape, d.tubeRadius);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture));
-      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-      SetColor(color, d.color);
-      glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
-      glBindVertexArray(mesh.vao);
-      glDrawElements(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr);
+  // The list holds the opaque shapes first (writing depth), then the see-through ones.
+  glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+  unsigned boundTexture = 0, boundVao = 0;
+  for (size_t i = first; i < last; ++i) {
+    const MeshDraw& d = meshes[i];
+    const Mesh* mesh = MeshFor(d.mesh);
+    unsigned texture = TextureFor(d.texture);
+    if (!mesh || !texture) continue;
+    if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
+    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+    SetColor(color, d.color);
+    if (mesh->vao != boundVao) glBindVertexArray(boundVao = mesh->vao);
+    // An opaque shape shows its front faces only; a see-through one its far side first, then
+    // its near side over it.
+    if (seeThrough && mesh->closed) {
+      CullFaces(*mesh, d.model, GL_FRONT, flip);
+      glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
     }
+    CullFaces(*mesh, d.model, GL_BACK, flip);
+    glDrawElements(GL_TRIANGLES, mesh->indices, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDepthMask(GL_TRUE);
 }
 
@@ -680,9 +787,6 @@ void GlRenderer::DrawTriangles(const DrawList& frame, const Matrix4& viewProj) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, disc_);
   glBindVertexArray(dynamicVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-  glBufferData(GL_ARRAY_BUFFER, frame.triangles.size() * sizeof(ColorVertex),
-               frame.triangles.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.triangles.size()));
   ++drawCalls_;
   glDepthMask(GL_TRUE);
@@ -701,31 +805,34 @@ void GlRenderer::DrawInterface(const DrawList& frame) {
   GLint mode = U(colorProgram_, "uMode");
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(dynamicVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-  glBufferData(GL_ARRAY_BUFFER, frame.uiVertices.size() * sizeof(ColorVertex),
-               frame.uiVertices.data(), GL_STREAM_DRAW);
   for (const UiBatch& batch : frame.ui) {
+    unsigned texture = TextureFor(batch.texture);
+    if (!texture) continue;
     if (batch.clip) {
+      // Clips are in the game's pixels; the scissor counts from the corner of what is drawn.
       const Rect& c = *batch.clip;
       glEnable(GL_SCISSOR_TEST);
       int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
-      glScissor(x, y, std::max(0, static_cast<int>(std::ceil(c.xMax())) - x),
+      glScissor(x + static_cast<int>(origin_.x), y + static_cast<int>(origin_.y),
+                std::max(0, static_cast<int>(std::ceil(c.xMax())) - x),
                 std::max(0, static_cast<int>(std::ceil(c.yMax())) - y));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(mode, batch.texture == kGlyphTexture     ? 1
                       : batch.texture == kRoundedTexture ? 2
                                                          : 0);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+    glDrawArrays(GL_TRIANGLES, uiFirst_ + static_cast<GLint>(batch.first),
+                 static_cast<GLsizei>(batch.count));
     ++drawCalls_;
   }
   glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::Blit(int windowWidth, int windowHeight) {
-  if (!drawn_) return;
+  // A frame drawn straight into the window is already there.
+  if (!drawn_ || direct_) return;
   // The viewport was worked out for the window the frame was built for; a window resized
   // since scales it along.
   float sx = windowWidth_ > 0 ? static_cast<float>(windowWidth) / windowWidth_ : 1;
@@ -738,13 +845,7 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
   if (x0 > 0 || y0 > 0 || x1 < windowWidth || y1 < windowHeight) {
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProgram_);
-    SetColor(U(skyProgram_, "uTop"), backdropTop_);
-    SetColor(U(skyProgram_, "uBottom"), backdropBottom_);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    DrawGradient(backdropTop_, backdropBottom_, false);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -753,8 +854,39 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::SetCounting(bool on) {
+  counting_ = on && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+  if (counting_ && !countQueries_[0]) glGenQueries(4, countQueries_);
+}
+
+void GlRenderer::BeginCount(int first) {
+  if (!counting_) return;
+  glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, countQueries_[first]);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, countQueries_[first + 1]);
+}
+
+void GlRenderer::EndCount() {
+  if (!counting_) return;
+  glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+}
+
+GlRenderer::Counts GlRenderer::ReadCounts() {
+  Counts c;
+  if (!counting_ || !drawn_) return c;
+  GLuint64 v[4] = {};
+  for (int i = 0; i < 4; ++i) glGetQueryObjectui64v(countQueries_[i], GL_QUERY_RESULT, &v[i]);
+  c.known = true;
+  c.shadowTriangles = v[2];
+  c.shadowFragments = v[3];
+  c.triangles = v[0] + v[2];
+  c.fragments = v[1] + v[3];
+  return c;
+}
+
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!drawn_) return false;
+  if (direct_) return ReadWindow(rgba, width, height);
   width = targetWidth_;
   height = targetHeight_;
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
@@ -786,6 +918,24 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   width = ww;
   height = wh;
   // The picture is opaque whatever the interface blended into the alpha channel.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool GlRenderer::ReadWindow(std::vector<uint8_t>& rgba, int& width, int& height) {
+  // The frame drawn straight into the window, read from its back buffer: Mesa keeps what was
+  // drawn there across the swap (screenshots are taken after the frame was shown).
+  width = windowWidth_;
+  height = windowHeight_;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  rgba.resize(rows.size());
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &rgba[y * stride]);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }

@@ -308,7 +308,8 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // The window's own depth buffer: without smoothing the frame is drawn straight into it.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   const WindowPlacement& p = config.placement;
@@ -336,15 +337,15 @@ bool SdlWindowBackend::Open(const WindowConfig& config, std::string& error) {
             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   if (Runtime::Current()) App::SetGraphicsMemorySize(QueryGraphicsMemoryMegabytes(s.window));
   s.renderer = std::make_unique<GlRenderer>(false);
-  // On a software renderer the shadow map adds about a whole 60 Hz frame to a race frame
-  // (BM_DrawnRaceFrame/shadows in bench/window_bench.cpp), far more than the tenth it is worth;
-  // there it and smooth edges are drawn only for pictures off screen, where time does not count.
+  // Smooth edges multiply what a software renderer fills; there they are kept for pictures off
+  // screen, where time does not count, and a window on screen is drawn straight into without
+  // them. Shadows stay on everywhere (bench/draw_bench.cpp measures them).
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   s.software = renderer.find("llvmpipe") != std::string::npos ||
                renderer.find("softpipe") != std::string::npos ||
                renderer.find("SwiftShader") != std::string::npos;
   UseDrawSettings(!config.hidden);
-  if (!s.renderer->shadows) Log::Info("Software OpenGL: drawing without shadows");
+  if (!s.renderer->samples) Log::Info("Software OpenGL: drawing without smoothing");
   if (p.fullscreen && !config.hidden) SetFullscreen(true);
   return true;
 }
@@ -442,12 +443,36 @@ void SdlWindowBackend::Finish() {
 void SdlWindowBackend::UseDrawSettings(bool onScreen) {
   Impl& s = *impl_;
   if (!s.renderer) return;
-  s.renderer->shadows = !s.software || !onScreen;
+  s.renderer->shadows = true;
   s.renderer->samples = !s.software || !onScreen ? 4 : 0;
 }
 
 void SdlWindowBackend::SetShadows(bool on) {
   if (impl_->renderer) impl_->renderer->shadows = on;
+}
+
+int SdlWindowBackend::smoothing() const {
+  return impl_->renderer ? impl_->renderer->samples : 0;
+}
+
+void SdlWindowBackend::SetSmoothing(int samples) {
+  if (impl_->renderer) impl_->renderer->samples = samples;
+}
+
+void SdlWindowBackend::SetCounting(bool on) {
+  if (impl_->renderer) impl_->renderer->SetCounting(on);
+}
+
+SdlWindowBackend::Counts SdlWindowBackend::ReadCounts() {
+  Counts out;
+  if (!impl_->renderer) return out;
+  GlRenderer::Counts c = impl_->renderer->ReadCounts();
+  out.known = c.known;
+  out.triangles = static_cast<double>(c.triangles);
+  out.fragments = static_cast<double>(c.fragments);
+  out.shadowTriangles = static_cast<double>(c.shadowTriangles);
+  out.shadowFragments = static_cast<double>(c.shadowFragments);
+  return out;
 }
 
 }  // namespace ss

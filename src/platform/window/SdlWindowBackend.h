@@ -9,8 +9,8 @@
 //   - hidden windows (SDL's offscreen video driver when there is no display) for screenshots
 //   - the game's application id (App::identifier: the X11 window class, the Wayland app id)
 //     and, on screen, its icon (WindowIconFileBeside)
-//   - shadows unless the OpenGL is a software one (they would cost more than a tenth of a
-//     frame there) and the window is on screen
+//   - shadows always; smooth edges unless the OpenGL is a software one and the window is on
+//     screen (then the frame is drawn straight into the window)
 // SDL and GL types stay inside the .cpp file.
 #pragma once
 
@@ -58,6 +58,18 @@ class SdlWindowBackend : public WindowBackend {
   void SetShadows(bool on);
   // Waits until the GPU has done everything asked of it (benchmarks time whole frames).
   void Finish();
+  // Samples per pixel for smooth edges (0: none), as the window picked them; benchmarks set
+  // the on-screen choice on a hidden window.
+  int smoothing() const;
+  void SetSmoothing(int samples);
+  // The driver's counts of triangles and fragment shader invocations per frame (benchmarks;
+  // reading waits for the GPU). Counting starts with the next frame.
+  void SetCounting(bool on);
+  struct Counts {
+    bool known = false;
+    double triangles = 0, fragments = 0, shadowTriangles = 0, shadowFragments = 0;
+  };
+  Counts ReadCounts();
 
  private:
   struct Impl;

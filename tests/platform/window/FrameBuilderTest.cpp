@@ -26,6 +26,13 @@ namespace {
 
 class FrameBuilderTest : public RuntimeTest {
  protected:
+  // What the frame's handles stand for.
+  static std::string Name(TextureHandle texture) { return TextureTable::Get().Name(texture); }
+  static PrimitiveShape Shape(MeshHandle mesh) {
+    MeshKey key;
+    EXPECT_TRUE(MeshTable::Get().Find(mesh, key));
+    return key.shape;
+  }
   void SetUp() override { runtime(); }
   const DrawList& Build() {
     RunFrames(1);
@@ -66,8 +73,8 @@ TEST_F(FrameBuilderTest, TheSceneGivesItsShapesLinesAndParticles) {
   ASSERT_TRUE(f.camera);
   EXPECT_EQ(f.skyTop, (Color{0.2f, 0.5f, 0.9f, 1}));
   ASSERT_EQ(f.meshes.size(), 1u);
-  EXPECT_EQ(f.meshes[0].shape, PrimitiveShape::Sphere);
-  EXPECT_EQ(f.meshes[0].texture, "Balls/Stripes.png");
+  EXPECT_EQ(Shape(f.meshes[0].mesh), PrimitiveShape::Sphere);
+  EXPECT_EQ(Name(f.meshes[0].texture), "Balls/Stripes.png");
   EXPECT_EQ(Vector3(f.meshes[0].model[3]), Vector3(1, 2, 3));
   // Two segments of two triangles, and two triangles per live particle.
   EXPECT_EQ(f.triangles.size(), (2 * 2 + puff->particleCount() * 2) * 3u);
@@ -146,7 +153,7 @@ TEST_F(FrameBuilderTest, InterfaceQuadsFollowCanvasOrderGroupAlphaAndMasks) {
   ASSERT_EQ(f.ui.size(), 3u);
   // Back canvas first: the panel, then its clipped row (a texture of its own), then the top.
   EXPECT_EQ(f.ui[0].texture, kWhiteTexture);
-  EXPECT_EQ(f.ui[1].texture, "Flags/Sunland.png");
+  EXPECT_EQ(Name(f.ui[1].texture), "Flags/Sunland.png");
   ASSERT_TRUE(f.ui[1].clip);
   EXPECT_TRUE(Near(*f.ui[1].clip, {400, 400, 200, 200})) << Str(*f.ui[1].clip);
   EXPECT_TRUE(Near(Bounds(f, f.ui[2]), {250, 250, 100, 100})) << Str(Bounds(f, f.ui[2]));
@@ -260,7 +267,7 @@ TEST_F(FrameBuilderTest, AnIconSpriteDrawsItsCellOfTheIconAtlas) {
   // A square icon in a wide box keeps its shape, centred.
   EXPECT_TRUE(Near(Bounds(f, f.ui[0]), {150, 150, 100, 100})) << Str(Bounds(f, f.ui[0]));
   // A name the atlas lacks goes to the renderer as it is, which draws its placeholder.
-  EXPECT_EQ(f.ui[1].texture, "Icons/no_such_icon");
+  EXPECT_EQ(Name(f.ui[1].texture), "Icons/no_such_icon");
 }
 
 TEST_F(FrameBuilderTest, TextIsDrawnOnTheLinesTheLayoutMeasured) {
@@ -393,7 +400,7 @@ TEST_F(FrameBuilderTest, AnImageShowingAVideoCarriesItsLatestFrame) {
   const DrawList& f = Build();
   ASSERT_EQ(f.videos.size(), 1u);
   const VideoFrame& v = f.videos[0];
-  EXPECT_EQ(v.texture, "video:7");
+  EXPECT_EQ(Name(v.texture), "video:7");
   EXPECT_EQ(v.width, 4);
   EXPECT_EQ(v.height, 2);
   EXPECT_EQ(v.version, 1u);
@@ -401,7 +408,7 @@ TEST_F(FrameBuilderTest, AnImageShowingAVideoCarriesItsLatestFrame) {
   EXPECT_EQ(v.rgba[0], 10);
   EXPECT_EQ(v.rgba[4 * 2 * 4 - 1], 10);
   ASSERT_EQ(f.ui.size(), 1u);
-  EXPECT_EQ(f.ui[0].texture, "video:7");
+  EXPECT_EQ(Name(f.ui[0].texture), "video:7");
   EXPECT_EQ(f.ui[0].count, 12u);
 
   // The next frame shown, at a new size, comes with a newer version and its own pixels.
@@ -427,7 +434,7 @@ TEST_F(FrameBuilderTest, AVideoWithoutAFrameYetDrawsNothing) {
   const DrawList& f = Build();
   EXPECT_TRUE(f.videos.empty());
   ASSERT_EQ(f.ui.size(), 1u);
-  EXPECT_EQ(f.ui[0].texture, "Flags/Sunland.png");
+  EXPECT_EQ(Name(f.ui[0].texture), "Flags/Sunland.png");
 
   // A frame whose pixels fall short of its size is not handed to the renderer either.
   VideoTexture& broken = VideoTextures::Get("video:3");

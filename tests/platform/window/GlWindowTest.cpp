@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,10 +25,14 @@
 #include "TestRuntime.h"
 #include "platform/codec/PngFile.h"
 #include "platform/core/App.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
+#include "platform/window/DrawList.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
 
@@ -500,6 +505,100 @@ void ExpectTheGamesIdAndIcon(unsigned long size, unsigned long firstPixel) {
   EXPECT_EQ(longs[1], size);
   EXPECT_EQ(longs[2] & 0xffffffu, firstPixel);
   XFree(data);
+}
+
+// Two quads of the interface (screen pixels), in the DrawList's own terms.
+void AddQuad(DrawList& f, Rect r, Color c, TextureHandle texture) {
+  UiBatch batch;
+  batch.texture = texture;
+  batch.first = static_cast<uint32_t>(f.uiVertices.size());
+  batch.count = 6;
+  ColorVertex v0{{r.xMin(), r.yMin(), 0}, c, {0, 1}}, v1{{r.xMax(), r.yMin(), 0}, c, {1, 1}};
+  ColorVertex v2{{r.xMax(), r.yMax(), 0}, c, {1, 0}}, v3{{r.xMin(), r.yMax(), 0}, c, {0, 0}};
+  f.uiVertices.insert(f.uiVertices.end(), {v0, v1, v2, v0, v2, v3});
+  f.ui.push_back(batch);
+}
+
+TEST_F(GlWindowTest, AHandleThatNamesNothingDrawsNothingAndIsLoggedOnce) {
+  OPEN_OR_SKIP(backend);
+  DrawList f;
+  f.width = backend->drawableWidth();
+  f.height = backend->drawableHeight();
+  f.skyTop = f.skyBottom = {0, 0, 1, 1};
+  CameraView camera;
+  camera.projection = glm::perspective(glm::radians(60.0f), 0.5625f, 0.3f, 100.0f);
+  camera.view = glm::lookAt(Vector3(0), Vector3(0, 0, -1), Vector3(0, 1, 0));
+  f.camera = camera;
+  // A red box filling the middle, under a mesh handle nothing made.
+  MeshDraw box;
+  box.mesh = MeshHandle{1u << 30};
+  box.model = glm::scale(glm::translate(Matrix4(1), Vector3(0, 0, -3)), Vector3(2));
+  box.color = {1, 0, 0, 1};
+  f.meshes.push_back(box);
+  // A red quad under a released texture's handle, a green one on the white texture.
+  const TextureHandle stale = TextureTable::Get().Intern("Stale/Picture.png");
+  TextureTable::Get().Release(stale);
+  AddQuad(f, {220, 430, 100, 100}, {1, 0, 0, 1}, stale);
+  AddQuad(f, {50, 50, 100, 100}, {0, 1, 0, 1}, kWhiteTexture);
+  for (int i = 0; i < 2; ++i) backend->Render(f);
+  Picture p = Grab();
+  EXPECT_TRUE(Close(p.At(270, 480), {0, 0, 1, 1}));
+  EXPECT_TRUE(Close(p.At(100, 100), {0, 1, 0, 1}));
+  EXPECT_EQ(log_.Count("stands for nothing"), 2);
+}
+
+TEST_F(GlWindowTest, ClosedShapesHideWhatIsInsideThemSeenThroughTheGamesCamera) {
+  OPEN_OR_SKIP(backend);
+  auto cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  // A red ball inside a green box: only the box's near faces may show.
+  auto shape = [](const char* name, PrimitiveShape kind, float size, Color color) {
+    auto object = GameObject::Create(name);
+    object->transform().SetPosition({0, 0, 6});
+    object->transform().SetLocalScale(Vector3(size));
+    auto r = object->AddComponent<MeshRenderer>();
+    r->shape = kind;
+    r->material.color = color;
+    return r;
+  };
+  auto box = shape("Box", PrimitiveShape::Box, 3, {0, 1, 0, 1});
+  shape("Ball", PrimitiveShape::Sphere, 1, {1, 0, 0, 1});
+  for (int samples : {4, 0}) {
+    backend->SetSmoothing(samples);
+    RunFrames(2);
+    Pixel p = Grab().At(270, 480);
+    EXPECT_GT(p.g, 60) << samples;
+    EXPECT_LT(p.r, 40) << samples;
+  }
+  // A box turned inside out by its scale is closed all the same.
+  box->transform().SetLocalScale({-3, 3, 3});
+  RunFrames(2);
+  Pixel p = Grab().At(270, 480);
+  EXPECT_GT(p.g, 60);
+  EXPECT_LT(p.r, 40);
+}
+
+TEST_F(GlWindowTest, WithoutSmoothingTheFrameGoesStraightIntoTheWindowAndLooksTheSame) {
+  OPEN_OR_SKIP(backend);
+  Canvas* canvas = MakeCanvas("Canvas").get();
+  canvas->referenceResolution = {540, 960};
+  auto image = MakeImage("Plain", &canvas->transform(), At({270, 480}, {200, 120}));
+  image->color = {0.9f, 0.5f, 0.1f, 1};
+  RunFrames(2);
+  ASSERT_GT(backend->smoothing(), 0);
+  Picture smooth = Grab();
+  backend->SetSmoothing(0);
+  RunFrames(2);
+  Picture direct = Grab();
+  ASSERT_EQ(direct.width, smooth.width);
+  ASSERT_EQ(direct.height, smooth.height);
+  EXPECT_TRUE(Close(direct.At(270, 480), image->color));
+  // Only the smoothed edges may differ.
+  int differ = 0;
+  for (size_t i = 0; i < direct.rgba.size(); ++i)
+    differ += std::abs(direct.rgba[i] - smooth.rgba[i]) > 6;
+  EXPECT_LT(differ, 2000) << "of " << direct.rgba.size();
 }
 
 TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
