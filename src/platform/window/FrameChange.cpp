@@ -39,11 +39,10 @@ class FrameHasher {
   void Meshes(const std::vector<MeshDraw>& meshes) {
     Word(meshes.size());
     for (const MeshDraw& m : meshes) {
-      Value(static_cast<int>(m.shape));
-      Value(m.tubeRadius);
+      Value(m.mesh.id);
       Value(m.model);
       Colour(m.color);
-      Text(m.texture);
+      Value(m.texture.id);
     }
   }
   void Vertices(const std::vector<ColorVertex>& vertices) {
@@ -92,7 +91,7 @@ FrameDigest DigestOf(const DrawList& frame) {
   overlay.Vertices(frame.uiVertices);
   overlay.Value(frame.ui.size());
   for (const UiBatch& b : frame.ui) {
-    overlay.Text(b.texture);
+    overlay.Value(b.texture.id);
     overlay.Value(b.clip.has_value());
     if (b.clip) overlay.Value(*b.clip);
     overlay.Value(b.first);
@@ -100,7 +99,7 @@ FrameDigest DigestOf(const DrawList& frame) {
   }
   overlay.Value(frame.videos.size());
   for (const VideoFrame& v : frame.videos) {
-    overlay.Text(v.texture);
+    overlay.Value(v.texture.id);
     overlay.Value(v.width);
     overlay.Value(v.height);
     overlay.Value(v.version);

@@ -22,6 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
+#include "platform/window/DrawHandles.h"
 #include "platform/window/FrameChange.h"
 #include "platform/window/FramePacer.h"
 #include "platform/window/NullWindowBackend.h"
@@ -231,6 +232,8 @@ TEST_F(FrameRedrawTest, TheLevelBehindTheMenuIsABackdropAndARunningRaceIsDrawnEv
   PlayModel::players().push_back({0, 0, 0, 0});
   PlayModel::players().push_back({1, 3, 3, 3});
   ASSERT_TRUE(Playground::Instance()->Load());
+  // Stand back from the start so the bouncing racers are in view (what is culled draws nothing).
+  camera_->transform().SetPosition({0, 4, -15});
   EXPECT_EQ(DrawPace::sceneRate(), DrawPace::kBackdropRate);
   RunFrames(10);
   EXPECT_EQ(Drawn(60), 30);
@@ -243,12 +246,12 @@ TEST(FrameDigestTest, EqualFramesAgreeAndEveryPartOfAFrameCounts) {
   DrawList base;
   base.camera = CameraView{};
   base.meshes.push_back({});
-  base.meshes.back().texture = "Balls/Stripes.png";
+  base.meshes.back().texture = TextureTable::Get().Intern("Balls/Stripes.png");
   base.triangles.resize(3);
   base.overlayMeshes.push_back({});
   base.uiVertices.resize(6);
   base.ui.push_back({kWhiteTexture, std::nullopt, 0, 6});
-  base.videos.push_back({"video:1", 4, 4, 1, nullptr});
+  base.videos.push_back({TextureTable::Get().Intern("video:1"), 4, 4, 1, nullptr});
   const FrameDigest digest = DigestOf(base);
   EXPECT_EQ(DigestOf(DrawList(base)), digest);
   // Pixels stay where they belong to the video player: only its frame counter counts.
@@ -269,8 +272,10 @@ TEST(FrameDigestTest, EqualFramesAgreeAndEveryPartOfAFrameCounts) {
       {"camera view", Part::Scene, [](DrawList& f) { f.camera->view[3][0] = 2; }},
       {"light", Part::Scene, [](DrawList& f) { f.lightDirection.x = 1; }},
       {"mesh matrix", Part::Scene, [](DrawList& f) { f.meshes[0].model[3][1] = 0.001f; }},
-      {"mesh texture", Part::Scene, [](DrawList& f) { f.meshes[0].texture = "Balls/Plain.png"; }},
-      {"mesh shape", Part::Scene, [](DrawList& f) { f.meshes[0].shape = PrimitiveShape::Sphere; }},
+      {"mesh texture", Part::Scene,
+       [](DrawList& f) { f.meshes[0].texture = TextureTable::Get().Intern("Balls/Plain.png"); }},
+      {"mesh shape", Part::Scene,
+       [](DrawList& f) { f.meshes[0].mesh = MeshTable::Get().Intern({PrimitiveShape::Sphere}); }},
       {"one mesh more", Part::Scene, [](DrawList& f) { f.meshes.push_back({}); }},
       {"particle vertex", Part::Scene, [](DrawList& f) { f.triangles[2].color.a = 0.5f; }},
       {"interface vertex", Part::Overlay, [](DrawList& f) { f.uiVertices[5].uv.x = 0.25f; }},
