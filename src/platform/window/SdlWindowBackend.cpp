@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PngFile.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Utf8.h"
 #include "platform/window/GlRenderer.h"
 #include "platform/window/GraphicsMemory.h"
 
@@ -274,14 +275,8 @@ void SdlWindowBackend::Poll(std::vector<WindowEvent>& out) {
         break;
       }
       case SDL_TEXTINPUT: {
-        // UTF-8 from SDL, one code point at a time.
-        const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.text);
-        while (*t) {
-          char32_t c = *t;
-          int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-          c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-          ++t;
-          for (int i = 0; i < extra && (*t & 0xC0) == 0x80; ++i, ++t) c = (c << 6) | (*t & 0x3F);
+        // UTF-8 from SDL, one code point at a time; a malformed sequence is one U+FFFD.
+        for (char32_t c : utf8::Decode(e.text.text)) {
           WindowEvent w{Kind::Text};
           w.character = c;
           out.push_back(w);
