@@ -364,7 +364,7 @@ std::optional<std::string> PlayerPrefsEx::SetAside(const std::string& key) {
 }
 
 void PlayerPrefsEx::ReadObject(const std::string& key,
-                               const std::function<bool(const nlohmann::json&)>& accept) {
+                               const std::function<bool(JsonView)>& accept) {
   // The file's bytes; none when it is absent. A record file that is there but cannot be read
   // marks the key as not to be written over (`guard`); an unreadable last good copy does not,
   // since the next save replaces it.
@@ -399,19 +399,19 @@ void PlayerPrefsEx::ReadObject(const std::string& key,
   // Why `bytes` do not give the record; empty when `accept` took it.
   auto use = [&](const Bytes& bytes, bool legacy) -> std::string {
     Bytes plain = Core::Decrypt(bytes);
-    nlohmann::json document;
+    JsonDocument document;
     // The parser's message is not logged: it would quote the decrypted bytes.
-    const json_io::ParseOutcome parsed = json_io::ParseLimited(AsText(plain), document);
+    const json_io::ParseOutcome parsed = document.Parse(AsText(plain));
     if (parsed == json_io::ParseOutcome::TooDeep) return json_io::TooDeepText();
     if (parsed == json_io::ParseOutcome::NotJson)
       return StartsLikeARecord(plain, legacy)
                  ? "damaged: not JSON"
                  : "written under another key (another build's settings), or "
                    "not a file of this game";
-    if (legacy) return accept(document) ? "" : "damaged: not the expected record";
-    auto obj = document.is_object() ? document.find("obj") : document.end();
-    if (obj == document.end()) return "damaged: no \"obj\" member";
-    return accept(*obj) ? "" : "damaged: not the expected record";
+    if (legacy) return accept(document.root()) ? "" : "damaged: not the expected record";
+    JsonView obj = document.root().find("obj");
+    if (!obj) return "damaged: no \"obj\" member";
+    return accept(obj) ? "" : "damaged: not the expected record";
   };
 
   enum class Kind { Record, LastGood, Legacy };
