@@ -20,6 +20,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Event.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Runtime.h"
@@ -63,52 +64,16 @@ std::optional<fs::path> DataFile(const std::string& relative, std::string& error
   return fs::path(App::persistentDataPath()) / inside;
 }
 
-std::string OverLimit(std::uint64_t size) {
-  return std::to_string(size) + " bytes, over the limit of " +
-         std::to_string(PlayerPrefsEx::kMaxFileBytes);
-}
-
 // The whole file, up to kMaxFileBytes; a larger one (also one that grows past it while it is
 // read) sets `tooLarge` and gives nothing.
 std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error,
                                    bool* tooLarge = nullptr) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = file.string() + ": " + std::strerror(errno);
+  auto text = files::ReadFile(file, PlayerPrefsEx::kMaxFileBytes, tooLarge);
+  if (!text) {
+    error = text.error();
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = file.string() + ": " + (S_ISDIR(info.st_mode) ? "is a folder" : "not a file");
-    ::close(fd);
-    return std::nullopt;
-  }
-  auto refuse = [&](std::uint64_t size) {
-    error = file.string() + ": " + OverLimit(size);
-    if (tooLarge) *tooLarge = true;
-    ::close(fd);
-    return std::nullopt;
-  };
-  if (static_cast<std::uint64_t>(info.st_size) > PlayerPrefsEx::kMaxFileBytes)
-    return refuse(static_cast<std::uint64_t>(info.st_size));
-  Bytes out(static_cast<size_t>(info.st_size));
-  size_t have = 0;
-  for (;;) {
-    if (have > PlayerPrefsEx::kMaxFileBytes) return refuse(have);
-    if (have == out.size()) out.resize(out.size() + 4096);  // the file grew meanwhile
-    ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = file.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  out.resize(have);
-  return out;
+  return Bytes(text->begin(), text->end());
 }
 
 // Object files that could not be read in this run, with the reason: they are never written

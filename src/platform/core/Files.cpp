@@ -28,7 +28,9 @@ std::string Env(const char* name) {
 
 }  // namespace
 
-Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                             bool* overLimit) {
+  if (overLimit) *overLimit = false;
   auto fail = [&](const std::string& why) { return Fail(file.string() + " " + why); };
   auto failed = [&] { return fail(std::string("could not be read: ") + std::strerror(errno)); };
   // Opened without waiting, so a FIFO with no writer cannot hold the caller; only a plain file
@@ -39,9 +41,13 @@ Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t m
   if (::fstat(in.fd, &info) != 0) return failed();
   if (!S_ISREG(info.st_mode)) return fail("is not a plain file");
   const auto size = static_cast<std::uintmax_t>(info.st_size);
+  auto tooLarge = [&](const std::string& why) {
+    if (overLimit) *overLimit = true;
+    return fail(why);
+  };
   if (size > maxBytes)
-    return fail("is " + std::to_string(size) + " bytes, over the limit of " +
-                std::to_string(maxBytes));
+    return tooLarge("is " + std::to_string(size) + " bytes, over the limit of " +
+                    std::to_string(maxBytes));
   std::string bytes;
   bytes.reserve(static_cast<size_t>(size));
   char buffer[1 << 16];
@@ -52,8 +58,8 @@ Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t m
     if (n == 0) break;
     // A file that grows while it is read is held to the same limit.
     if (bytes.size() + static_cast<size_t>(n) > maxBytes)
-      return fail("grew over the limit of " + std::to_string(maxBytes) +
-                  " bytes while it was read");
+      return tooLarge("grew over the limit of " + std::to_string(maxBytes) +
+                      " bytes while it was read");
     bytes.append(buffer, static_cast<size_t>(n));
   }
   return bytes;

@@ -14,8 +14,11 @@ inline constexpr std::uintmax_t kNoLimit = std::numeric_limits<std::uintmax_t>::
 
 // The whole file, byte for byte. Fails when it cannot be opened, is not a plain file (a FIFO
 // or a device is refused without waiting on it), is larger than `maxBytes` or cannot be read
-// to its end; the reason starts with the file's name ("/a/b is not a plain file").
-Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kNoLimit);
+// to its end; the reason starts with the file's name ("/a/b is not a plain file"). `overLimit`,
+// when given, tells whether the read failed for the limit (the file is too large, or grew past
+// it while it was read).
+Result<std::string> ReadFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kNoLimit,
+                             bool* overLimit = nullptr);
 
 // The user's home folder: $HOME when it is absolute, else the password database's entry, else
 // a folder of this user under /tmp.

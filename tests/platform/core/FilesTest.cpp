@@ -50,8 +50,10 @@ TEST(ReadFile, GivesTheBytesOrSaysWhyNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
-    auto read = files::ReadFile(dir.path() / c.name, c.limit);
+    bool overLimit = true;
+    auto read = files::ReadFile(dir.path() / c.name, c.limit, &overLimit);
     ASSERT_EQ(read.ok(), c.bytes.has_value()) << read.error();
+    EXPECT_EQ(overLimit, c.reason.find("over the limit") != std::string::npos);
     if (c.bytes) {
       EXPECT_EQ(*read, *c.bytes);
     } else {
