@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Strings.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RawImage.h"
@@ -35,9 +36,8 @@ size_t UiPimVideo::Pick(int index, size_t count) {
 }
 
 std::string UiPimVideo::Compact(const std::string& name) {
-  std::string out;
-  for (char c : name)
-    if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string out = Lower(name);
+  std::erase(out, ' ');
   return out;
 }
 
