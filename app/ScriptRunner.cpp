@@ -1,22 +1,20 @@
 #include "ScriptRunner.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/Playground.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
-#include "platform/core/GameObject.h"
 #include "platform/base/Result.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Utf8.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -36,18 +34,6 @@ constexpr int kMaxWait = 10'000'000;
 constexpr int kMaxFrames = 1'000'000'000;
 // Far more than any flow's script (a few kilobytes), and little enough to read whole.
 constexpr long kMaxScriptBytes = 16L << 20;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<std::string_view> Tokens(std::string_view s) {
   std::vector<std::string_view> out;
@@ -284,7 +270,7 @@ Result<void> ReadStep(std::string_view line, ScriptReader& reader) {
 Script Script::Parse(std::string_view text, std::string name) {
   ScriptReader reader;
   reader.script.name = std::move(name);
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = utf8::StripByteOrderMark(text);
 
   size_t pos = 0;
   bool warnedAfterQuit = false;
@@ -308,40 +294,12 @@ Script Script::Parse(std::string_view text, std::string name) {
 }
 
 std::optional<Script> Script::Load(const std::string& path) {
-  // Opened without waiting, so a FIFO with no writer cannot hold the start-up; only a plain file
-  // is read (a device would be read for ever, or as empty).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    Log::Error("Script " + path + " could not be read: " + std::strerror(errno));
+  auto read = files::ReadFile(path, kMaxScriptBytes);
+  if (!read) {
+    Log::Error("Script " + read.error());
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    Log::Error("Script " + path + " is not a plain file");
-    return std::nullopt;
-  }
-  if (info.st_size > kMaxScriptBytes) {
-    ::close(fd);
-    Log::Error("Script " + path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
-               std::to_string(kMaxScriptBytes) + " any script needs");
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Log::Error("Script " + path + " could not be read: " + std::strerror(errno));
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > static_cast<size_t>(kMaxScriptBytes)) break;  // it grew while read
-  }
-  ::close(fd);
+  std::string text = std::move(*read);
   // A NUL byte never occurs in a text file: this is a binary picked by mistake.
   if (text.find('\0') != std::string::npos) {
     Log::Error("Script " + path + " is not a text file");

@@ -15,6 +15,11 @@ cycle. Includes of the
 backends' headers (an include with angle brackets, or a quoted one that names no file of the
 tree) are checked against BACKENDS: each backend is included only by the engine module that
 wraps it (nlohmann's JSON by any module of the engine layer) and by the build-time tools.
+
+Game code (src/ outside src/platform/, and app/ outside the tools) reaches JSON through the
+engine's types only: a game .cpp file that includes nlohmann's full header <nlohmann/json.hpp>,
+directly or through any chain of the tree's headers, is reported with the chain and fails the
+check (<nlohmann/json_fwd.hpp> is fine). --json-reach lists the game .cpp files that reach it.
 --graph prints the measured edges between modules instead.
 """
 
@@ -47,6 +52,7 @@ BACKENDS = (
     ("emscripten", ("emscripten/", "emscripten.h"), ("platform/web",)),
 )
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+FULL_JSON = "nlohmann/json.hpp"
 
 
 def module_of(rel):
@@ -147,6 +153,57 @@ def edges(root):
                 yield rel, number, src_mod, dest, target, bracket
 
 
+def is_game_source(rel):
+    """A .cpp file of a game module: src/ outside the engine layer, app/ outside the tools."""
+    module = module_of(rel)
+    return (rel.endswith((".cpp", ".cc")) and module is not None
+            and not module.startswith("platform/") and module != "tools")
+
+
+def full_json_chains(root):
+    """For each game .cpp file that reaches <nlohmann/json.hpp>, the chain of files to it."""
+    direct = set()
+    quoted = {}
+    for rel, _, _, _, target, bracket in edges(root):
+        quoted.setdefault(rel, [])
+        if bracket == "<" and target == FULL_JSON:
+            direct.add(rel)
+        elif bracket == '"':
+            path = resolve(root, rel, target)
+            if path:
+                quoted[rel].append(path)
+            elif target == FULL_JSON:
+                direct.add(rel)
+    chains = {}  # file -> its chain to the header, or None; absent while not yet walked
+
+    def chain_of(rel, walking):
+        if rel in chains:
+            return chains[rel]
+        if rel in direct:
+            chains[rel] = [rel, f"<{FULL_JSON}>"]
+            return chains[rel]
+        walking.add(rel)
+        found = None
+        for path in quoted.get(rel, []):
+            if path in walking:
+                continue  # an include cycle (guarded by #pragma once) adds nothing
+            below = chain_of(path, walking)
+            if below:
+                found = [rel] + below
+                break
+        walking.discard(rel)
+        chains[rel] = found
+        return found
+
+    result = {}
+    for rel in sources(root):
+        if is_game_source(rel):
+            found = chain_of(rel, set())
+            if found:
+                result[rel] = found
+    return result
+
+
 def check(root, readme):
     allowed = read_map(readme)
     problems = []
@@ -171,6 +228,8 @@ def check(root, readme):
             continue
         if dest not in allowed[src_mod]:
             problems.append(f"{where}: '{src_mod}' may not include '{dest}' (\"{target}\")")
+    for rel, chain in sorted(full_json_chains(root).items()):
+        problems.append(f"{rel}: game code reaches nlohmann's full header: {' -> '.join(chain)}")
     return problems
 
 
@@ -189,10 +248,19 @@ def main():
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
     parser.add_argument("--readme", help="the module map (default: ROOT/README.md)")
     parser.add_argument("--graph", action="store_true", help="print the measured module edges")
+    parser.add_argument("--json-reach", action="store_true",
+                        help=f"list the game .cpp files that reach <{FULL_JSON}>")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     if args.graph:
         graph(root)
+        return 0
+    if args.json_reach:
+        chains = full_json_chains(root)
+        games = sum(1 for rel in sources(root) if is_game_source(rel))
+        for rel, chain in sorted(chains.items()):
+            print(" -> ".join(chain))
+        print(f"{len(chains)} of {games} game .cpp files reach <{FULL_JSON}>")
         return 0
     problems = check(root, args.readme or os.path.join(root, "README.md"))
     for p in problems:

@@ -112,9 +112,9 @@ void DrawFirstFrame(int level, const std::string& folder) {
           thumb[static_cast<size_t>((y * tw + x) * 4 + c)] =
               static_cast<uint8_t>(sum / (kThumbShrink * kThumbShrink));
         }
-    std::string error;
-    if (!png::Write((fs::path(folder) / ThumbName(level)).string(), thumb, tw, th, error))
-      std::fprintf(stderr, "balance: level %d's picture: %s\n", level, error.c_str());
+    if (auto written = png::Write((fs::path(folder) / ThumbName(level)).string(), thumb, tw, th);
+        !written)
+      std::fprintf(stderr, "balance: level %d's picture: %s\n", level, written.error().c_str());
   };
   PlayFresh(driver, setup);
 }

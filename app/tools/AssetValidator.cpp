@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/tools/ResourcePacker.h"
+#include "platform/base/Files.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
 
@@ -43,11 +44,9 @@ class Validator {
   void Problem(const std::string& line) { result_.problems.push_back(line); }
 
   std::optional<json> Read(const std::string& path) {
-    std::ifstream in(options_.resources / (path + ".json"), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    json document = json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    auto text = files::ReadFile(options_.resources / (path + ".json"));
+    if (!text) return std::nullopt;
+    json document = json::parse(*text, nullptr, false, /*ignore_comments=*/true);
     if (document.is_discarded()) return std::nullopt;
     return document;
   }
@@ -197,17 +196,15 @@ class Validator {
   // The reward tables, by the same rules the game logs when it reads them.
   void RewardTables() {
     const fs::path file = options_.resources / "Configs/PimReward.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = files::ReadFile(file);
+    if (!text) {
       Problem(
           "Configs/PimReward is missing; chests, daily rewards and the lucky wheel would pay "
           "only their gem fallback");
       return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     PimReward tables;
-    if (!FromJson(std::string_view(text.str()), tables, "Configs/PimReward")) {
+    if (!FromJson(std::string_view(*text), tables, "Configs/PimReward")) {
       Problem("Configs/PimReward: cannot be read as reward tables");
       return;
     }

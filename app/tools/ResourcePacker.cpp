@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Files.h"
 
 namespace ss::tools {
 
@@ -25,15 +26,6 @@ struct Entry {
   std::vector<std::string> tags;
   std::vector<std::int32_t> ids;
 };
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
 
 bool Hidden(const fs::path& relative) {
   for (const auto& part : relative)
@@ -172,9 +164,9 @@ PackResult PackResources(const PackOptions& options) {
     const bool isListed = std::any_of(listed.begin(), listed.end(), [&](const std::string& p) {
       return entry.dire.compare(0, p.size(), p) == 0;
     });
-    auto text = ReadFile(options.resources / relative);
+    auto text = files::ReadFile(options.resources / relative);
     if (!text) {
-      result.errors.push_back(file + ": cannot be read");
+      result.errors.push_back(file + ": cannot be read (" + text.error() + ")");
       continue;
     }
     json document = json::parse(*text, nullptr, false, /*ignore_comments=*/true);
@@ -233,7 +225,7 @@ PackResult PackResources(const PackOptions& options) {
 bool WriteIfChanged(const fs::path& file, const std::string& text, bool& changed,
                     std::string& error) {
   changed = false;
-  if (auto existing = ReadFile(file); existing && *existing == text) return true;
+  if (auto existing = files::ReadFile(file); existing && *existing == text) return true;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),

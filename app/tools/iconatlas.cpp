@@ -4,12 +4,6 @@
 // The index names each icon by its file's stem and gives its cell in pixels, top row first:
 //   {"width": W, "height": H, "icons": {"gem": {"x": 0, "y": 0, "w": 192, "h": 192}, ...}}
 // Each cell has a clear border, so a mipmapped atlas does not bleed one icon into the next.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/codec/PngFile.h"
 
 namespace {
 
@@ -42,14 +38,10 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     Icon icon;
     icon.name = std::filesystem::path(argv[i]).stem().string();
-    int channels = 0;
-    unsigned char* pixels = stbi_load(argv[i], &icon.width, &icon.height, &channels, 4);
-    if (!pixels) {
-      std::fprintf(stderr, "icon %s cannot be read: %s\n", argv[i], stbi_failure_reason());
+    if (!ss::png::Read(argv[i], icon.rgba, icon.width, icon.height)) {
+      std::fprintf(stderr, "icon %s cannot be read as a PNG picture\n", argv[i]);
       return 1;
     }
-    icon.rgba.assign(pixels, pixels + static_cast<size_t>(icon.width) * icon.height * 4);
-    stbi_image_free(pixels);
     cell = std::max({cell, icon.width, icon.height});
     icons.push_back(std::move(icon));
   }
@@ -77,8 +69,8 @@ int main(int argc, char** argv) {
                   &atlas[(static_cast<size_t>(y0 + y) * width + x0) * 4]);
     index["icons"][icon.name] = {{"x", x0}, {"y", y0}, {"w", icon.width}, {"h", icon.height}};
   }
-  if (!stbi_write_png(argv[1], width, height, 4, atlas.data(), width * 4)) {
-    std::fprintf(stderr, "atlas %s cannot be written\n", argv[1]);
+  if (auto written = ss::png::Write(argv[1], atlas, width, height); !written) {
+    std::fprintf(stderr, "atlas %s cannot be written: %s\n", argv[1], written.error().c_str());
     return 1;
   }
   std::ofstream json(argv[2], std::ios::trunc);

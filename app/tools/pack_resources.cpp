@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/tools/ResourcePacker.h"
+#include "platform/base/Files.h"
 
 int main(int argc, char** argv) {
   ss::tools::PackOptions options;
@@ -32,9 +33,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) {
-    std::ifstream in(target, std::ios::binary);
-    std::string existing((std::istreambuf_iterator<char>(in)), {});
-    if (existing != result.text) {
+    auto existing = ss::files::ReadFile(target);
+    if (!existing || *existing != result.text) {
       std::cerr << "pack_resources: " << target.string()
                 << " is out of date; build the resource_index target and commit it\n";
       return 1;

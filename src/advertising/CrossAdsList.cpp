@@ -6,6 +6,7 @@
 #include "advertising/PimCrossAds.h"
 #include "advertising/PimVideoCache.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/core/Json.h"
 
 namespace ss {
@@ -27,9 +28,8 @@ std::string PimCrossAds::PublisherFrom(std::string_view identifier, std::string_
     start = dot + 1;
   }
   if (parts.size() >= 3) return std::string(parts[2]);
-  std::string tag;
-  for (char c : productName)
-    if (c != ' ') tag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string tag = Lower(productName);
+  std::erase(tag, ' ');
   return tag;
 }
 

@@ -5,15 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/base/Strings.h"
+
 namespace ss {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<ConsoleOperation>& Operations() {
   static std::vector<ConsoleOperation> operations;

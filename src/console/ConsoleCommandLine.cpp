@@ -5,14 +5,11 @@
 #include <charconv>
 #include <tuple>
 
+#include "platform/base/Strings.h"
+
 namespace ss {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string GeneratedHelp(const ConsoleOperation& op) {
   std::string help;

@@ -253,7 +253,7 @@ void Profile::EarnGems(int value, const std::string& gate, const std::string& it
   PimAnalytics::Resources::Source(kGem, gate, itemId, static_cast<float>(value));
 }
 
-void Profile::EarnGems(const PimAd::AdPlace& adplace) {
+void Profile::EarnGems(const AdPlace& adplace) {
   EarnGems(adplace.reward, "ad", adplace.name);
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "advertising/PimAd.h"
+#include "config/AdRecords.h"
 #include "config/PimConfig.h"
 #include "platform/core/Component.h"
 #include "profile/ProfileData.h"
@@ -82,7 +82,7 @@ class Profile {
   // Adds gems and reports a resource source of currency "gem"; nothing for 0 or less.
   static void EarnGems(int value, const std::string& gate, const std::string& itemId);
   // The ad place's reward, reported with gate "ad" and the place's name.
-  static void EarnGems(const PimAd::AdPlace& adplace);
+  static void EarnGems(const AdPlace& adplace);
   // False, changing nothing, for a value below 0 or with fewer gems than `value`; else
   // spends them and reports a resource sink.
   static bool SpendGems(int value, const std::string& gate, const std::string& itemId);

@@ -1,4 +1,5 @@
 #include "rewards/AdButton.h"
+#include "advertising/PimAd.h"
 #include "platform/core/FieldIO.h"
 
 #include <memory>

@@ -1,4 +1,5 @@
 #include "screens/State_Win.h"
+#include "advertising/PimAd.h"
 #include "platform/core/FieldIO.h"
 
 #include <algorithm>

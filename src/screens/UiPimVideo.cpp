@@ -9,6 +9,7 @@
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
@@ -36,9 +37,8 @@ size_t UiPimVideo::Pick(int index, size_t count) {
 }
 
 std::string UiPimVideo::Compact(const std::string& name) {
-  std::string out;
-  for (char c : name)
-    if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string out = Lower(name);
+  std::erase(out, ' ');
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Utf8.h"
 #include "platform/core/FieldIO.h"
 #include "platform/core/GameObject.h"
@@ -35,9 +36,7 @@ HttpState& CurrentHttpState() {
 constexpr size_t kLoggedBodyBytes = 16 * 1024;
 
 bool IsCredentialHeader(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = Lower(name);
   return lower == "authorization" || lower == "proxy-authorization" || lower == "cookie" ||
          lower == "set-cookie" || lower == "x-api-key";
 }

@@ -1,5 +1,6 @@
 #include "shell/Game.h"
 
+#include "advertising/PimAd.h"
 #include "advertising/PimVideoCache.h"
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"

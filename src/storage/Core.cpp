@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/App.h"
 #include "platform/core/Json.h"
@@ -32,36 +33,6 @@ void WipeBytes(Container& bytes) {
   bytes.clear();
 }
 
-// How many bytes from text[i] make one character: a well-formed UTF-8 sequence, or the longest
-// start of one that is cut short (which decoders read as one replacement character), or 1 for
-// a byte that cannot start a sequence.
-size_t Utf8CharacterLength(std::string_view text, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  size_t length = 0;
-  unsigned char min = 0x80, max = 0xBF;  // range of the first continuation byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) min = 0xA0;
-    if (lead == 0xED) max = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) min = 0x90;
-    if (lead == 0xF4) max = 0x8F;
-  } else {
-    return 1;
-  }
-  size_t taken = 1;
-  while (taken < length && i + taken < text.size()) {
-    unsigned char next = byte(i + taken);
-    if (taken == 1 ? (next < min || next > max) : (next < 0x80 || next > 0xBF)) break;
-    ++taken;
-  }
-  return taken;
-}
-
 // One byte per character: ASCII as it is, any other character (or stray byte) as '?'.
 std::string ToAscii(std::string_view text) {
   std::string out;
@@ -74,7 +45,7 @@ std::string ToAscii(std::string_view text) {
       continue;
     }
     out.push_back('?');
-    i += Utf8CharacterLength(text, i);
+    i += utf8::Next(text, i).length;  // a malformed sequence is one '?' too
   }
   return out;
 }

@@ -18,6 +18,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Event.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/codec/Codec.h"
 #include "platform/core/App.h"
@@ -63,52 +64,16 @@ std::optional<fs::path> DataFile(const std::string& relative, std::string& error
   return fs::path(App::persistentDataPath()) / inside;
 }
 
-std::string OverLimit(std::uint64_t size) {
-  return std::to_string(size) + " bytes, over the limit of " +
-         std::to_string(PlayerPrefsEx::kMaxFileBytes);
-}
-
 // The whole file, up to kMaxFileBytes; a larger one (also one that grows past it while it is
 // read) sets `tooLarge` and gives nothing.
 std::optional<Bytes> ReadWholeFile(const fs::path& file, std::string& error,
                                    bool* tooLarge = nullptr) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = file.string() + ": " + std::strerror(errno);
+  auto text = files::ReadFile(file, PlayerPrefsEx::kMaxFileBytes, tooLarge);
+  if (!text) {
+    error = text.error();
     return std::nullopt;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = file.string() + ": " + (S_ISDIR(info.st_mode) ? "is a folder" : "not a file");
-    ::close(fd);
-    return std::nullopt;
-  }
-  auto refuse = [&](std::uint64_t size) {
-    error = file.string() + ": " + OverLimit(size);
-    if (tooLarge) *tooLarge = true;
-    ::close(fd);
-    return std::nullopt;
-  };
-  if (static_cast<std::uint64_t>(info.st_size) > PlayerPrefsEx::kMaxFileBytes)
-    return refuse(static_cast<std::uint64_t>(info.st_size));
-  Bytes out(static_cast<size_t>(info.st_size));
-  size_t have = 0;
-  for (;;) {
-    if (have > PlayerPrefsEx::kMaxFileBytes) return refuse(have);
-    if (have == out.size()) out.resize(out.size() + 4096);  // the file grew meanwhile
-    ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = file.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  out.resize(have);
-  return out;
+  return Bytes(text->begin(), text->end());
 }
 
 // Object files that could not be read in this run, with the reason: they are never written
@@ -364,7 +329,7 @@ std::optional<std::string> PlayerPrefsEx::SetAside(const std::string& key) {
 }
 
 void PlayerPrefsEx::ReadObject(const std::string& key,
-                               const std::function<bool(const nlohmann::json&)>& accept) {
+                               const std::function<bool(JsonView)>& accept) {
   // The file's bytes; none when it is absent. A record file that is there but cannot be read
   // marks the key as not to be written over (`guard`); an unreadable last good copy does not,
   // since the next save replaces it.
@@ -399,19 +364,19 @@ void PlayerPrefsEx::ReadObject(const std::string& key,
   // Why `bytes` do not give the record; empty when `accept` took it.
   auto use = [&](const Bytes& bytes, bool legacy) -> std::string {
     Bytes plain = Core::Decrypt(bytes);
-    nlohmann::json document;
+    JsonDocument document;
     // The parser's message is not logged: it would quote the decrypted bytes.
-    const json_io::ParseOutcome parsed = json_io::ParseLimited(AsText(plain), document);
+    const json_io::ParseOutcome parsed = document.Parse(AsText(plain));
     if (parsed == json_io::ParseOutcome::TooDeep) return json_io::TooDeepText();
     if (parsed == json_io::ParseOutcome::NotJson)
       return StartsLikeARecord(plain, legacy)
                  ? "damaged: not JSON"
                  : "written under another key (another build's settings), or "
                    "not a file of this game";
-    if (legacy) return accept(document) ? "" : "damaged: not the expected record";
-    auto obj = document.is_object() ? document.find("obj") : document.end();
-    if (obj == document.end()) return "damaged: no \"obj\" member";
-    return accept(*obj) ? "" : "damaged: not the expected record";
+    if (legacy) return accept(document.root()) ? "" : "damaged: not the expected record";
+    JsonView obj = document.root().find("obj");
+    if (!obj) return "damaged: no \"obj\" member";
+    return accept(obj) ? "" : "damaged: not the expected record";
   };
 
   enum class Kind { Record, LastGood, Legacy };

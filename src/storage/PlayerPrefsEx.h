@@ -40,6 +40,8 @@
 
 namespace ss {
 
+class JsonView;
+
 class PlayerPrefsEx {
  public:
   static constexpr std::string_view kExtension = ".ludex";
@@ -111,8 +113,7 @@ class PlayerPrefsEx {
   // Hands `accept` the JSON value to read the record from (the "obj" member, or a legacy file's
   // whole document) of the object file of key, else of its last good copy, else of its legacy
   // file, until `accept` takes one. Logs each file that holds bytes but not the record.
-  static void ReadObject(const std::string& key,
-                         const std::function<bool(const nlohmann::json&)>& accept);
+  static void ReadObject(const std::string& key, const std::function<bool(JsonView)>& accept);
   // SaveData's write; false (logged) when it failed.
   static bool WriteData(const std::string& path, std::span<const std::uint8_t> data);
   static void WarnUnreadable(const std::string& key, std::string_view why);

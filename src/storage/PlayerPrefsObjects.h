@@ -19,7 +19,7 @@ void PlayerPrefsEx::SetObject(const std::string& key, const T& value) {
 template <class T>
 T PlayerPrefsEx::GetObject(const std::string& key, T defaultValue) {
   std::optional<T> value;
-  ReadObject(key, [&](const nlohmann::json& json) {
+  ReadObject(key, [&](JsonView json) {
     T record{};
     if (!FromJson(json, record, "Object file " + key)) return false;
     value = std::move(record);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "storage/StaticConfigRead.h"
 
 namespace ss {
@@ -13,19 +14,13 @@ void EndWithSlash(std::string& dire) {
   if (dire.empty() || dire.back() != '/') dire.push_back('/');
 }
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 bool ResourceEx::IsSimilarPath(std::string_view path, std::string_view str, bool subfolders) {
   if (path.empty()) return false;
   if (!subfolders) return path == str;
   if (path.size() < str.size()) return false;
-  for (size_t i = 0; i < str.size(); ++i)
-    if (LowerAscii(path[i]) != LowerAscii(str[i])) return false;
-  return true;
+  return EqualsIgnoringCase(path.substr(0, str.size()), str);
 }
 
 std::vector<ResourceEx::File> ResourceEx::LoadAll(std::string dire, bool subfolders,

@@ -5,18 +5,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/base/Strings.h"
 #include "platform/base/Utf8.h"
 
 namespace ss::MonoEx {
-
-namespace {
-std::string_view Trim(std::string_view text) {
-  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-}  // namespace
 
 std::vector<unsigned char> GetBytes(std::string_view text) {
   return {text.begin(), text.end()};
@@ -27,10 +19,7 @@ std::string GetWithoutBOM(std::string_view text) {
 }
 
 bool ToBoolean(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "true";
+  return EqualsIgnoringCase(text, "true");
 }
 
 namespace {

@@ -271,8 +271,9 @@ TEST_F(ScriptParse, OnlyAPlainFileIsReadAsAScript) {
   std::filesystem::resize_file(huge, 17u << 20);
   LogCapture log;
   EXPECT_FALSE(Script::Load(huge.string()).has_value());
-  EXPECT_TRUE(log.Contains("Script " + huge.string() + " is 17825792 bytes, more than the 16777216",
-                           LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("Script " + huge.string() + " is 17825792 bytes, over the limit of 16777216",
+                   LogLevel::Error));
 }
 
 TEST_F(ScriptParse, MissingFileIsLoggedAndGivesNothing) {

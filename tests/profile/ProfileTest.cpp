@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "ProfileFixture.h"
+#include "advertising/PimAd.h"
 #include "config/PimConfig.h"
 #include "platform/core/App.h"
 #include "platform/prefs/Prefs.h"

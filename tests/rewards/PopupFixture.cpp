@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "advertising/PimAd.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

@@ -193,6 +193,39 @@ class CheckIncludesTest(unittest.TestCase):
             with self.subTest(line=new), tempfile.TemporaryDirectory() as root:
                 self.assertIn(old, README)
                 write_tree(root, CLEAN, readme=README.replace(old, new))
+    def test_game_code_reaching_the_full_json_header_through_headers_fails(self):
+        # The engine's reader header reaches the full header: every game .cpp that includes it,
+        # however deep, is named with its chain; json_fwd, engine files and tools are fine.
+        base = dict(CLEAN)
+        base["src/platform/core/Json.h"] = '#pragma once\n#include <nlohmann/json_fwd.hpp>\n'
+        base["src/platform/core/Deep.h"] = '#pragma once\n#include <nlohmann/json.hpp>\n'
+        base["src/platform/core/Glue.h"] = '#pragma once\n#include "platform/core/Deep.h"\n'
+        base["src/platform/core/Uses.cpp"] = '#include "platform/core/Glue.h"\n'
+        base["app/tools/Packer.cpp"] = '#include "platform/core/Glue.h"\n'
+        cases = [
+            ("src/shell/Game.cpp", '#include "ui/Base.h"\n#include "platform/core/Glue.h"\n',
+             "src/shell/Game.cpp: game code reaches nlohmann's full header: src/shell/Game.cpp -> "
+             "src/platform/core/Glue.h -> src/platform/core/Deep.h -> <nlohmann/json.hpp>"),
+            # Through a game header, and with an include cycle on the way.
+            ("src/ui/Other.h", '#pragma once\n#include "Base.h"\n#include "platform/core/Glue.h"\n',
+             "src/shell/Game.cpp: game code reaches nlohmann's full header: src/shell/Game.cpp -> "
+             "src/ui/Base.h -> src/ui/Other.h -> src/platform/core/Glue.h"),
+            ("app/main.cpp", '#include "ui/Base.h"\n#include "Json.h"\n',
+             "app/main.cpp: game code reaches nlohmann's full header: app/main.cpp -> "
+             "<nlohmann/json.hpp>"),
+        ]
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, base)
+            code, err = run(root)
+            self.assertEqual(code, 0, err)
+        for rel, text, expected in cases:
+            with self.subTest(file=rel), tempfile.TemporaryDirectory() as root:
+                files = dict(base)
+                files[rel] = text
+                if rel == "app/main.cpp":
+                    files["app/Json.h"] = '#pragma once\n#include "nlohmann/json.hpp"\n'
+                    expected = expected.replace("app/main.cpp -> <", "app/main.cpp -> app/Json.h -> <")
+                write_tree(root, files)
                 code, err = run(root)
                 self.assertEqual(code, 1, err)
                 self.assertIn(expected, err)

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/anim/Curve.h"
+#include "platform/base/Files.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -135,9 +136,9 @@ json Clip(const std::string& name, double length, ss::WrapMode wrapMode, std::ve
 }
 
 bool ReadLayers() {
-  std::ifstream in(gRoot / "Configs/PhysicsSettings.json");
-  if (!in) return false;
-  json settings = json::parse(in, nullptr, false, true);
+  auto text = ss::files::ReadFile(gRoot / "Configs/PhysicsSettings.json");
+  if (!text) return false;
+  json settings = json::parse(*text, nullptr, false, true);
   if (settings.is_discarded() || !settings["layers"].is_array()) return false;
   int number = 0;
   for (const json& name : settings["layers"]) {

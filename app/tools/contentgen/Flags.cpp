@@ -1,10 +1,11 @@
 // The flag set: pictures of made-up places and their flag assets.
-#include <stb/stb_image_write.h>
-
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Content.h"
+#include "platform/codec/PngFile.h"
 
 namespace contentgen {
 
@@ -42,7 +43,11 @@ void WriteFlags() {
       }
     }
     const std::string picture = std::string("Flags/") + f.name;
-    stbi_write_png((gRoot / (picture + ".png")).string().c_str(), W, H, 3, pixels.data(), W * 3);
+    const std::string file = (gRoot / (picture + ".png")).string();
+    if (auto written = ss::png::Write(file, pixels, W, H, 3); !written) {
+      std::fprintf(stderr, "contentgen: flag picture not written: %s\n", written.error().c_str());
+      std::exit(1);
+    }
     Save("Game/Flags/" + std::to_string(id++) + "_" + f.name, {{"sprite", picture + ".png"}});
   }
 }

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
@@ -43,8 +43,9 @@ class DecodedFiles {
   }
   std::shared_ptr<const AudioClip> Decode(const std::string& file, const std::string& name,
                                           std::string& error) {
-    std::string bytes;
-    if (!ReadAll(file, bytes)) return AudioClip::Decode(file, name, error);
+    auto read = files::ReadFile(file);
+    if (!read) return AudioClip::Decode(file, name, error);
+    std::string bytes = std::move(*read);
     const Key key{file, name};
     {
       std::lock_guard lock(mutex_);
@@ -68,12 +69,6 @@ class DecodedFiles {
     std::string bytes;
     std::shared_ptr<const AudioClip> clip;
   };
-  static bool ReadAll(const std::string& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-  }
   std::mutex mutex_;
   std::map<Key, Decoded> clips_;
 };

@@ -6,14 +6,10 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct Step {
-  char32_t c;     // the code point, U+FFFD for a malformed sequence
-  size_t length;  // bytes consumed
-  bool ok;
-};
+}  // namespace
 
-// The sequence starting at bytes[i]. The range allowed for the second byte is what rules out
-// overlong forms, surrogates and code points past U+10FFFF.
+// The range allowed for the second byte is what rules out overlong forms, surrogates and code
+// points past U+10FFFF.
 Step Next(std::string_view bytes, size_t i) {
   auto lead = static_cast<unsigned char>(bytes[i]);
   if (lead < 0x80) return {lead, 1, true};
@@ -45,8 +41,6 @@ Step Next(std::string_view bytes, size_t i) {
   }
   return {c, length, true};
 }
-
-}  // namespace
 
 std::u32string Decode(std::string_view text) {
   std::u32string out;

@@ -11,6 +11,16 @@
 
 namespace ss::utf8 {
 
+// One decoded sequence: the code point (U+FFFD for a malformed sequence) and its bytes.
+struct Step {
+  char32_t c;
+  size_t length;  // at least 1
+  bool ok;
+};
+// The sequence starting at bytes[i] (i < bytes.size()), decoded without allocating (for text
+// that holds secrets, which must not be copied where it cannot be wiped).
+Step Next(std::string_view bytes, size_t i);
+
 std::u32string Decode(std::string_view text);
 void Append(std::string& out, char32_t c);
 std::string Encode(std::u32string_view text);

@@ -12,23 +12,23 @@
 
 namespace ss::png {
 
-bool Write(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-           std::string& error) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
-    error = "no picture to write";
-    return false;
-  }
+Result<void> Write(const std::string& path, std::span<const uint8_t> pixels, int width, int height,
+                   int channels) {
+  if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+      pixels.size() < static_cast<size_t>(width) * height * channels)
+    return Fail("no picture to write");
   std::vector<uint8_t> bytes;
   auto sink = [](void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     auto* p = static_cast<uint8_t*>(data);
     out->insert(out->end(), p, p + size);
   };
-  if (!stbi_write_png_to_func(sink, &bytes, width, height, 4, rgba.data(), width * 4)) {
-    error = "PNG encoding failed";
-    return false;
-  }
-  return atomic_file::Write(path, bytes, error);
+  if (!stbi_write_png_to_func(sink, &bytes, width, height, channels, pixels.data(),
+                              width * channels))
+    return Fail("PNG encoding failed");
+  std::string error;
+  if (!atomic_file::Write(path, bytes, error)) return Fail(error);
+  return Ok();
 }
 
 bool Read(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {

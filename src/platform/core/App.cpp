@@ -6,7 +6,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -22,7 +21,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/core/Runtime.h"
 
 #ifndef SPRINGSHOT_VERSION
@@ -42,25 +43,6 @@ constexpr size_t kOpenedUrlsKept = 32;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::string HomeFolder() {
-  std::string home = Env("HOME");
-  if (!home.empty() && home.front() == '/') return home;
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/')
-    return found->pw_dir;
-  return "/tmp/springshot-" + std::to_string(getuid());
-}
-
-// The XDG base folder named by `variable` (only absolute values count), else ~/`fallback`.
-std::string XdgFolder(const char* variable, const char* fallback) {
-  std::string value = Env(variable);
-  if (!value.empty() && value.front() == '/') return value;
-  return (fs::path(HomeFolder()) / fallback).string();
 }
 
 // Folders are kept absolute so that paths shown in the log and the console stay true.
@@ -118,12 +100,11 @@ bool IsHexId(const std::string& text) {
   return true;
 }
 
+// The file's first line without trailing white space; empty when it cannot be read.
 std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-  return line;
+  auto text = files::ReadFile(path, 4096);
+  if (!text) return {};
+  return std::string(Trim(std::string_view(*text).substr(0, text->find('\n'))));
 }
 
 }  // namespace
@@ -143,13 +124,13 @@ App::~App() {
 std::string App::ResolveDataPath(const RuntimeOptions& options) {
   if (!options.dataDir.empty()) return Absolute(options.dataDir);
   if (std::string env = Env("SPRINGSHOT_DATA_DIR"); !env.empty()) return Absolute(env);
-  return (fs::path(XdgFolder("XDG_DATA_HOME", ".local/share")) / "springshot").string();
+  return (fs::path(files::XdgDataHome()) / "springshot").string();
 }
 
 std::string App::ResolveCachePath(const RuntimeOptions& options) {
   if (!options.cacheDir.empty()) return Absolute(options.cacheDir);
   if (std::string env = Env("SPRINGSHOT_CACHE_DIR"); !env.empty()) return Absolute(env);
-  return (fs::path(XdgFolder("XDG_CACHE_HOME", ".cache")) / "springshot").string();
+  return (fs::path(files::XdgCacheHome()) / "springshot").string();
 }
 
 std::string App::ExecutableFolder() {
@@ -176,10 +157,8 @@ std::string FindAssetsBeside(const std::string& exeFolder) {
     return !dir.empty() && fs::is_directory(dir / "Resources", ec);
   };
   const fs::path folder(exeFolder);
-  if (std::ifstream pointer(folder / kAssetsPointerFile); pointer) {
-    std::string line;
-    std::getline(pointer, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (fs::exists(folder / kAssetsPointerFile, ec)) {
+    const std::string line = FirstLine((folder / kAssetsPointerFile).string());
     fs::path named(line);
     if (!line.empty() && named.is_relative()) named = (folder / named).lexically_normal();
     if (holdsResources(named)) return named.string();
@@ -308,21 +287,13 @@ std::string DeviceIdFrom(const std::vector<std::string>& machineIdFiles, unsigne
 
   std::random_device rd;
   std::string id = Hex64((uint64_t(rd()) << 32) | rd()) + Hex64((uint64_t(rd()) << 32) | rd());
-  // Written whole under a temporary name and renamed, so a crash leaves no half id.
-  fs::path temp = atomic_file::AsidePath(stored);
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << id << "\n";
-    out.flush();
-    if (!out) ec = std::make_error_code(std::errc::io_error);
-  }
-  if (!ec) fs::rename(temp, stored, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    Log::Warning("Device id could not be stored in " + stored.string() +
-                 "; it holds for this session only");
-  }
+  // Written whole aside and renamed, so a crash leaves no half id.
+  const std::string line = id + "\n";
+  std::string error;
+  if (!atomic_file::Write(stored, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()},
+                          error))
+    Log::Warning("Device id could not be stored in " + stored.string() + " (" + error +
+                 "); it holds for this session only");
   return id;
 }
 

@@ -44,18 +44,17 @@ class PrefabReader {
         this, [](const void* reader) { return static_cast<const PrefabReader*>(reader)->Where(); });
   }
 
-  template <class J, class T>
-  bool ReadRef(const J& in, Ref<T>& ref, json_io::Trail& trail) {
+  template <class T>
+  bool ReadRef(JsonView in, Ref<T>& ref, json_io::Trail& trail) {
     Object* target = nullptr;
-    if (in.is_null()) {
+    if (in.isNull()) {
       ref = {};
       return true;
     }
-    if (in.is_string()) {
-      target = ResolvePath(in.template get_ref<const typename J::string_t&>(), trail);
-    } else if (auto id = in.is_object() ? in.find("$id") : in.end();
-               id != in.end() && id->is_number_unsigned()) {
-      target = ResolveId(id->template get<uint64_t>());
+    if (in.isString()) {
+      target = ResolvePath(in.asString(), trail);
+    } else if (JsonView id = in.find("$id"); id.isNumberUnsigned()) {
+      target = ResolveId(id.asUnsigned());
     } else {
       return false;
     }
@@ -96,18 +95,18 @@ class PrefabWriter {
   virtual ~PrefabWriter() = default;
   virtual Code Encode(const Object* target) = 0;
 
-  template <class J, class T>
-  void WriteRef(J& out, const Ref<T>& ref) {
+  template <class T>
+  void WriteRef(JsonWriter out, const Ref<T>& ref) {
     const Object* target = nullptr;
     if (ref) target = static_cast<const Object*>(ref.get());
     Code code = Encode(target);
     if (code.kind == Code::Path) {
-      out = code.path;
+      out.String(code.path);
     } else if (code.kind == Code::Id) {
-      out = J::object();
-      out["$id"] = code.id;
+      out.Object();
+      out.Member("$id").Unsigned(code.id);
     } else {
-      out = nullptr;
+      out.Null();
     }
   }
 };
@@ -131,8 +130,8 @@ struct OwnerRefs {
   PrefabReader* reader = nullptr;
   PrefabWriter* writer = nullptr;
 
-  template <class J, class T>
-  bool ReadRef(const J& in, Ref<T>& ref, json_io::Trail& trail) {
+  template <class T>
+  bool ReadRef(JsonView in, Ref<T>& ref, json_io::Trail& trail) {
     if constexpr (CompleteType<T>) {
       return reader->ReadRef(in, ref, trail);
     } else {
@@ -143,15 +142,15 @@ struct OwnerRefs {
     }
   }
 
-  template <class J, class T>
-  void WriteRef(J& out, const Ref<T>& ref) {
+  template <class T>
+  void WriteRef(JsonWriter out, const Ref<T>& ref) {
     if constexpr (CompleteType<T>) {
       writer->WriteRef(out, ref);
     } else {
       RefTargetIsIncomplete<T>();
       Log::Warning("A reference of " + TypeRegistry::SimpleName(typeid(Owner)) +
                    " is not copied: its target type is incomplete where it is registered");
-      out = nullptr;
+      out.Null();
     }
   }
 };
@@ -167,7 +166,7 @@ struct PreparedRecord {
     size_t field = 0;  // position in Fields(v)
     size_t layer = 0;  // the record it came from
     std::shared_ptr<const void> value;
-    const nlohmann::json* json = nullptr;  // set when read for every copy
+    JsonView json;  // set when read for every copy
   };
   std::vector<Step> steps;  // by field, then in record order
   bool warned = false;
@@ -226,12 +225,13 @@ struct FieldIO {
   static void Read(Component& component, const nlohmann::json& record, PrefabReader& reader) {
     json_io::Trail trail = reader.TrailHere();
     OwnerRefs<T> refs{&reader, nullptr};
-    if (!json_io::ReadRecord(record, static_cast<T&>(component), refs, trail, true))
-      json_io::WarnMismatch(trail, record.type_name(), "an object");
+    const JsonView in(record);
+    if (!json_io::ReadRecord(in, static_cast<T&>(component), refs, trail, true))
+      json_io::WarnMismatch(trail, in.typeName(), "an object");
   }
   static void Write(Component& component, nlohmann::json& record, PrefabWriter& writer) {
     OwnerRefs<T> refs{nullptr, &writer};
-    json_io::WriteRecord(record, static_cast<const T&>(component), refs, true);
+    json_io::WriteRecord(JsonWriter(record), static_cast<const T&>(component), refs, true);
   }
 
   // The records are read in their order into a fresh T, whose fields then hold what every
@@ -246,32 +246,32 @@ struct FieldIO {
     std::vector<std::vector<PreparedStep>> byField;
     std::vector<bool> perCopy;
     for (size_t layer = 0; layer < count; ++layer) {
-      const nlohmann::json& record = *records[layer];
-      if (!record.is_object()) {
-        json_io::WarnMismatch(trail, record.type_name(), "an object");
+      const JsonView record(*records[layer]);
+      if (!record.isObject()) {
+        json_io::WarnMismatch(trail, record.typeName(), "an object");
         continue;
       }
       size_t index = 0;
       ForEachField(*proto, [&](std::string_view name, auto& field) {
         using F = std::remove_cvref_t<decltype(field)>;
         const size_t i = index++;
-        auto it = record.find(json_io::MemberName(name, true));
-        if (it == record.end()) return;
+        JsonView member = record.find(json_io::MemberName(name, true));
+        if (!member) return;
         if (byField.size() <= i) {
           byField.resize(i + 1);
           perCopy.resize(i + 1, false);
         }
         if (perCopy[i] || field_io_detail::CanHoldRef<F>()) {
           perCopy[i] = true;
-          byField[i].push_back({i, layer, nullptr, &*it});
+          byField[i].push_back({i, layer, nullptr, member});
           return;
         }
         trail.Push(name);
-        json_io::ReadInto(*it, field, noRefs, trail);
+        json_io::ReadInto(member, field, noRefs, trail);
         trail.Pop();
         // The value so far replaces the ones before: it was read on top of them.
         byField[i].clear();
-        byField[i].push_back({i, layer, std::make_shared<const F>(field), nullptr});
+        byField[i].push_back({i, layer, std::make_shared<const F>(field), JsonView()});
       });
     }
     out.steps.clear();
@@ -294,7 +294,7 @@ struct FieldIO {
         if (step->json) {
           reader.BindLayer(step->layer);
           trail.Push(name);
-          json_io::ReadInto(*step->json, field, refs, trail);
+          json_io::ReadInto(step->json, field, refs, trail);
           trail.Pop();
         } else {
           field = *static_cast<const F*>(step->value.get());

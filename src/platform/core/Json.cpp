@@ -1,12 +1,168 @@
 #include "platform/core/Json.h"
 
-#include "platform/codec/Codec.h"
-
 #include <charconv>
+#include <nlohmann/json.hpp>
+#include "platform/codec/Codec.h"
 
 #include "platform/base/Log.h"
 
-namespace ss::json_io {
+namespace ss {
+
+namespace {
+
+// Calls f with the library's value a view or writer stands for (ordered or not).
+template <class F>
+decltype(auto) Visit(const void* node, bool ordered, F&& f) {
+  if (ordered) return f(*static_cast<const nlohmann::ordered_json*>(node));
+  return f(*static_cast<const nlohmann::json*>(node));
+}
+
+template <class F>
+decltype(auto) VisitMutable(void* node, bool ordered, F&& f) {
+  if (ordered) return f(*static_cast<nlohmann::ordered_json*>(node));
+  return f(*static_cast<nlohmann::json*>(node));
+}
+
+const std::string& EmptyText() {
+  static const std::string kEmpty;
+  return kEmpty;
+}
+
+}  // namespace
+
+#define SS_JSON_ASK(name, test)                                                 \
+  bool JsonView::name() const {                                                 \
+    return node_ && Visit(node_, ordered_, [](const auto& j) { return test; }); \
+  }
+SS_JSON_ASK(isNull, j.is_null())
+SS_JSON_ASK(isBool, j.is_boolean())
+SS_JSON_ASK(isNumber, j.is_number())
+SS_JSON_ASK(isNumberInteger, j.is_number_integer())
+SS_JSON_ASK(isNumberUnsigned, j.is_number_unsigned())
+SS_JSON_ASK(isNumberFloat, j.is_number_float())
+SS_JSON_ASK(isString, j.is_string())
+SS_JSON_ASK(isArray, j.is_array())
+SS_JSON_ASK(isObject, j.is_object())
+#undef SS_JSON_ASK
+
+const char* JsonView::typeName() const {
+  if (!node_) return "nothing";
+  return Visit(node_, ordered_, [](const auto& j) { return j.type_name(); });
+}
+
+bool JsonView::asBool() const {
+  return isBool() && Visit(node_, ordered_, [](const auto& j) { return j.template get<bool>(); });
+}
+
+int64_t JsonView::asInt() const {
+  if (!isNumber()) return 0;
+  return Visit(node_, ordered_, [](const auto& j) { return j.template get<int64_t>(); });
+}
+
+uint64_t JsonView::asUnsigned() const {
+  if (!isNumber()) return 0;
+  return Visit(node_, ordered_, [](const auto& j) { return j.template get<uint64_t>(); });
+}
+
+double JsonView::asDouble() const {
+  if (!isNumber()) return 0;
+  return Visit(node_, ordered_, [](const auto& j) { return j.template get<double>(); });
+}
+
+const std::string& JsonView::asString() const {
+  if (!isString()) return EmptyText();
+  return Visit(node_, ordered_, [](const auto& j) -> const std::string& {
+    return j.template get_ref<const std::string&>();
+  });
+}
+
+size_t JsonView::size() const {
+  if (!isArray() && !isObject()) return 0;
+  return Visit(node_, ordered_, [](const auto& j) { return j.size(); });
+}
+
+JsonView JsonView::operator[](size_t index) const {
+  if (!isArray() || index >= size()) return {};
+  return Visit(node_, ordered_, [&](const auto& j) { return JsonView(j[index]); });
+}
+
+JsonView JsonView::find(std::string_view key) const {
+  if (!isObject()) return {};
+  return Visit(node_, ordered_, [&](const auto& j) {
+    auto it = j.find(key);
+    return it == j.end() ? JsonView() : JsonView(*it);
+  });
+}
+
+void JsonView::ForEachMember(FunctionRef<void(std::string_view, JsonView)> visit) const {
+  if (!isObject()) return;
+  Visit(node_, ordered_, [&](const auto& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) visit(it.key(), JsonView(it.value()));
+  });
+}
+
+void JsonWriter::Null() {
+  VisitMutable(node_, ordered_, [](auto& j) { j = nullptr; });
+}
+
+void JsonWriter::Bool(bool value) {
+  VisitMutable(node_, ordered_, [&](auto& j) { j = value; });
+}
+
+void JsonWriter::Int(int64_t value) {
+  VisitMutable(node_, ordered_, [&](auto& j) { j = value; });
+}
+
+void JsonWriter::Unsigned(uint64_t value) {
+  VisitMutable(node_, ordered_, [&](auto& j) { j = value; });
+}
+
+void JsonWriter::Double(double value) {
+  VisitMutable(node_, ordered_, [&](auto& j) { j = value; });
+}
+
+void JsonWriter::String(std::string_view value) {
+  VisitMutable(node_, ordered_, [&](auto& j) { j = std::string(value); });
+}
+
+void JsonWriter::Object() {
+  VisitMutable(node_, ordered_, [](auto& j) { j = std::remove_cvref_t<decltype(j)>::object(); });
+}
+
+JsonWriter JsonWriter::Member(std::string_view key) {
+  return VisitMutable(node_, ordered_, [&](auto& j) { return JsonWriter(j[std::string(key)]); });
+}
+
+void JsonWriter::Array() {
+  VisitMutable(node_, ordered_, [](auto& j) { j = std::remove_cvref_t<decltype(j)>::array(); });
+}
+
+JsonWriter JsonWriter::Append() {
+  return VisitMutable(node_, ordered_, [](auto& j) {
+    j.push_back(nullptr);
+    return JsonWriter(j.back());
+  });
+}
+
+JsonDocument::JsonDocument() : value_(std::make_unique<nlohmann::json>()) {}
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+json_io::ParseOutcome JsonDocument::Parse(std::string_view text, bool comments,
+                                          std::string* error) {
+  return json_io::ParseLimited(text, *value_, comments, error);
+}
+
+JsonView JsonDocument::root() const {
+  return value_ ? JsonView(*value_) : JsonView();
+}
+
+void JsonDocument::WipeStrings() {
+  if (value_) json_io::WipeStrings(*value_);
+}
+
+namespace json_io {
 
 std::string Trail::Describe() const {
   std::string out = describe_ ? describe_(owner_) : std::string(source_);
@@ -162,4 +318,21 @@ bool Parse(std::string_view text, nlohmann::json& out, std::string_view source) 
   return false;
 }
 
-}  // namespace ss::json_io
+bool ParseAndRead(std::string_view text, std::string_view source, FunctionRef<bool(JsonView)> read,
+                  bool wipe) {
+  nlohmann::json value;
+  if (!Parse(text, value, source)) return false;
+  bool result = read(JsonView(value));
+  if (wipe) WipeStrings(value);
+  return result;
+}
+
+std::string WriteText(FunctionRef<void(JsonWriter)> write, int indent, bool ascii) {
+  nlohmann::ordered_json value;
+  write(JsonWriter(value));
+  return value.dump(indent, ' ', ascii, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace json_io
+
+}  // namespace ss

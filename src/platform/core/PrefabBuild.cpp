@@ -108,14 +108,14 @@ bool PreparePlacement(Node& node) {
   auto placement = std::make_shared<PreparedPlacement>();
   for (const Layer& layer : node.transform) {
     const json& record = *layer.record;
-    json_io::ReadRecord(record, loose, noRefs, trail);
+    json_io::ReadRecord(JsonView(record), loose, noRefs, trail);
     placement->hasPosition = placement->hasPosition || record.contains("position");
     placement->hasRotation = placement->hasRotation || record.contains("rotation");
     placement->hasScale = placement->hasScale || record.contains("scale");
     if (auto it = record.find("euler"); it != record.end()) {
       Vector3 degrees(0);
       trail.Push("euler");
-      if (json_io::ReadValue(*it, degrees, noRefs, trail)) {
+      if (json_io::ReadValue(JsonView(*it), degrees, noRefs, trail)) {
         loose.SetLocalEulerAngles(degrees);
         placement->hasRotation = true;
       } else {
@@ -216,11 +216,11 @@ void Builder::ReadTransform(Transform& t, const json& record) {
   if (type && type->read)
     type->read(t, record, refs);
   else
-    json_io::ReadRecord(record, t, refs, trail);
+    json_io::ReadRecord(JsonView(record), t, refs, trail);
   if (auto it = record.find("euler"); it != record.end()) {
     Vector3 degrees(0);
     trail.Push("euler");
-    if (json_io::ReadValue(*it, degrees, refs, trail))
+    if (json_io::ReadValue(JsonView(*it), degrees, refs, trail))
       t.SetLocalEulerAngles(degrees);
     else
       json_io::WarnMismatch(trail, it->type_name(), "an object of x, y, z degrees");

@@ -41,7 +41,7 @@ void Expander::ReadMember(const json& record, const char* key, T& value,
   json_io::Trail trail(source);
   trail.Push(key);
   json_io::NoRefs refs;
-  if (!json_io::ReadValue(*it, value, refs, trail)) {
+  if (!json_io::ReadValue(JsonView(*it), value, refs, trail)) {
     json_io::WarnMismatch(trail, it->type_name(), json_io::Expected<T>());
     faulted_ = true;
   }

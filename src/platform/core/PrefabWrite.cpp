@@ -27,7 +27,7 @@ json TreeWriter::Write(const GameObject& go) {
     if (typeid(t) != typeid(Transform))
       Log::Warning("Copy of " + root_->gameObject().name() + ": the transform of " + go.name() +
                    " is copied as a plain transform");
-    json_io::WriteRecord(placement, static_cast<const Transform&>(t), refs);
+    json_io::WriteRecord(JsonWriter(placement), static_cast<const Transform&>(t), refs);
   }
   if (byId_) placement["$id"] = t.InstanceId();
   record[key] = std::move(placement);

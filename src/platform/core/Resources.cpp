@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
+#include "platform/base/Files.h"
 #include "platform/core/App.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
@@ -22,17 +21,6 @@ constexpr std::string_view kJson = ".json";
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
 }
 
 // The canonical path, keeping any extension.
@@ -138,7 +126,9 @@ std::optional<std::string> Resources::Normalize(std::string_view path) {
 
 std::optional<std::string> Resources::ReadAsset(const std::string& key) const {
   if (auto it = memory_.find(key); it != memory_.end()) return it->second;
-  return ReadFile(root_ / (key + std::string(kJson)));
+  auto text = files::ReadFile(root_ / (key + std::string(kJson)));
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 const void* Resources::FindConfig(std::type_index type, const std::string& key) const {
@@ -230,7 +220,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     if (auto text = self.ReadAsset(*key)) return text;
     // A text file with its own extension ("Texts/Rivals.txt").
     if (auto clean = Clean(path); clean && fs::path(*clean).has_extension())
-      if (auto text = ReadFile(self.root_ / *clean)) return text;
+      if (auto text = files::ReadFile(self.root_ / *clean)) return std::move(*text);
   }
   Log::Warning("Resource not found: \"" + path + "\"");
   return std::nullopt;

@@ -1,6 +1,6 @@
 // Component types by name, for prefabs, cloning and opening screens by class name.
 // A component type registers once, at namespace scope in its .cpp, with the macro of
-// platform/core/FieldIO.h (which only .cpp files include: it brings the JSON library):
+// platform/core/FieldIO.h (which only .cpp files include: it brings the field readers):
 //   SS_COMPONENT(Popup_Loading);
 // Its Fields(v) declares what prefabs set and what cloning copies.
 #pragma once

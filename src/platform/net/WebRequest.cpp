@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/WebRequestSystem.h"
 #include "platform/net/WebTransfer.h"
@@ -32,13 +33,6 @@ bool IsLoopbackIpv4(std::string_view host) {
     }
   }
   return parts == 3 && digits > 0;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // A header name is a token: letters, digits and a few marks, nothing that ends the line.
@@ -133,7 +127,7 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
   }
   auto& headers = t_->requestHeaders;
   auto it = std::find_if(headers.begin(), headers.end(),
-                         [&](const Header& h) { return SameName(h.first, name); });
+                         [&](const Header& h) { return EqualsIgnoringCase(h.first, name); });
   if (it != headers.end())
     *it = {std::move(name), std::move(value)};
   else
@@ -142,7 +136,7 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 
 std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) const {
   for (auto& [n, v] : t_->requestHeaders)
-    if (SameName(n, name)) return v;
+    if (EqualsIgnoringCase(n, name)) return v;
   return std::nullopt;
 }
 const std::vector<WebRequest::Header>& WebRequest::requestHeaders() const {
@@ -204,8 +198,7 @@ bool WebRequest::IsLoopbackUrl(std::string_view url) {
   } else {
     host = std::string(rest.substr(0, rest.find(':')));
   }
-  std::transform(host.begin(), host.end(), host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  host = Lower(host);
   return host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host);
 }
 
@@ -240,7 +233,7 @@ const std::vector<WebRequest::Header>& WebRequest::responseHeaders() const {
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
   std::optional<std::string> out;
   for (auto& [n, v] : t_->responseHeaders) {
-    if (!SameName(n, name)) continue;
+    if (!EqualsIgnoringCase(n, name)) continue;
     out = out ? *out + ", " + v : v;
   }
   return out;

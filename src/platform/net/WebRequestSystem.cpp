@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/net/WebTransfer.h"
 
 namespace ss {
@@ -24,22 +25,10 @@ void InitCurlOnce() {
   (void)ready;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool SameHeaderName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool HasHeader(const WebTransfer& t, std::string_view name) {
-  return std::any_of(t.requestHeaders.begin(), t.requestHeaders.end(),
-                     [&](const WebRequest::Header& h) { return SameHeaderName(h.first, name); });
+  return std::any_of(
+      t.requestHeaders.begin(), t.requestHeaders.end(),
+      [&](const WebRequest::Header& h) { return EqualsIgnoringCase(h.first, name); });
 }
 
 size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
@@ -80,7 +69,7 @@ bool RedirectAllowed(WebTransfer& t, std::string_view location) {
   std::string target = ResolveLocation(static_cast<CURL*>(t.easy), location);
   // Schemes other than http(s) are refused by curl itself (CURLOPT_REDIR_PROTOCOLS_STR).
   std::string scheme = target.substr(0, target.find(':'));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  scheme = Lower(scheme);
   const bool web = scheme == "http" || scheme == "https";
   if (!target.empty() && (!web || WebRequest::IsLoopbackUrl(target))) return true;
   t.redirectRefused = target.empty() ? std::string(location) : target;
@@ -98,7 +87,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
   } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
     std::string_view name = Trim(line.substr(0, colon));
     std::string_view value = Trim(line.substr(colon + 1));
-    if (SameHeaderName(name, "Location") && !RedirectAllowed(t, value)) return 0;
+    if (EqualsIgnoringCase(name, "Location") && !RedirectAllowed(t, value)) return 0;
     t.responseHeaders.emplace_back(std::string(name), std::string(value));
   }
   return n;

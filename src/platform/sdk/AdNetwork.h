@@ -13,6 +13,8 @@
 
 namespace ss {
 
+class AdOverlay;
+
 struct AdError {
   std::string message;
 };
@@ -60,6 +62,10 @@ class AdNetwork {
   // Called by the Runtime's slot at the start of every frame with the frame's real time;
   // networks deliver their answers from here.
   virtual void Advance(float /*realSeconds*/) {}
+
+  // What the window paints for this network's ads, and their close button; none when the
+  // network paints nothing itself.
+  virtual AdOverlay* overlay() { return nullptr; }
 
   // The current Runtime's network, made on first use.
   static AdNetwork& Get();

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/core/Json.h"
 
@@ -61,6 +61,25 @@ LocalAdNetwork::Settings Checked(LocalAdNetwork::Settings s, LocalAdNetwork::Vie
 
 }  // namespace
 
+std::optional<AdOverlay::FullScreen> LocalAdNetwork::fullScreenAd() const {
+  const ShowingAd* ad = showingAd();
+  if (!ad) return std::nullopt;
+  FullScreen shown;
+  shown.headline = "TEST AD";
+  shown.title = ad->zoneId;
+  shown.subtitle = ad->rewarded ? "Rewarded video" : "Interstitial";
+  shown.band = ad->rewarded ? Color{0.99f, 0.72f, 0.15f, 1} : Color{0.27f, 0.62f, 0.96f, 1};
+  shown.lengthSeconds = ad->lengthSeconds;
+  shown.elapsedSeconds = ad->elapsedSeconds;
+  return shown;
+}
+
+std::optional<AdOverlay::Banner> LocalAdNetwork::bannerAd() const {
+  if (!banner_.loaded || !banner_.visible) return std::nullopt;
+  return Banner{"Test banner · " + banner_.zoneId, banner_.horizontalGravity,
+                banner_.verticalGravity};
+}
+
 float LocalAdNetwork::ShowingAd::secondsLeft() const {
   return std::max(0.0f, lengthSeconds - elapsedSeconds);
 }
@@ -68,19 +87,19 @@ float LocalAdNetwork::ShowingAd::secondsLeft() const {
 LocalAdNetwork::Settings LocalAdNetwork::LoadSettings(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ToJsonPretty(Settings{}) << '\n';
-    if (out.flush())
+    const std::string text = ToJsonPretty(Settings{}) + '\n';
+    std::string error;
+    if (atomic_file::Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                           error))
       Log::Info(std::string(kAdsLogPrefix) + "wrote the default settings to " + path);
     else
-      Log::Warning(std::string(kAdsLogPrefix) + "could not write the default settings to " + path);
+      Log::Warning(std::string(kAdsLogPrefix) + "could not write the default settings to " + path +
+                   ": " + error);
     return Settings{};
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  auto text = files::ReadFile(path);
   Settings settings;
-  if (!in || !FromJson(text.str(), settings, path)) {
+  if (!text || !FromJson(*text, settings, path)) {
     Log::Warning(std::string(kAdsLogPrefix) + path +
                  " could not be read; using the default settings");
     return Settings{};

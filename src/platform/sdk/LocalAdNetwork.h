@@ -1,8 +1,8 @@
 // The local ad network (the desktop game's, like the other SDKs' local implementations): it fills
 // requests at a set rate after a set load time, and plays each ad as a "test ad" that runs for a
 // few seconds of real time, watched by a simulated viewer who watches to the end, closes early or
-// makes the show fail. The window draws the ad that is showing (showingAd) with its countdown and
-// the banner strip (banner), and may let the player close an ad early (CloseAd).
+// makes the show fail. It offers the window what to paint (AdOverlay): the ad that is showing
+// with its countdown and the banner strip, and lets the player close an ad early (CloseAd).
 //
 // The settings live in "test-ad-network.json" in the data folder, written with the defaults
 // when it is missing so a person can edit it:
@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AdOverlay.h"
 
 namespace ss {
 
-class LocalAdNetwork : public AdNetwork {
+class LocalAdNetwork : public AdNetwork, private AdOverlay {
  public:
   static constexpr const char* kSettingsFile = "test-ad-network.json";
 
@@ -83,6 +84,7 @@ class LocalAdNetwork : public AdNetwork {
   void DisplayBanner() override;
   void HideBanner() override;
   void Advance(float realSeconds) override;
+  AdOverlay* overlay() override { return this; }
 
   const Settings& settings() const { return settings_; }
   Viewer viewer() const { return viewer_; }
@@ -95,6 +97,12 @@ class LocalAdNetwork : public AdNetwork {
   void CloseAd();
 
  private:
+  // The test ad as the window paints it: "TEST AD" on a band, gold for a rewarded video and
+  // blue for an interstitial, the zone, the kind and the countdown; the banner names its zone.
+  std::optional<FullScreen> fullScreenAd() const override;
+  std::optional<Banner> bannerAd() const override;
+  void PressClose() override { CloseAd(); }
+
   // A request (or a show that fails at once) waiting for its answer.
   struct Pending {
     enum class Kind { Rewarded, Interstitial, Banner, ShowFailure };

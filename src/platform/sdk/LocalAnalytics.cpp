@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/base/Utf8.h"
 #include "platform/core/Json.h"
@@ -23,16 +22,6 @@ constexpr const char* kAnalyticsLogPrefix = "Local analytics: ";
 
 std::string WithoutByteOrderMark(const std::string& text) {
   return std::string(utf8::StripByteOrderMark(text));
-}
-
-bool ReadWhole(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  text = buffer.str();
-  return true;
 }
 
 }  // namespace
@@ -77,9 +66,9 @@ void LocalAnalytics::LoadSettings() {
                    path.string() + ": " + error);
     return;
   }
-  std::string text;
+  auto text = files::ReadFile(path);
   Settings read;
-  if (!ReadWhole(path, text) || !FromJson(text, read, path.string())) {
+  if (!text || !FromJson(*text, read, path.string())) {
     Log::Warning(std::string(kAnalyticsLogPrefix) + path.string() +
                  " could not be read; using the default settings");
     return;
@@ -140,12 +129,12 @@ void LocalAnalytics::CheckRemoteFile(bool force) {
                  std::to_string(kMaxRemoteValuesBytes) + "; keeping the values before");
     return;
   }
-  std::string text;
-  if (!ReadWhole(path, text)) {
-    Log::Warning(std::string(kAnalyticsLogPrefix) + "could not read " + path.string());
+  auto text = files::ReadFile(path, kMaxRemoteValuesBytes);
+  if (!text) {
+    Log::Warning(std::string(kAnalyticsLogPrefix) + "could not read " + text.error());
     return;
   }
-  ApplyRemoteText(WithoutByteOrderMark(std::move(text)), path.string());
+  ApplyRemoteText(WithoutByteOrderMark(*text), path.string());
 }
 
 bool LocalAnalytics::ApplyRemoteText(const std::string& text, const std::string& source) {

@@ -1,16 +1,10 @@
 #include "platform/sdk/LocalGameServices.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 
 namespace ss {
@@ -34,46 +28,13 @@ std::int64_t ModifiedMs(const fs::path& file) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count();
 }
 
-// The whole file; an absent file is an empty saved game. False with `error` on a failure.
-bool ReadFile(const fs::path& file, std::vector<std::uint8_t>& out, std::string& error) {
-  out.clear();
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    error = file.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = file.string() + ": not a plain file";
-    ::close(fd);
-    return false;
-  }
-  auto tooLarge = [&](std::uint64_t size) {
-    error = file.string() + ": " + std::to_string(size) + " bytes, over the limit of " +
-            std::to_string(LocalGameServices::kMaxSavedGameBytes);
-    out.clear();
-    ::close(fd);
-    return false;
-  };
-  if (static_cast<std::uint64_t>(info.st_size) > LocalGameServices::kMaxSavedGameBytes)
-    return tooLarge(static_cast<std::uint64_t>(info.st_size));
-  std::uint8_t buffer[8192];
-  for (;;) {
-    // A file that grows while it is read stops at the limit too.
-    if (out.size() > LocalGameServices::kMaxSavedGameBytes) return tooLarge(out.size());
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = file.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), buffer, buffer + n);
-  }
-  ::close(fd);
-  return true;
+// The whole file; an absent file is an empty saved game.
+Result<std::vector<std::uint8_t>> ReadSavedGame(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec) && !ec) return std::vector<std::uint8_t>();
+  auto bytes = files::ReadFile(file, LocalGameServices::kMaxSavedGameBytes);
+  if (!bytes) return Fail(bytes.error());
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace
@@ -83,10 +44,7 @@ LocalGameServices::LocalGameServices(Settings settings) : settings_(std::move(se
 }
 
 std::string LocalGameServices::DefaultFolder() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && *dataHome == '/') return (fs::path(dataHome) / "springshot-saved-games").string();
-  const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : "/tmp") / ".local/share/springshot-saved-games").string();
+  return (fs::path(files::XdgDataHome()) / "springshot-saved-games").string();
 }
 
 std::string LocalGameServices::FileName(const std::string& name) {
@@ -168,11 +126,12 @@ void LocalGameServices::ReadBinaryData(const SavedGameMetadata& metadata, ReadCa
   std::vector<std::uint8_t> data;
   SavedGameRequestStatus status = Check(metadata.filename, true, metadata.isOpen);
   if (status == SavedGameRequestStatus::Success) {
-    std::string error;
-    if (!ReadFile(PathOf(metadata.filename), data, error)) {
-      Log::Error(std::string(kServicesLogPrefix) + "cannot read " + error);
+    auto read = ReadSavedGame(PathOf(metadata.filename));
+    if (!read) {
+      Log::Error(std::string(kServicesLogPrefix) + read.error());
       status = SavedGameRequestStatus::InternalError;
     } else {
+      data = std::move(*read);
       Debug("read " + metadata.filename + ", " + std::to_string(data.size()) + " bytes");
     }
   }

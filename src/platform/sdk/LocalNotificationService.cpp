@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/core/Json.h"
 
@@ -95,24 +94,14 @@ void LocalNotificationService::Load() {
     Log::Error(kNotificationsLogPrefix + path_.string() + " " + why +
                (moved ? "" : " (kept as " + aside.string() + ")") + "; a fresh schedule starts");
   };
-  std::string text;
-  bool read = false;
-  if (fs::is_regular_file(path_, ec)) {
-    try {
-      std::ifstream in(path_, std::ios::binary);
-      in.exceptions(std::ios::badbit);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-      read = static_cast<bool>(in) || in.eof();
-    } catch (const std::exception&) {
-      read = false;
-    }
-  }
+  auto read = files::ReadFile(path_);
   if (!read) {
+    Log::Warning(kNotificationsLogPrefix + read.error());
     setAside("could not be read");
     return;
   }
   Schedule schedule;
-  if (!FromJson(text, schedule, path_.string())) {
+  if (!FromJson(*read, schedule, path_.string())) {
     setAside("is damaged");
     return;
   }

@@ -1,9 +1,9 @@
 #include "platform/ui/IconAtlas.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Files.h"
 #include "platform/base/Log.h"
 #include "platform/core/App.h"
 
@@ -41,9 +41,9 @@ std::unique_ptr<IconAtlas> IconAtlas::Load(const std::string& indexFile) {
     Log::Error("Icon atlas " + indexFile + " " + why + "; icons are drawn as placeholders");
     return std::unique_ptr<IconAtlas>();
   };
-  std::ifstream in(indexFile);
-  if (!in) return fail("cannot be read");
-  nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+  auto text = files::ReadFile(indexFile);
+  if (!text) return fail("cannot be read");
+  nlohmann::json index = nlohmann::json::parse(*text, nullptr, false);
   if (!index.is_object() || !index.value("width", 0) || !index.value("height", 0) ||
       !index.contains("icons") || !index["icons"].is_object())
     return fail("is not an atlas index");

@@ -16,7 +16,8 @@
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/sdk/LocalAdNetwork.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IconAtlas.h"
 #include "platform/ui/Image.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
 #include "platform/window/Primitives.h"
-#include "platform/window/TestAdLayout.h"
 #include "platform/window/Visibility.h"
 
 namespace ss {
@@ -69,7 +69,7 @@ void FrameBuilder::Build(DrawList& out, int width, int height) {
   if (!Runtime::Current()) return;
   AddScene(out);
   AddInterface(out);
-  AddTestAd(out);
+  AddAdOverlay(out);
 }
 
 void FrameBuilder::AddScene(DrawList& out) {
@@ -546,39 +546,42 @@ void FrameBuilder::Label(DrawList& out, const std::string& text, Rect box, int p
   }
 }
 
-void FrameBuilder::AddTestAd(DrawList& out) {
-  auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Find());
-  if (!network) return;
+void FrameBuilder::AddAdOverlay(DrawList& out) {
+  AdNetwork* network = AdNetwork::Find();
+  const AdOverlay* overlay = network ? network->overlay() : nullptr;
+  if (!overlay) return;
   const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
   const float unit = std::min(w, h) / 540;
-  const LocalAdNetwork::BannerState& banner = network->banner();
-  if (banner.loaded && banner.visible) {
+  if (std::optional<AdOverlay::Banner> banner = overlay->bannerAd()) {
     float bw = std::min(w, 320 * unit * 1.2f), bh = 50 * unit;
-    float bx = banner.horizontalGravity == banner_code::kLeft    ? 0
-               : banner.horizontalGravity == banner_code::kRight ? w - bw
-                                                                 : (w - bw) / 2;
-    float by = banner.verticalGravity == banner_code::kTop ? h - bh : 0;
+    float bx = banner->horizontalGravity == banner_code::kLeft    ? 0
+               : banner->horizontalGravity == banner_code::kRight ? w - bw
+                                                                  : (w - bw) / 2;
+    float by = banner->verticalGravity == banner_code::kTop ? h - bh : 0;
     Quad(out, {bx, by, bw, bh}, {0, 0, 1, 1}, {0.12f, 0.13f, 0.18f, 0.92f}, kWhiteTexture, {});
-    Label(out, "Test banner · " + banner.zoneId, {bx, by, bw, bh}, static_cast<int>(16 * unit),
-          {1, 1, 1, 1}, false);
+    Label(out, banner->text, {bx, by, bw, bh}, static_cast<int>(16 * unit), {1, 1, 1, 1}, false);
   }
-  const LocalAdNetwork::ShowingAd* ad = network->showingAd();
+  std::optional<AdOverlay::FullScreen> ad = overlay->fullScreenAd();
   if (!ad) return;
-  TestAdLayout layout = TestAdLayout::For(out.width, out.height);
+  AdOverlay::Layout layout = overlay->LayoutOn(out.width, out.height);
   Quad(out, {0, 0, w, h}, {0, 0, 1, 1}, {0.05f, 0.06f, 0.1f, 0.82f}, kWhiteTexture, {});
   Rect p = layout.panel;
   Quad(out, p, {0, 0, 1, 1}, {0.98f, 0.97f, 0.93f, 1}, kWhiteTexture, {});
-  Quad(out, {p.x, p.yMax() - p.height * 0.3f, p.width, p.height * 0.3f}, {0, 0, 1, 1},
-       ad->rewarded ? Color{0.99f, 0.72f, 0.15f, 1} : Color{0.27f, 0.62f, 0.96f, 1}, kWhiteTexture,
-       {});
-  Label(out, "TEST AD", {p.x, p.yMax() - p.height * 0.3f, p.width, p.height * 0.3f},
-        static_cast<int>(44 * unit), {1, 1, 1, 1}, true);
-  Label(out, ad->zoneId, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.14f},
+  Rect band{p.x, p.yMax() - p.height * 0.3f, p.width, p.height * 0.3f};
+  Quad(out, band, {0, 0, 1, 1}, ad->band, kWhiteTexture, {});
+  Label(out, ad->headline, band, static_cast<int>(44 * unit), {1, 1, 1, 1}, true);
+  if (!ad->picture.empty()) {
+    // A square between the subtitle and the countdown.
+    float side = std::min(p.width * 0.5f, p.height * 0.11f);
+    Quad(out, {p.x + (p.width - side) / 2, p.y + p.height * 0.285f, side, side}, {0, 0, 1, 1},
+         {1, 1, 1, 1}, ad->picture, {});
+  }
+  Label(out, ad->title, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.14f},
         static_cast<int>(30 * unit), {0.16f, 0.18f, 0.26f, 1}, true);
-  Label(out, ad->rewarded ? "Rewarded video" : "Interstitial",
-        {p.x, p.y + p.height * 0.4f, p.width, p.height * 0.1f}, static_cast<int>(22 * unit),
-        {0.4f, 0.42f, 0.5f, 1}, false);
-  int left = static_cast<int>(std::ceil(std::max(0.0f, ad->secondsLeft())));
+  Label(out, ad->subtitle, {p.x, p.y + p.height * 0.4f, p.width, p.height * 0.1f},
+        static_cast<int>(22 * unit), {0.4f, 0.42f, 0.5f, 1}, false);
+  const float secondsLeft = std::max(0.0f, ad->lengthSeconds - ad->elapsedSeconds);
+  int left = static_cast<int>(std::ceil(secondsLeft));
   Label(out, left > 0 ? fmt::format("Ends in {} s", left) : std::string("Finished"),
         {p.x, p.y + p.height * 0.12f, p.width, p.height * 0.16f}, static_cast<int>(34 * unit),
         {0.16f, 0.18f, 0.26f, 1}, true);

@@ -1,7 +1,7 @@
 // Turns the current Runtime's scene into a DrawList: the main camera's view, every enabled
 // MeshRenderer, LineRenderer and ParticleSystem, then every interface graphic in canvas draw
-// order, then the test ad network's full-screen ad when one is showing. Needs no graphics
-// library, so tests and benchmarks build frames headless.
+// order, then the banner and full-screen ad the ad network offers to paint (AdOverlay). Needs no
+// graphics library, so tests and benchmarks build frames headless.
 //
 // Graphics of the game that bring their own geometry (a mesh of many quads) register a mesh
 // source for their type; the builder asks it for triangles in the graphic's local space.
@@ -49,7 +49,7 @@ class FrameBuilder {
   void AddInterface(DrawList& out);
   void AddText(DrawList& out, const Text& text, Rect screen, float scale, Color color,
                const std::optional<Rect>& clip);
-  void AddTestAd(DrawList& out);
+  void AddAdOverlay(DrawList& out);
   // Lists a video texture drawn this frame, once however many images show it.
   void AddVideo(DrawList& out, const std::string& name, const VideoTexture& video);
   // Appends a quad (screen pixels; uv rect with v up) to the batch of `texture` and `clip`.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/codec/PngFile.h"
 #include "platform/core/App.h"
 #include "platform/core/Runtime.h"
@@ -139,14 +140,8 @@ void KeyChanged(const SDL_KeyboardEvent& event, std::vector<WindowEvent>& out) {
 }
 
 void TextTyped(const SDL_TextInputEvent& event, std::vector<WindowEvent>& out) {
-  // UTF-8 from SDL, one code point at a time.
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(event.text);
-  while (*t) {
-    char32_t c = *t;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-    ++t;
-    for (int i = 0; i < extra && (*t & 0xC0) == 0x80; ++i, ++t) c = (c << 6) | (*t & 0x3F);
+  // UTF-8 from SDL, one code point at a time; a malformed sequence is one U+FFFD.
+  for (char32_t c : utf8::Decode(event.text)) {
     WindowEvent w{Kind::Text};
     w.character = c;
     out.push_back(w);

@@ -13,8 +13,9 @@
 #include "platform/codec/PngFile.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/DrawPace.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/LocalAdNetwork.h"
-#include "platform/window/TestAdLayout.h"
 
 namespace ss {
 
@@ -194,11 +195,13 @@ void WindowSystem::Apply(const WindowEvent& e) {
       Vector2 at = e.kind == Kind::CentreTap ? Vector2(area.width / 2, area.height / 2)
                                              : e.position - Vector2(area.x, area.y);
       PointerEvent::Kind pointer = e.kind == Kind::CentreTap ? PointerEvent::Kind::Up : e.pointer;
-      // A test ad covers the screen: only its close button answers.
-      if (auto* ads = dynamic_cast<LocalAdNetwork*>(AdNetwork::Find()); ads && ads->showing()) {
-        TestAdLayout layout =
-            TestAdLayout::For(static_cast<int>(area.width), static_cast<int>(area.height));
-        if (pointer == PointerEvent::Kind::Up && layout.close.Contains(at)) ads->CloseAd();
+      // A full-screen ad the network paints covers the screen: only its close button answers.
+      AdNetwork* network = AdNetwork::Find();
+      if (AdOverlay* overlay = network ? network->overlay() : nullptr;
+          overlay && overlay->fullScreenAd()) {
+        AdOverlay::Layout layout =
+            overlay->LayoutOn(static_cast<int>(area.width), static_cast<int>(area.height));
+        if (pointer == PointerEvent::Kind::Up && layout.close.Contains(at)) overlay->PressClose();
         break;
       }
       if (e.kind == Kind::CentreTap)
@@ -254,21 +257,22 @@ bool WindowSystem::NeedsDrawing(const FrameDigest& digest) {
 bool WindowSystem::SaveScreenshot(const std::string& path) {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  std::string error;
   // The last frame may have been held back (its scene waiting for its pace): the picture is
   // of the frame as it stands.
   if (drawn_ && DigestOf(frame_) != digest_) {
     backend_->Render(frame_);
     digest_ = DigestOf(frame_);
   }
-  if (!drawn_ || !backend_->ReadPixels(rgba, w, h))
-    error = "no frame was drawn";
-  else if (png::Write(path, rgba, w, h, error)) {
-    Log::Info("Screenshot written to " + path);
-    return true;
+  if (!drawn_ || !backend_->ReadPixels(rgba, w, h)) {
+    Log::Error("Screenshot " + path + " not written: no frame was drawn");
+    return false;
   }
-  Log::Error("Screenshot " + path + " not written: " + error);
-  return false;
+  if (auto written = png::Write(path, rgba, w, h); !written) {
+    Log::Error("Screenshot " + path + " not written: " + written.error());
+    return false;
+  }
+  Log::Info("Screenshot written to " + path);
+  return true;
 }
 
 }  // namespace ss

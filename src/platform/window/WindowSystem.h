@@ -6,8 +6,8 @@
 // in tests: losing focus or minimising pauses the app and mutes the sound, regaining focus
 // resumes it; F11 / Alt+Enter toggle desktop fullscreen; the window's placement and mode are
 // kept in the preferences ("Window.X", "Window.Y", "Window.Width", "Window.Height",
-// "Window.Fullscreen") and restored onto a display that exists; while a test ad covers the
-// screen, taps go to its close button and nowhere else.
+// "Window.Fullscreen") and restored onto a display that exists; while an ad the network paints
+// covers the screen, taps go to its close button and nowhere else.
 //
 // No frame is drawn for nothing: the DrawList is built every frame, but drawn and shown only
 // when it differs from the last one drawn (FrameChange.h), when the player did something

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "platform/base/AtomicFile.h"
 
@@ -8,6 +10,7 @@
 #include <stdexcept>
 
 #include "TestRuntime.h"
+#include "platform/core/LauncherFixture.h"
 #include "platform/sdk/LocalGameServices.h"
 
 namespace ss::test {
@@ -206,6 +209,33 @@ TEST_F(LocalGameServicesTest, AnswersComeInTheNextFrameAndAllAtQuit) {
   runtime().Shutdown();
   EXPECT_EQ(heard.back(), "committed Success");
   EXPECT_TRUE(log_.Contains("Game services: signed in as alice"));
+}
+
+// The saved games live in the XDG data folder, found by the same rule as the game's own data:
+// an absolute $XDG_DATA_HOME, else ~/.local/share with the home folder from $HOME when it is
+// absolute, else from the password database.
+TEST(LocalGameServicesFolder, FollowsTheXdgDataRule) {
+  TempDir dir;
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_TRUE(entry && entry->pw_dir);
+  const std::string passwdHome = entry->pw_dir;
+  struct Case {
+    std::optional<std::string> xdgData, home;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {dir.str() + "/xd", dir.str() + "/home", dir.str() + "/xd/springshot-saved-games"},
+      {"relative", dir.str() + "/home", dir.str() + "/home/.local/share/springshot-saved-games"},
+      {std::nullopt, std::nullopt, passwdHome + "/.local/share/springshot-saved-games"},
+      {"", "", passwdHome + "/.local/share/springshot-saved-games"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    EnvGuard env;
+    env.Set("XDG_DATA_HOME", c.xdgData);
+    env.Set("HOME", c.home);
+    EXPECT_EQ(LocalGameServices::DefaultFolder(), c.expect);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../ui/UiTestSupport.h"
+#include "OverlayAdNetwork.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Text.h"
 #include "platform/video/VideoTexture.h"
 #include "platform/window/FrameBuilder.h"
-#include "platform/window/TestAdLayout.h"
 
 namespace ss::test {
 namespace {
@@ -347,7 +347,7 @@ TEST_F(FrameBuilderTest, AShowingTestAdIsDrawnOverEverythingWithItsPlaceAndCount
   ASSERT_GT(f.ui.size(), 3u);
   EXPECT_TRUE(Near(Bounds(f, f.ui[0]), {0, 0, 1080, 1920}));
   // Glyphs of the title, the place's name and the countdown, all on the panel.
-  TestAdLayout layout = TestAdLayout::For(1080, 1920);
+  AdOverlay::Layout layout = ads.overlay()->LayoutOn(1080, 1920);
   size_t glyphs = 0;
   for (const UiBatch& b : f.ui) {
     if (b.texture != kGlyphTexture) continue;
@@ -371,6 +371,75 @@ TEST_F(FrameBuilderTest, AShowingTestAdIsDrawnOverEverythingWithItsPlaceAndCount
                            return a.position == b.position;
                          });
   EXPECT_FALSE(same);
+}
+
+// Any network may offer its ads to paint: the window draws what the overlay says, where its
+// layout puts it, with no knowledge of the network behind it.
+TEST_F(FrameBuilderTest, AnAdOfferedByAnyNetworkIsDrawnAsItsOverlaySays) {
+  auto& ads = AdNetwork::Use(std::make_unique<OverlayAdNetwork>());
+  auto canvas = MakeCanvas("Canvas", 100);
+  MakeImage("Menu", &canvas->transform(), At({540, 960}, {1080, 1920}));
+  EXPECT_EQ(Build().ui.size(), 1u);  // nothing offered: only the menu
+
+  ads.banner = AdOverlay::Banner{"Partner strip", banner_code::kLeft, banner_code::kTop};
+  const DrawList& withBanner = Build();
+  // The strip's text, on the 768 x 100 strip at the top left.
+  ASSERT_EQ(withBanner.ui.back().texture, kGlyphTexture);
+  Rect text = Bounds(withBanner, withBanner.ui.back());
+  EXPECT_GE(text.x, 0);
+  EXPECT_LE(text.xMax(), 768);
+  EXPECT_GE(text.y, 1820);
+  EXPECT_GE(withBanner.ui.back().count / 6, std::string("Partnerstrip").size());
+
+  ads.banner.reset();
+  AdOverlay::FullScreen shown;
+  shown.headline = "PARTNER";
+  shown.title = "Quest";
+  shown.subtitle = "Playable";
+  shown.picture = "Ads/Partner.png";
+  shown.band = {0.1f, 0.8f, 0.2f, 1};
+  shown.lengthSeconds = 10;
+  shown.elapsedSeconds = 2.5f;
+  ads.shown = shown;
+  // A panel of the network's own choosing, in the lower left quarter.
+  ads.layout = AdOverlay::Layout{{40, 60, 500, 800}, {460, 780, 60, 60}};
+  const DrawList& f = Build();
+  const Rect panel = ads.layout->panel;
+  auto inPanel = [&](Rect r) {
+    return r.x >= panel.x - 0.5f && r.xMax() <= panel.xMax() + 0.5f && r.y >= panel.y - 0.5f &&
+           r.yMax() <= panel.yMax() + 0.5f;
+  };
+  bool picture = false, band = false;
+  // The close button is the one quad of its translucent dark colour.
+  Vector2 closeLo(1e9f), closeHi(-1e9f);
+  size_t glyphs = 0;
+  for (const UiBatch& b : f.ui) {
+    const Rect r = Bounds(f, b);
+    if (b.texture == "Ads/Partner.png") {
+      picture = true;
+      EXPECT_TRUE(inPanel(r)) << Str(r);
+    }
+    if (b.texture == kGlyphTexture) {
+      glyphs += b.count / 6;
+      EXPECT_TRUE(inPanel(r)) << Str(r);
+    }
+    if (b.texture != kWhiteTexture) continue;
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const ColorVertex& v = f.uiVertices[i];
+      band = band ||
+             (v.color.r == shown.band.r && v.color.g == shown.band.g && v.color.b == shown.band.b);
+      if (v.color.a == 0.85f) {
+        closeLo = glm::min(closeLo, Vector2(v.position));
+        closeHi = glm::max(closeHi, Vector2(v.position));
+      }
+    }
+  }
+  EXPECT_TRUE(picture);
+  EXPECT_TRUE(band);
+  const Rect close{closeLo.x, closeLo.y, closeHi.x - closeLo.x, closeHi.y - closeLo.y};
+  EXPECT_TRUE(Near(close, ads.layout->close)) << Str(close);
+  // The headline, title, subtitle, countdown ("Ends in 8 s") and the close mark.
+  EXPECT_GE(glyphs, std::string("PARTNERQuestPlayableEndsin8sX").size());
 }
 
 // A video player publishes its frames under a name; an image naming it is drawn with that

@@ -27,6 +27,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -337,6 +338,46 @@ TEST_F(GlWindowTest, EachDesktopEventMapsToItsGameEvents) {
   }
 }
 
+// Typed text goes through the game's one validated UTF-8 decoder: each malformed sequence
+// (cut short, overlong, a surrogate, past U+10FFFF, a stray byte) becomes one U+FFFD, and
+// never a control character or a slash made of an overlong form.
+TEST_F(GlWindowTest, TypedTextReachesTheGameDecodedAndBadBytesAsReplacements) {
+  OPEN_OR_SKIP(backend);
+  constexpr char32_t kBad = U'\uFFFD';
+  struct Case {
+    const char* name;
+    const char* bytes;
+    std::u32string typed;
+  };
+  const Case cases[] = {
+      {"well formed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600"},
+      {"cut short at the end", "x\xC3", {U'x', kBad}},
+      {"cut short before ASCII",
+       "\xE2\x82"
+       "z",
+       {kBad, U'z'}},
+      {"overlong slash", "\xC0\xAF", {kBad, kBad}},
+      {"surrogate", "\xED\xA0\x80", {kBad, kBad, kBad}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       {U'a', kBad, U'b'}},
+      {"byte that never starts one", "\xFF", {kBad}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", c.bytes);
+    Push(text);
+    RunFrames(1);
+    const std::vector<char32_t>& typed = Input::typedText();
+    EXPECT_EQ(std::u32string(typed.begin(), typed.end()), c.typed);
+  }
+}
+
 TEST_F(GlWindowTest, AClickLandsWhereTheInterfaceSeesIt) {
   OPEN_OR_SKIP(backend);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -619,8 +660,8 @@ TEST_F(RuntimeTest, UnderXvfbTheMainMenuIsDrawnWithItsButtonAndLabels) {
   const std::string icon = (dir_.path() / "icon.png").string();
   std::vector<uint8_t> red(48 * 48 * 4, 0);
   for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-  std::string error;
-  ASSERT_TRUE(png::Write(icon, red, 48, 48, error)) << error;
+  auto written = png::Write(icon, red, 48, 48);
+  ASSERT_TRUE(written) << written.error();
   WindowConfig config;
   config.icon = icon;
   WindowSystem* window = xvfb.Open(config);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "OverlayAdNetwork.h"
 #include "TestRuntime.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -16,7 +17,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/LocalAdNetwork.h"
 #include "platform/window/NullWindowBackend.h"
-#include "platform/window/TestAdLayout.h"
 #include "platform/window/WindowSystem.h"
 
 namespace ss::test {
@@ -46,6 +46,16 @@ class WindowSystemTest : public RuntimeTest {
     window_ = WindowSystem::Open(std::move(backend), WindowConfig{}, error);
     EXPECT_NE(window_, nullptr) << error;
     return raw;
+  }
+  // A press and release at `at` (window pixels), then a frame.
+  void Tap(NullWindowBackend& backend, Vector2 at) {
+    for (auto kind : {PointerEvent::Kind::Down, PointerEvent::Kind::Up}) {
+      WindowEvent e{Kind::Pointer};
+      e.pointer = kind;
+      e.position = at;
+      backend.Inject(e);
+    }
+    RunFrames(1);
   }
   Ref<PauseProbe> Probe() { return GameObject::Create("Probe")->AddComponent<PauseProbe>(); }
 
@@ -273,26 +283,38 @@ TEST_F(WindowSystemTest, WhileATestAdCoversTheScreenOnlyItsCloseButtonAnswers) {
   RunFrames(2);
   ASSERT_TRUE(ads.showing());
 
-  auto tap = [&](Vector2 at) {
-    for (auto kind : {PointerEvent::Kind::Down, PointerEvent::Kind::Up}) {
-      WindowEvent e{Kind::Pointer};
-      e.pointer = kind;
-      e.position = at;
-      backend.Inject(e);
-    }
-    RunFrames(1);
-  };
+  auto tap = [&](Vector2 at) { Tap(backend, at); };
   tap({20, 20});  // outside the button: swallowed
   EXPECT_TRUE(Input::pointerEvents().empty());
   RunFrames(1);
   EXPECT_TRUE(ads.showing());
 
-  TestAdLayout layout = TestAdLayout::For(540, 960);
+  AdOverlay::Layout layout = ads.overlay()->LayoutOn(540, 960);
   tap(layout.close.center());
   RunFrames(2);
   EXPECT_FALSE(ads.showing());
   EXPECT_TRUE(closed);
   EXPECT_FALSE(rewarded);  // closed before its end: no reward
+}
+
+// The close button is where the network's overlay says, whichever network it is; taps go back
+// to the game once no full-screen ad is offered.
+TEST_F(WindowSystemTest, TapsReachTheCloseButtonOfAnyNetworksOverlay) {
+  NullWindowBackend& backend = OpenWindow();
+  auto& ads = AdNetwork::Use(std::make_unique<OverlayAdNetwork>());
+  ads.shown = AdOverlay::FullScreen{};
+  ads.layout = AdOverlay::Layout{{0, 0, 200, 300}, {10, 10, 40, 40}};
+  auto tap = [&](Vector2 at) { Tap(backend, at); };
+  // The default layout's close button lies elsewhere: a tap there is swallowed like any other.
+  tap(ads.AdOverlay::LayoutOn(540, 960).close.center());
+  EXPECT_EQ(ads.closePresses, 0);
+  EXPECT_TRUE(Input::pointerEvents().empty());
+  tap({30, 30});
+  EXPECT_EQ(ads.closePresses, 1);
+  EXPECT_TRUE(Input::pointerEvents().empty());
+  tap({30, 30});  // the ad is gone: the game gets the tap
+  EXPECT_EQ(ads.closePresses, 1);
+  EXPECT_FALSE(Input::pointerEvents().empty());
 }
 
 }  // namespace
