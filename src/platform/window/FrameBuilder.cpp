@@ -574,7 +574,7 @@ void FrameBuilder::AddAdOverlay(DrawList& out) {
     // A square between the subtitle and the countdown.
     float side = std::min(p.width * 0.5f, p.height * 0.11f);
     Quad(out, {p.x + (p.width - side) / 2, p.y + p.height * 0.285f, side, side}, {0, 0, 1, 1},
-         {1, 1, 1, 1}, ad->picture, {});
+         {1, 1, 1, 1}, TextureTable::Get().Intern(ad->picture), {});
   }
   Label(out, ad->title, {p.x, p.y + p.height * 0.5f, p.width, p.height * 0.14f},
         static_cast<int>(30 * unit), {0.16f, 0.18f, 0.26f, 1}, true);

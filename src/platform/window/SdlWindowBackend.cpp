@@ -162,7 +162,7 @@ struct SdlWindowBackend::Impl {
   std::vector<SDL_GameController*> controllers;
   bool sdlStarted = false;
   bool hidden = false;
-  bool software = false;  // a software OpenGL (Mesa's llvmpipe, ...)
+  bool software = false;     // a software OpenGL (Mesa's llvmpipe, ...)
   WindowPlacement windowed;  // the placement before fullscreen
 
   Vector2 ToScreen(float x, float y) const {

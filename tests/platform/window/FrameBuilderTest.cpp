@@ -415,7 +415,7 @@ TEST_F(FrameBuilderTest, AnAdOfferedByAnyNetworkIsDrawnAsItsOverlaySays) {
   size_t glyphs = 0;
   for (const UiBatch& b : f.ui) {
     const Rect r = Bounds(f, b);
-    if (b.texture == "Ads/Partner.png") {
+    if (b.texture == TextureTable::Get().Intern("Ads/Partner.png")) {
       picture = true;
       EXPECT_TRUE(inPanel(r)) << Str(r);
     }
