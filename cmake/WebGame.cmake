@@ -16,6 +16,8 @@ if(NOT EXISTS "${SPRINGSHOT_WEB_ICONS}/icons.json")
 endif()
 
 add_executable(springshot web/main.cpp)
+# The commit, as the desktop's --version names it.
+springshot_build_commit(springshot)
 springshot_link_modules(springshot app platform/web)
 target_link_libraries(springshot PRIVATE CLI11::CLI11)
 set_target_properties(springshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

@@ -192,7 +192,11 @@ fi
 
 if ! done_stamp opus; then
   dir="$(fetch opus)"
+  # The release's CMake files include one that its tarball lacks (it only picks the default
+  # build type, which is given here anyway).
+  [ -f "$dir/opus_buildtype.cmake" ] || : >"$dir/opus_buildtype.cmake"
   emcmake_build opus "$dir" -DOPUS_BUILD_PROGRAMS=OFF -DOPUS_BUILD_TESTING=OFF \
+    -DOPUS_STACK_PROTECTOR=OFF -DOPUS_FORTIFY_SOURCE=OFF \
     -DOPUS_INSTALL_PKG_CONFIG_MODULE=ON -DOPUS_INSTALL_CMAKE_CONFIG_MODULE=ON
   mark_done opus
 fi

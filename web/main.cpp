@@ -5,6 +5,7 @@
 //   --script FILE      play these input steps frame by frame (?script=NAME)
 //   --seed N           fixed random seed (?seed=N)
 //   --bench N          time N frames of a watched race and print the frame time (?bench=N)
+//   --loopback-only    reach no host but this machine (?loopback)
 // main makes the Runtime, opens the WebGL canvas, boots the start-up scene and returns; the
 // frames run from the browser's animation frames. Every log line goes to the page's console.
 #include <CLI/CLI.hpp>
@@ -26,6 +27,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/WebRequest.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebWindowBackend.h"
@@ -114,14 +116,16 @@ int main(int argc, char** argv) {
   cli.add_option("--script", scriptPath);
   cli.add_option("--seed", seed);
   cli.add_option("--bench", game->benchFrames)->check(CLI::Range(1, 100000));
+  bool loopbackOnly = false;
+  cli.add_flag("--loopback-only", loopbackOnly);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     ss::web::ShowStopped(std::string("The page started the game wrongly: ") + e.what());
     return 2;
   }
-  // Only the page's own origin and this machine are reached from tests; the browser itself
-  // keeps a page to the origins that allow it.
+  // Tests reach no host but this machine, as the desktop's --loopback-only runs do.
+  ss::WebRequest::SetLoopbackOnly(loopbackOnly);
   options.seed = seed;
   options.headless = false;
   for (const std::string& folder : {options.dataDir, options.cacheDir})
@@ -146,9 +150,10 @@ int main(int argc, char** argv) {
       ss::WindowSystem::Open(std::make_unique<ss::WebWindowBackend>(), ss::WindowConfig{}, error);
   if (!game->window) {
     ss::Log::Error("No picture can be drawn (" + error + ")");
-    ss::web::ShowStopped("Springshot needs WebGL 2, which " + error.substr(5) + ".");
+    ss::web::ShowStopped("Springshot cannot draw in this page: " + error + ".");
     return 1;
   }
+  runtime.app().SetUrlOpener([](const std::string& url) { return ss::web::OpenInNewTab(url); });
   ss::RegisterGameDrawing();
   int runs = ss::PlayerPrefs::GetInt("App.Runs", 0) + 1;
   ss::PlayerPrefs::SetInt("App.Runs", runs);

@@ -11,7 +11,6 @@
   var fullscreen = document.getElementById('fullscreen');
   var canvas = document.getElementById('canvas');
   var query = new URLSearchParams(location.search);
-  var started = performance.now();
 
   function show(text) {
     loading.hidden = true;
@@ -21,6 +20,10 @@
 
   // Log lines of the game: errors to the console's errors, warnings to its warnings.
   function printLine(line) {
+    // When the main menu first opens (its first frame is drawn at the end of that frame), in
+    // milliseconds since the page was asked for.
+    if (window.springshotMenuMs === undefined && /Main menu at level/.test(line))
+      window.springshotMenuMs = performance.now();
     if (/^\[error\]/.test(line)) console.error(line);
     else if (/^\[warning\]/.test(line)) console.warn(line);
     else console.log(line);
@@ -53,11 +56,13 @@
   });
   window.addEventListener('pagehide', saveStorage);
 
-  // The game's arguments from the page's address (?script=ADDRESS, ?seed=N, ?bench=N).
+  // The game's arguments from the page's address (?script=ADDRESS, ?seed=N, ?bench=N,
+  // ?loopback).
   function gameArguments(done) {
     var args = ['--data-dir', '/data', '--cache-dir', '/cache', '--assets-dir', '/assets'];
     if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
     if (/^\d+$/.test(query.get('bench') || '')) args.push('--bench', query.get('bench'));
+    if (query.has('loopback')) args.push('--loopback-only');
     var script = query.get('script');
     if (!script) return done(args);
     fetch(script).then(function (r) {
@@ -80,11 +85,31 @@
     statusLine.textContent = 'Loading your progress…';
     FS.syncfs(true, function (err) {
       if (err) console.warn('Springshot: stored data could not be read, starting afresh: ' + err);
-      var track = function (path) { saveSoon(path); };
-      FS.trackingDelegate.onWriteToFile = track;
-      FS.trackingDelegate.onMovePath = function (from, to) { saveSoon(from); saveSoon(to); };
-      FS.trackingDelegate.onDeletePath = track;
-      FS.trackingDelegate.onMakeDirectory = track;
+      // Every change under /data (a file written and closed, renamed, removed, a folder made)
+      // is written to IndexedDB right after it.
+      var close = FS.close, rename = FS.rename, unlink = FS.unlink, mkdir = FS.mkdir;
+      FS.close = function (stream) {
+        var written = stream && (stream.flags & 3) !== 0;
+        var result = close.apply(FS, arguments);
+        if (written) saveSoon(stream.path);
+        return result;
+      };
+      FS.rename = function (from, to) {
+        var result = rename.apply(FS, arguments);
+        saveSoon(from);
+        saveSoon(to);
+        return result;
+      };
+      FS.unlink = function (path) {
+        var result = unlink.apply(FS, arguments);
+        saveSoon(path);
+        return result;
+      };
+      FS.mkdir = function (path) {
+        var result = mkdir.apply(FS, arguments);
+        saveSoon(path);
+        return result;
+      };
       gameArguments(function (args) {
         statusLine.textContent = 'Starting…';
         Module.callMain(args);
@@ -108,9 +133,9 @@
     onRuntimeInitialized: startGame,
     saveStorage: saveStorage,
     onFirstFrame: function () {
-      window.springshotFirstFrameMs = performance.now() - started;
+      window.springshotFirstFrameMs = performance.now();
       console.log('Springshot: first frame drawn ' + Math.round(window.springshotFirstFrameMs) +
-                  ' ms after the page started');
+                  ' ms after the page was asked for');
       loading.hidden = true;
       fullscreen.hidden = false;
       canvas.focus();

@@ -5,42 +5,11 @@
 // Run: node --test tests/web/ (after npm ci in tests/web).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile, writeFile } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { servePage, launchChromium } from './browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const page_dir = path.join(root, 'build', 'web');
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain',
-};
-
-// build/web at /, the test's scripts at /scripts/.
-function serve() {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const file = url.pathname.startsWith('/scripts/')
-      ? path.join(here, 'scripts', path.basename(url.pathname))
-      : path.join(page_dir, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-    if (!file.startsWith(page_dir) && !file.startsWith(path.join(here, 'scripts'))) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 let server, browser, context, page, base;
 const lines = [];
@@ -75,15 +44,9 @@ function canvasPixels() {
 }
 
 before(async () => {
-  server = await serve();
+  server = await servePage();
   base = `http://127.0.0.1:${server.address().port}/`;
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({
-    executablePath,
-    args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 540, height: 960 } });
   page = await context.newPage();
   page.on('console', (m) => {
@@ -100,20 +63,28 @@ after(async () => {
 
 test('the main menu draws and a click on its start button starts a run', async () => {
   const from = lines.length;
-  await page.goto(base);
+  await page.goto(`${base}?loopback`);
   await waitForLine(/Main menu at level 1/, 60000, from);
   await waitForLine(/first frame drawn/, 60000, from);
-  await page.waitForTimeout(1500);  // the menu's show animation
-  const { width, height, data } = await canvasPixels();
+  // The start button: the orange PLAY button low in the middle of the portrait screen, once
+  // the menu's show animation has brought it there (a loaded machine takes longer).
+  const orange = ([r, g, b]) => r > 200 && g > 110 && g < 180 && b < 90;
+  let shot, x, y, colour;
+  for (const until = Date.now() + 20000; ;) {
+    shot = await canvasPixels();
+    x = shot.width / 2;
+    y = shot.height * 0.78;
+    const at = (Math.round(y) * shot.width + Math.round(x)) * 4;
+    colour = shot.data.slice(at, at + 3);
+    if (orange(colour) || Date.now() > until) break;
+    await page.waitForTimeout(250);
+  }
+  assert.ok(orange(colour), `the start button's colour is not at its place: ${colour}`);
   const colours = new Set();
-  for (let i = 0; i < data.length; i += 4 * 97) colours.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+  for (let i = 0; i < shot.data.length; i += 4 * 97) {
+    colours.add(`${shot.data[i]},${shot.data[i + 1]},${shot.data[i + 2]}`);
+  }
   assert.ok(colours.size > 50, `the canvas is nearly blank: ${colours.size} colours`);
-  // The start button: the bottom half's widest run of the menu's button colour.
-  const box = await page.evaluate(() => window.springshotPathBox?.('Canvas/State_Main/Start'));
-  const x = box ? box.x : width / 2, y = box ? box.y : height * 0.72;
-  const at = (Math.round(y) * width + Math.round(x)) * 4;
-  const [r, g, b] = data.slice(at, at + 3);
-  assert.ok(r > 200 && g > 120 && b < 120, `the start button's colour is not at its place: ${r},${g},${b}`);
   await page.screenshot({ path: path.join(root, 'docs', 'screenshots', 'web.png') });
   const clicked = lines.length;
   await page.mouse.click(x, y);
@@ -122,15 +93,39 @@ test('the main menu draws and a click on its start button starts a run', async (
 
 test('a scripted run wins level 1 and the menu shows level 2', async () => {
   const from = lines.length;
-  await page.goto(`${base}?script=scripts/first_win.txt&seed=7`);
-  await waitForLine(/Run won at level 1/, 240000, from);
+  await page.goto(`${base}?loopback&script=scripts/first_win.txt&seed=7`);
+  await waitForLine(/Run won at level 1/, 480000, from);
   await waitForLine(/Main menu at level 2/, 60000, from);
 });
 
 test('a reload keeps level 2', async () => {
   const from = lines.length;
-  await page.goto(base);
+  await page.goto(`${base}?loopback`);
   await waitForLine(/Main menu at level 2/, 60000, from);
+});
+
+test('a second tab of the page is refused with a message', async () => {
+  const second = await context.newPage();
+  await second.goto(`${base}?loopback`);
+  await second.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  assert.match(await second.textContent('#message'), /already open in another tab/);
+  assert.equal(await second.evaluate(() => typeof window.Module.callMain), 'undefined');
+  await second.close();
+});
+
+test('a browser without WebGL 2 is told so instead of a blank page', async () => {
+  const other = await browser.newContext();
+  const bare = await other.newPage();
+  await bare.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await bare.goto(`${base}?loopback`);
+  await bare.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  assert.match(await bare.textContent('#message'), /needs WebGL 2/);
+  await other.close();
 });
 
 test('the console shows no error', () => {

@@ -1,6 +1,9 @@
 #include "platform/web/WebPage.h"
 
 #include <emscripten.h>
+#include <spawn.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <utility>
@@ -52,6 +55,12 @@ void ShowStopped(const std::string& message) {
       message.c_str());
 }
 
+bool OpenInNewTab(const std::string& url) {
+  // A tab opened without a way back to this page: the browser tells nothing more.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+}
+
 void SaveStorage() {
   EM_ASM({
     if (Module.saveStorage) Module.saveStorage();
@@ -59,3 +68,10 @@ void SaveStorage() {
 }
 
 }  // namespace ss::web
+
+// A page starts no programs: App's launcher is never used there (the page's main gives App
+// an opener of its own), and the C library has no posix_spawnp to link it with.
+extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*,
+                            const posix_spawnattr_t*, char* const[], char* const[]) {
+  return ENOSYS;
+}

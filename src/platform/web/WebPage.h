@@ -21,6 +21,9 @@ void FirstFrameShown();
 // The game has stopped (a quit, or it could not start): the page shows `message` over it.
 void ShowStopped(const std::string& message);
 
+// Opens an address in a new tab of the browser (App's URL opener in the page).
+bool OpenInNewTab(const std::string& url);
+
 // Writes the data folder's changes to the page's storage now (the page also does so after
 // each change it sees and when it is hidden).
 void SaveStorage();

@@ -151,8 +151,9 @@ bool SoftwareWebGl() {
   return EM_ASM_INT({
     var gl = GLctx;
     var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
-    return / SwiftShader | llvmpipe | softpipe / i.test(name) ? 1 : 0;
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : String();
+    return name.indexOf('SwiftShader') >= 0 || name.indexOf('llvmpipe') >= 0 ||
+           name.indexOf('softpipe') >= 0;
   });
 }
 
