@@ -146,8 +146,16 @@ int main(int argc, char** argv) {
                 ss::BuildCommit() + ") in a web page; data " + options.dataDir + "; cache " +
                 options.cacheDir + "; assets " + runtime.resources().root().parent_path().string());
   std::string error;
-  game->window =
-      ss::WindowSystem::Open(std::make_unique<ss::WebWindowBackend>(), ss::WindowConfig{}, error);
+  auto backend = std::make_unique<ss::WebWindowBackend>();
+  backend->SetOnHidden([game] {
+    // No animation frames come while the page is hidden: one frame now takes the Minimized
+    // event (paused, sound off, the game's saves on pause), then everything goes to storage.
+    if (game->stopped || !game->runtime) return;
+    game->runtime->Step(0);
+    ss::PlayerPrefs::Save();
+    ss::web::SaveStorage();
+  });
+  game->window = ss::WindowSystem::Open(std::move(backend), ss::WindowConfig{}, error);
   if (!game->window) {
     ss::Log::Error("No picture can be drawn (" + error + ")");
     ss::web::ShowStopped("Springshot cannot draw in this page: " + error + ".");

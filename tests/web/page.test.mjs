@@ -104,6 +104,27 @@ test('a reload keeps level 2', async () => {
   await waitForLine(/Main menu at level 2/, 60000, from);
 });
 
+test('the page hidden pauses the game and mutes it at once, and shown again resumes it', async () => {
+  // Returns the game's log lines written while the event was handled.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    const said = [];
+    const log = console.log;
+    console.log = (...args) => { said.push(args.join(' ')); log.apply(console, args); };
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    console.log = log;
+    return said;
+  }, hidden);
+  // Within the event itself: a hidden page gets no animation frames to do it in later.
+  const whileHiding = await setHidden(true);
+  assert.ok(whileHiding.some((l) => /in the background: paused, sound off/.test(l)),
+    `the hidden page did not pause the game at once: ${whileHiding.join(' | ')}`);
+  const from = lines.length;
+  await setHidden(false);
+  await waitForLine(/in front again: resumed, sound on/, 10000, from);
+});
+
 test('a second tab of the page is refused with a message', async () => {
   const second = await context.newPage();
   await second.goto(`${base}?loopback`);

@@ -46,6 +46,7 @@ struct WebWindowBackend::Impl {
   int width = 0, height = 0;  // the canvas's drawing buffer
   double cssWidth = 1, cssHeight = 1;
   bool hidden = false;
+  std::function<void()> onHidden;
 
   // A position on the canvas in CSS pixels from its top left, in drawable pixels from the
   // lower left.
@@ -136,6 +137,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
   if (e->hidden == s.hidden) return EM_FALSE;
   s.hidden = e->hidden;
   s.pending.push_back({e->hidden ? WindowEvent::Kind::Minimized : WindowEvent::Kind::Restored});
+  if (e->hidden && s.onHidden) s.onHidden();
   return EM_FALSE;
 }
 
@@ -276,6 +278,10 @@ void WebWindowBackend::Present() {
 
 bool WebWindowBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   return impl_->renderer && impl_->renderer->ReadPixels(rgba, width, height);
+}
+
+void WebWindowBackend::SetOnHidden(std::function<void()> onHidden) {
+  impl_->onHidden = std::move(onHidden);
 }
 
 int WebWindowBackend::drawCalls() const {

@@ -12,6 +12,7 @@
 // emscripten's types stay inside the .cpp file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,11 @@ class WebWindowBackend : public WindowBackend {
   void Present() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   int drawCalls() const override;
+
+  // Called when the page is hidden, after its Minimized event is queued: the browser runs no
+  // more animation frames then, so the owner plays one frame at once (the game pauses, mutes
+  // and saves) and stores what was saved.
+  void SetOnHidden(std::function<void()> onHidden);
 
   struct Impl;
 
