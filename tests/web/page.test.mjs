@@ -1,7 +1,7 @@
 // The browser build (build/web, made by scripts/web.sh) in Debian's chromium, headless, driven
 // by playwright-core: served from 127.0.0.1, the page draws the main menu, a click on its start
 // button starts a run, a scripted run wins level 1 and the menu comes back at level 2, a reload
-// keeps level 2, and the console shows no error. Writes docs/screenshots/web.png.
+// keeps level 2, and the console shows no error. Writes build/web/screenshot.png.
 // Run: node --test tests/web/ (after npm ci in tests/web).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,6 +10,9 @@ import { fileURLToPath } from 'node:url';
 import { servePage, launchChromium } from './browser.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+// The menu as the test saw it; SPRINGSHOT_WEB_SCREENSHOT=docs/screenshots/web.png redraws the
+// README's picture.
+const screenshot = path.resolve(root, process.env.SPRINGSHOT_WEB_SCREENSHOT || 'build/web/screenshot.png');
 
 let server, browser, context, page, base;
 const lines = [];
@@ -85,7 +88,7 @@ test('the main menu draws and a click on its start button starts a run', async (
     colours.add(`${shot.data[i]},${shot.data[i + 1]},${shot.data[i + 2]}`);
   }
   assert.ok(colours.size > 50, `the canvas is nearly blank: ${colours.size} colours`);
-  await page.screenshot({ path: path.join(root, 'docs', 'screenshots', 'web.png') });
+  await page.screenshot({ path: screenshot });
   const clicked = lines.length;
   await page.mouse.click(x, y);
   await waitForLine(/Open state State_Playing/, 10000, clicked);
