@@ -30,17 +30,9 @@ foreach(target springshot springshot_game_tests springshot_bench)
 endforeach()
 
 # The commit for --version, asked from git on every build (only a new commit recompiles).
-set(SPRINGSHOT_COMMIT_SOURCE "${CMAKE_BINARY_DIR}/generated/BuildCommit.cpp")
-add_custom_target(springshot_build_commit
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT=${SPRINGSHOT_COMMIT_SOURCE}
-          -DSPRINGSHOT_COMMIT=${SPRINGSHOT_COMMIT} -P ${CMAKE_SOURCE_DIR}/cmake/BuildCommit.cmake
-  BYPRODUCTS "${SPRINGSHOT_COMMIT_SOURCE}"
-  COMMENT "Reading the build's commit"
-  VERBATIM)
-target_sources(springshot PRIVATE "${SPRINGSHOT_COMMIT_SOURCE}")
+springshot_build_commit(springshot)
 # A crash's call stack names the game's functions (their symbols are exported).
 set_target_properties(springshot PROPERTIES ENABLE_EXPORTS ON)
-add_dependencies(springshot springshot_build_commit)
 
 # The icons: the drawing as it is, and PNGs of every hicolor size rasterised from it. The
 # window takes the 128 pixel one (build tree: icons/ beside the executable; installed: the

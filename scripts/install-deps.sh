@@ -22,6 +22,8 @@ if [ "${1:-}" = --tests ]; then
     desktop-file-utils appstream lintian binutils
     # the balancing report's charts
     gnuplot-nox
+    # the browser build's test: Debian's chromium, driven by playwright-core from npm
+    chromium nodejs
   )
 fi
 

@@ -17,6 +17,13 @@ ctest --preset asan --parallel "$(nproc)"
 # .tar.gz (unpacked elsewhere and played).
 bash scripts/package.sh build
 bash tests/app/packages.sh build/packages .
+# The browser build (scripts/web.sh; the libraries it builds for WebAssembly are kept in a cache
+# outside the clone, so only the first run on a machine builds them) in Debian's chromium,
+# headless: the menu drawn, a click that starts a run, a won run, progress kept across a reload,
+# one tab at a time, a clear message without WebGL 2 and no console error.
+bash scripts/web.sh
+(cd tests/web && npm ci --no-audit --no-fund)
+node --test --test-timeout=600000 tests/web/
 # Short runs of the libFuzzer targets. libFuzzer needs clang, and the targets have a small tree
 # of their own in which each module they use is compiled once for all of them (the engine core,
 # the storage records, and single readers of the configuration, the console and the

@@ -58,7 +58,11 @@ class Tour {
         {"Popup_Settings", ""},          {"Popup_Pause", ""},          {"Popup_Rateus", ""},
         {"Popup_AgeRestriction", ""},    {"Popup_Lucky_Spin", ""},     {"Popup_Challenge", ""},
         {"Popup_Challenge_Prelose", ""}, {"Popup_Reward", "campaign"}, {"Popup_Reward", "daily"}};
-    for (auto [name, argument] : popups) {
+    for (const auto& popup : popups) {
+      // Plain names, not a structured binding: lambdas may not capture those before C++20's
+      // later compilers (the browser build's clang 14).
+      const char* name = popup.first;
+      const char* argument = popup.second;
       std::string label = *argument ? std::string(name) + " (" + argument + ")" : name;
       CheckPopup(label, [&] { return PopupScripts::Open(name, argument); });
     }

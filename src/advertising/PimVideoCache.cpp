@@ -181,10 +181,9 @@ Routine PimVideoCache::CachingLoop() {
     co_await Download(url, onCompleted);
     // A server that answers at once with an error (or a run that may not reach it) would
     // otherwise be asked again every frame.
-    if (*failed)
-      co_await WaitRealSeconds{kRetrySeconds};
-    else
-      co_await NextFrame{};
+    // One await for both (no wait is the next frame): clang 14, the browser build's, crashes
+    // splitting a coroutine that chooses between two awaits when exceptions are on.
+    co_await WaitRealSeconds{*failed ? kRetrySeconds : 0.0f};
   }
 }
 

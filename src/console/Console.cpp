@@ -505,7 +505,11 @@ void Console::PathCache() {
 }
 
 std::string Console::GetSystemInfo() {
+#ifdef __EMSCRIPTEN__
+  struct mallinfo info = mallinfo();  // the browser build's allocator has the older call only
+#else
   struct mallinfo2 info = mallinfo2();
+#endif
   const size_t reserved = info.arena + info.hblkhd;
   const size_t allocated = info.uordblks + info.hblkhd;
   const size_t unused = info.fordblks;

@@ -47,21 +47,21 @@ void Component::StopAllRoutines() {
 }
 
 namespace {
-Routine DelayedCall(float seconds, bool realtime, std::function<void()> callback) {
-  if (realtime)
-    co_await WaitRealSeconds{seconds};
-  else
-    co_await WaitSeconds{seconds};
+// One wait type per routine: clang 14 (the browser build's) crashes splitting a coroutine that
+// chooses between two awaits when exceptions are on.
+template <class Wait>
+Routine DelayedCall(float seconds, std::function<void()> callback) {
+  co_await Wait{seconds};
   callback();
 }
 }  // namespace
 
 RoutineHandle Component::Invoke(float seconds, std::function<void()> callback) {
-  return StartRoutine(DelayedCall(seconds, false, std::move(callback)));
+  return StartRoutine(DelayedCall<WaitSeconds>(seconds, std::move(callback)));
 }
 
 RoutineHandle Component::InvokeRealtime(float seconds, std::function<void()> callback) {
-  return StartRoutine(DelayedCall(seconds, true, std::move(callback)));
+  return StartRoutine(DelayedCall<WaitRealSeconds>(seconds, std::move(callback)));
 }
 
 }  // namespace ss

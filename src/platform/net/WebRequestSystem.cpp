@@ -102,17 +102,8 @@ WebRequestSystem::WebRequestSystem(Runtime& runtime) : runtime_(runtime) {
 }
 
 WebRequestSystem::~WebRequestSystem() {
-  auto left = active_;
-  for (auto& t : left) Fail(*t, WebRequest::Result::ConnectionError, "Request aborted");
+  AbortAll();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-WebRequestSystem& WebRequestSystem::For(Runtime& runtime) {
-  if (auto* system = runtime.GetSystem<WebRequestSystem>()) return *system;
-  auto system = std::make_unique<WebRequestSystem>(runtime);
-  WebRequestSystem& ref = *system;
-  runtime.AddSystem(std::move(system));
-  return ref;
 }
 
 void WebRequestSystem::Start(const std::shared_ptr<WebTransfer>& transfer) {
@@ -177,10 +168,6 @@ void WebRequestSystem::Start(const std::shared_ptr<WebTransfer>& transfer) {
     Fail(t, WebRequest::Result::ConnectionError, "The request could not be started");
 }
 
-void WebRequestSystem::Abort(WebTransfer& transfer, const std::string& error) {
-  Fail(transfer, WebRequest::Result::ConnectionError, error);
-}
-
 void WebRequestSystem::BeginFrame() {
   if (active_.empty()) return;
   auto* multi = static_cast<CURLM*>(multi_);
@@ -243,12 +230,6 @@ void WebRequestSystem::Finish(WebTransfer& t, int curlCode) {
   }
 }
 
-void WebRequestSystem::Fail(WebTransfer& t, WebRequest::Result result, const std::string& error) {
-  t.result = result;
-  t.error = error;
-  Release(t);
-}
-
 void WebRequestSystem::Release(WebTransfer& t) {
   if (t.easy) {
     if (multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t.easy));
@@ -259,12 +240,7 @@ void WebRequestSystem::Release(WebTransfer& t) {
     curl_slist_free_all(static_cast<curl_slist*>(t.headerList));
     t.headerList = nullptr;
   }
-  t.system = nullptr;
-  t.phase = WebTransfer::Phase::Done;
-  // Last: this may drop the final reference to `t`.
-  auto it = std::find_if(active_.begin(), active_.end(),
-                         [&](const std::shared_ptr<WebTransfer>& p) { return p.get() == &t; });
-  if (it != active_.end()) active_.erase(it);
+  Forget(t);
 }
 
 }  // namespace ss

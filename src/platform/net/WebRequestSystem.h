@@ -1,4 +1,5 @@
-// Carries every web request of one Runtime on one curl multi handle. At the start of each
+// Carries every web request of one Runtime on one curl multi handle (the browser build: on
+// the browser's fetch, platform/web/FetchRequestSystem.cpp). At the start of each
 // frame it lets curl do whatever it can without waiting, then finishes the requests that
 // ended, failed or ran out of time. No threads of our own: everything runs in the frame.
 // The first request sent adds it to the Runtime.
@@ -38,7 +39,12 @@ class WebRequestSystem : public EngineSystem {
  private:
   void Finish(WebTransfer& transfer, int curlCode);
   void Fail(WebTransfer& transfer, WebRequest::Result result, const std::string& error);
+  // Lets go of the transport's handles (each transport's own).
   void Release(WebTransfer& transfer);
+  // The parts every transport shares (WebRequestSystemShared.cpp): the request is done and
+  // leaves the list; every request still under way ends as aborted.
+  void Forget(WebTransfer& transfer);
+  void AbortAll();
 
   Runtime& runtime_;
   void* multi_ = nullptr;  // CURLM*

@@ -24,7 +24,13 @@ std::int64_t ModifiedMs(const fs::path& file) {
   std::error_code ec;
   auto time = fs::last_write_time(file, ec);
   if (ec) return 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no file_clock::to_sys; its file clock is the system's.
+  auto system = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(time.time_since_epoch()));
+#else
   auto system = std::chrono::file_clock::to_sys(time);
+#endif
   return std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count();
 }
 

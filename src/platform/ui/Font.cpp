@@ -3,7 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#ifndef SPRINGSHOT_FONT_FOLDER
 #include <fontconfig/fontconfig.h>
+#else
+#include <filesystem>
+#endif
 
 #include <map>
 #include <mutex>
@@ -30,6 +34,21 @@ constexpr float kFallbackDescender = -0.236f;
 constexpr const char* kDisplayFamily = "Comfortaa";
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
+#ifdef SPRINGSHOT_FONT_FOLDER
+// A build without fontconfig (the browser's) packs the faces it uses into one folder, named
+// as Debian's font packages name them: "Comfortaa-Bold.ttf", "DejaVuSans-BoldOblique.ttf".
+std::string Match(const std::string& family, const char* style) {
+  std::string file = family == kDisplayFamily ? "Comfortaa" : "DejaVuSans";
+  const std::string_view s = style;
+  if (s != "Regular" && s != "Book")
+    file += "-" + std::string(s == "Bold Oblique" ? "BoldOblique" : s);
+  else if (family == kDisplayFamily)
+    file += "-Regular";
+  std::filesystem::path path = std::filesystem::path(SPRINGSHOT_FONT_FOLDER) / (file + ".ttf");
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+}
+#else
 // Asks fontconfig for the best file for a pattern such as "Comfortaa:style=Bold"; empty when
 // the match is not of the family asked for (fontconfig always answers with some face).
 std::string Match(const std::string& family, const char* style) {
@@ -58,6 +77,7 @@ std::string Match(const std::string& family, const char* style) {
   FcConfigDestroy(config);
   return result;
 }
+#endif
 
 const char* StyleName(FontStyle style) {
   switch (style) {

@@ -78,13 +78,6 @@ struct VideoDecoder::Impl {
   }
 };
 
-std::string VideoDecoder::RefusalOfSize(long long width, long long height) {
-  if (width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels) return {};
-  return "frames of " + std::to_string(width) + "x" + std::to_string(height) +
-         " are over the limit of " + std::to_string(kMaxSide) + " a side and " +
-         std::to_string(kMaxPixels) + " pixels";
-}
-
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
