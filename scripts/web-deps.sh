@@ -52,7 +52,7 @@ ensure_deb_src() {
 
 ensure_deb_src
 declare -A version_of=()
-key_text="emcc $(emcc --version | head -1) recipe $recipe"
+key_text="emcc $(emcc --version | sed -n 1p) recipe $recipe"
 for src in "${order[@]}"; do
   version="$(dpkg-query -W -f='${source:Version}' "${dev_of[$src]}" 2>/dev/null || true)"
   if [ -z "$version" ]; then
