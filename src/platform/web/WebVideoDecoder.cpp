@@ -12,6 +12,10 @@ struct VideoDecoder::Impl {};
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
+Result<void> VideoDecoder::Available() {
+  return Fail("the browser build plays no promotion videos");
+}
+
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string& error) {
   error = "the browser build plays no promotion videos (" + path + ")";
   return nullptr;

@@ -858,6 +858,13 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 has no pipeline statistics: nothing is counted in the browser.
+void GlRenderer::SetCounting(bool) { counting_ = false; }
+void GlRenderer::BeginCount(int) {}
+void GlRenderer::EndCount() {}
+GlRenderer::Counts GlRenderer::ReadCounts() { return {}; }
+#else
 void GlRenderer::SetCounting(bool on) {
   counting_ = on && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
   if (counting_ && !countQueries_[0]) glGenQueries(4, countQueries_);
@@ -887,6 +894,7 @@ GlRenderer::Counts GlRenderer::ReadCounts() {
   c.fragments = v[1] + v[3];
   return c;
 }
+#endif
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!drawn_) return false;
