@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
 #include "app/tools/ResourcePacker.h"
+#include "gameplay/SlidingBasket.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
 
@@ -92,15 +94,21 @@ class Validator {
     return nullptr;
   }
 
+  // The object path of "@A/B" (or "@A/B:Type"): "A/B"; none for what is no such reference.
+  static std::optional<std::string> RefPath(const json& ref) {
+    if (!ref.is_string()) return std::nullopt;
+    std::string path = ref.get<std::string>();
+    if (path.empty() || path[0] != '@') return std::nullopt;
+    return path.substr(
+        1, path.find(':') == std::string::npos ? std::string::npos : path.find(':') - 1);
+  }
+
   // Whether "@A/B" (or "@A/B:Type") names an object of the record's tree.
   static bool Names(const json& record, const json& ref) {
-    if (!ref.is_string()) return false;
-    std::string path = ref.get<std::string>();
-    if (path.empty() || path[0] != '@') return false;
-    path = path.substr(
-        1, path.find(':') == std::string::npos ? std::string::npos : path.find(':') - 1);
+    const std::optional<std::string> path = RefPath(ref);
+    if (!path) return false;
     const json* node = &record;
-    std::istringstream parts(path);
+    std::istringstream parts(*path);
     for (std::string name; std::getline(parts, name, '/');) {
       if (name.empty()) continue;
       const json* found = nullptr;
@@ -136,6 +144,7 @@ class Validator {
       for (const char* anchor : {"next", "trampoline", "basket"})
         if (!Names(records_[path], segment->value(anchor, json())))
           Problem(path + ": its Segment's " + anchor + " names no object of the template");
+      MovingParts(path, records_[path], *segment);
     }
     const std::string end = folder + "End";
     if (!fs::exists(options_.resources / (end + ".json"))) {
@@ -152,6 +161,56 @@ class Validator {
     if (named < options_.racers)
       Problem(end + ": has " + std::to_string(named) + " podium places for up to " +
               std::to_string(options_.racers) + " racers; add rankPlaces that name objects");
+  }
+
+  // The path of names from the template's root to each object, as "@A/B" names them.
+  static void Walk(const json& node, const std::string& at,
+                   const std::function<void(const json&, const std::string&)>& visit) {
+    if (!node.is_object()) return;
+    visit(node, at);
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"])
+        Walk(child, (at.empty() ? "" : at + "/") + child.value("name", ""), visit);
+  }
+
+  static double Number(const json& record, const char* field, double fallback) {
+    return record.contains(field) && record[field].is_number() ? record[field].get<double>()
+                                                               : fallback;
+  }
+
+  float PlayersDistance() {
+    if (auto config = Read("Configs/PimConfig")) {
+      const json& data = (*config)["staticData"];
+      if (data.is_object() && data.contains("playersDistance") &&
+          data["playersDistance"].is_number())
+        return data["playersDistance"].get<float>();
+    }
+    return 2;
+  }
+
+  // The parts that move on the game clock. A sliding basket moves the lanes' baskets, so it
+  // sits on the object the Segment names as their parent, slides a period longer than nothing,
+  // and never so far that a basket comes under the next lane's ball.
+  void MovingParts(const std::string& path, const json& record, const json& segment) {
+    const std::string baskets = RefPath(segment.value("basket", json())).value_or("");
+    Walk(record, "", [&](const json& node, const std::string& at) {
+      const std::string where = at.empty() ? "(root)" : at;
+      if (const json* slide = Component(node, "SlidingBasket")) {
+        if (at != baskets)
+          Problem(path + ": " + where +
+                  " has a SlidingBasket but is not the baskets' parent its Segment names");
+        const SlidingBasket defaults;  // what a field left out reads as
+        const double amplitude = Number(*slide, "amplitude", defaults.amplitude);
+        if (Number(*slide, "period", defaults.period) <= 0 || amplitude <= 0 ||
+            Number(*slide, "reach", defaults.reach) <= 0)
+          Problem(path + ": " + where +
+                  ": its SlidingBasket needs a period, an amplitude and a reach above 0");
+        if (amplitude > PlayersDistance() / 2)
+          Problem(path + ": " + where + ": its SlidingBasket slides " + std::to_string(amplitude) +
+                  ", past half the lanes' distance: a basket would come under the next lane's "
+                  "ball");
+      }
+    });
   }
 
   void Level(const std::string& path) {

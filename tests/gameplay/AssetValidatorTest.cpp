@@ -176,5 +176,44 @@ TEST_F(AssetValidatorTest, EveryConfiguredThemeNeedsItsFolder) {
       << Joined(result.problems);
 }
 
+// A segment whose baskets slide: the slide on the baskets' parent, within half a lane.
+std::string SlideSegment(const std::string& on, double amplitude, double period = 3) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Lanes",
+      "basket": "@Lanes"}], "children": [{"name": "Next"}, {"name": "Lanes", "components": [)" +
+         (on == "Lanes"
+              ? std::string(R"({"type": "SlidingBasket", "amplitude": )") +
+                    std::to_string(amplitude) + R"(, "period": )" + std::to_string(period) + "}"
+              : std::string()) +
+         R"(]}, {"name": "Rail", "components": [)" +
+         (on == "Rail" ? std::string(R"({"type": "SlidingBasket"})") : std::string()) + "]}]}";
+}
+
+TEST_F(AssetValidatorTest, ASlidingBasketOnItsBasketsWithinHalfALanePasses) {
+  Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 0.9));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovingParts, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"SlideOffTheBaskets",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Rail", 0.9));
+                  },
+                  "Game/Segments/Theme_0/4_Slide: Rail has a SlidingBasket but is not the "
+                  "baskets' parent"},
+        FaultCase{"SlideWithoutPeriod",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 0.9, 0));
+                  },
+                  "Lanes: its SlidingBasket needs a period, an amplitude and a reach above 0"},
+        FaultCase{"SlideIntoTheNextLane",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 1.4));
+                  },
+                  "a basket would come under the next lane's ball"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ss::test

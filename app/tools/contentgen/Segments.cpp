@@ -1,12 +1,16 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
-// with dynamite among crates, and the End with its podium.
+// with dynamite among crates, baskets that slide from side to side, and the End with its
+// podium.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Content.h"
 #include "gameplay/Dynamite.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/Glass.h"
 #include "gameplay/Segment.h"
+#include "gameplay/SlidingBasket.h"
 #include "gameplay/ThemeSky.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -142,6 +146,37 @@ json SegmentBase(const std::string& name, double length = kLength, double bestPh
   return s;
 }
 
+// The object of a template's children named `name`.
+json& Child(json& node, const std::string& name) {
+  for (json& child : Children(node))
+    if (child.value("name", "") == name) return child;
+  std::fprintf(stderr, "contentgen: %s has no child %s\n", node.value("name", "").c_str(),
+               name.c_str());
+  std::exit(1);
+}
+
+// Open ground whose baskets slide from side to side across their lanes on a rail at the
+// baskets' feet: a throw is timed for where the basket will be when the ball comes down. Each
+// theme slides at its own pace, the Ice quickest.
+void WriteSlidingBasket(const Theme& theme, int t, const std::string& folder) {
+  const std::string name = "4_" + theme.name + "Slide";
+  json slide = SegmentBase(name);
+  const double periods[] = {4.6, 4.2, 3.8};
+  Components(Child(slide, "Baskets"))
+      .push_back(Comp<ss::SlidingBasket>(
+          {{"amplitude", 0.8}, {"period", periods[t % 3]}, {"phase", 0}, {"reach", 0.5}}));
+  Children(slide).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(slide).push_back(Decorations(theme, t + 4));
+  // The rail the poles run on, with a stop at each end where the slide turns.
+  json rail = Node("Rail", V3(0, 0, kBasketZ + 0.9));
+  Children(rail).push_back(Part("Track", "Cube", theme.accent, V3(0, 0.06, 0), V3(5.4, 0.12, 0.3)));
+  for (int side = -1; side <= 1; side += 2)
+    Children(rail).push_back(Part(side < 0 ? "StopLeft" : "StopRight", "Cube", theme.groundEdge,
+                                  V3(side * 2.8, 0.2, 0), V3(0.25, 0.4, 0.45)));
+  Children(slide).push_back(std::move(rail));
+  Save(folder + name, slide);
+}
+
 }  // namespace
 
 int ThemeCount() {
@@ -208,6 +243,8 @@ void WriteSegments(int t) {
   }
   Children(gap).push_back(std::move(cluster));
   Save(folder + "3_" + theme.name + "Gap", gap);
+
+  WriteSlidingBasket(theme, t, folder);
 
   // The finish: a podium of four places (first in the middle, highest), an arch, and the gem
   // burst for a won challenge. Loaded by its path, so it needs no id.
