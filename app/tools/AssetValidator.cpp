@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,6 +37,7 @@ class Validator {
     Factory();
     RewardTables();
     Bodies(themes);
+    Bumpers(themes);
     return std::move(result_);
   }
 
@@ -267,6 +269,66 @@ class Validator {
       need(solid, "a solid collider");
     if (node.contains("children") && node["children"].is_array())
       for (const json& child : node["children"]) Body(path, child, here);
+  }
+
+  // Every node of a template with its path from the top ("Bumpers/LeftFront"), top first.
+  static void EachNode(const json& node, const std::string& where,
+                       const std::function<void(const json&, const std::string&)>& visit) {
+    if (!node.is_object()) return;
+    visit(node, where);
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"]) {
+        const std::string name = child.is_object() ? child.value("name", "") : "";
+        EachNode(child, where.empty() ? name : where + "/" + name, visit);
+      }
+  }
+
+  // The segment templates of every theme folder, End left out.
+  std::vector<std::string> SegmentTemplates(int themes) {
+    std::vector<std::string> out;
+    for (int t = 0; t < themes; ++t)
+      for (const auto& path : Entries("Game/Segments/Theme_" + std::to_string(t) + "/"))
+        out.push_back(path);
+    return out;
+  }
+
+  // Whether Configs/PhysicsSettings lets balls pass through objects of that layer.
+  bool PassesThroughBalls(const std::string& layer) {
+    auto settings = Read("Configs/PhysicsSettings");
+    if (!settings || !(*settings)["ignore"].is_array()) return false;
+    for (const json& pair : (*settings)["ignore"])
+      if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string() &&
+          ((pair[0] == "Ball" && pair[1] == layer) || (pair[1] == "Ball" && pair[0] == layer)))
+        return true;
+    return false;
+  }
+
+  // A bumper kicks the balls that touch its head: the head needs a solid sphere collider (the
+  // kick is worked out from its centre), a kick that pushes outwards, and a layer the balls
+  // meet; its animator, when named, must be an object of the template.
+  void Bumpers(int themes) {
+    for (const auto& path : SegmentTemplates(themes)) {
+      auto record = Read(path);
+      if (!record) continue;
+      EachNode(*record, "", [&](const json& node, const std::string& where) {
+        const json* bumper = Component(node, "Bumper");
+        if (!bumper) return;
+        const std::string here = path + ": bumper " + (where.empty() ? "(root)" : where);
+        const json* sphere = Component(node, "SphereCollider");
+        if (!sphere || sphere->value("isTrigger", false) || Component(node, "BoxCollider"))
+          Problem(here + " needs one solid SphereCollider on its own object, round its centre");
+        const json kick = bumper->value("kick", json(4.0));
+        if (!kick.is_number() || kick.get<double>() <= 0)
+          Problem(here + " has kick " + kick.dump() + "; it must push balls away (above 0)");
+        const std::string layer = LayerName(node);
+        if (PassesThroughBalls(layer))
+          Problem(here + " is on the " + layer +
+                  " layer, which balls pass through; put it on Obstacle");
+        if (bumper->contains("animator") && !(*bumper)["animator"].is_null() &&
+            !Names(*record, (*bumper)["animator"]))
+          Problem(here + ": its animator names no object of the template");
+      });
+    }
   }
 
   const ValidateOptions& options_;

@@ -176,5 +176,54 @@ TEST_F(AssetValidatorTest, EveryConfiguredThemeNeedsItsFolder) {
       << Joined(result.problems);
 }
 
+// Bumpers: a segment with one passes whole, and each part a bumper needs is asked for.
+std::string BumperSegment(const std::string& head) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Next",
+              "basket": "@Next"}],
+            "children": [{"name": "Next"}, {"name": "Bumpers", "children": [)" +
+         head + "]}]}";
+}
+
+// Spoils the content with a bumper segment around that head.
+std::function<void(AssetValidatorTest&)> WithBumper(std::string head) {
+  return [head](AssetValidatorTest& t) {
+    t.Write("Game/Segments/Theme_0/6_Bumpers.json", BumperSegment(head));
+  };
+}
+
+TEST_F(AssetValidatorTest, ASegmentWithAWholeBumperPasses) {
+  Write("Game/Segments/Theme_0/6_Bumpers.json",
+        BumperSegment(R"({"name": "Front", "layer": 11, "components": [
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "Animation"},
+            {"type": "Bumper", "kick": 3, "animator": "@Bumpers/Front"}]})"));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BumperFaults, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"BumperWithoutCollider", WithBumper(R"({"name": "Front", "layer": 11,
+                                "components": [{"type": "Bumper", "kick": 3}]})"),
+                  "6_Bumpers: bumper Bumpers/Front needs one solid SphereCollider"},
+        FaultCase{"BumperOnATrigger", WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider", "isTrigger": true},
+                                {"type": "Bumper", "kick": 3}]})"),
+                  "bumper Bumpers/Front needs one solid SphereCollider"},
+        FaultCase{"BumperThatDoesNotKick",
+                  WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider"}, {"type": "Bumper", "kick": 0}]})"),
+                  "bumper Bumpers/Front has kick 0"},
+        FaultCase{"BumperThatBallsPassThrough",
+                  WithBumper(R"({"name": "Front", "layer": 9, "components": [
+                                {"type": "SphereCollider"}, {"type": "Bumper", "kick": 3}]})"),
+                  "is on the Ball layer, which balls pass through"},
+        FaultCase{"BumperAnimatorElsewhere",
+                  WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider"},
+                                {"type": "Bumper", "kick": 3, "animator": "@Front"}]})"),
+                  "bumper Bumpers/Front: its animator names no object of the template"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ss::test

@@ -1,14 +1,18 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
-// with dynamite among crates, and the End with its podium.
+// with dynamite among crates, bumpers before and behind the basket, and the End with its
+// podium.
 #include <algorithm>
 
 #include "Content.h"
+#include "gameplay/Bumper.h"
 #include "gameplay/Dynamite.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/Glass.h"
 #include "gameplay/Segment.h"
 #include "gameplay/ThemeSky.h"
+#include "platform/anim/Animation.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace contentgen {
@@ -142,6 +146,74 @@ json SegmentBase(const std::string& name, double length = kLength, double bestPh
   return s;
 }
 
+// The bumpers' colours of each theme (cap, ring, post), bright against its sky and ground.
+struct BumperLook {
+  Rgb cap, ring, post;
+};
+const BumperLook kBumperLooks[] = {
+    {{0.95, 0.25, 0.3}, {1.0, 1.0, 1.0}, {0.3, 0.3, 0.35}},    // Park: fairground red
+    {{0.1, 0.62, 0.68}, {0.98, 0.92, 0.7}, {0.45, 0.3, 0.2}},  // Desert: turquoise
+    {{0.92, 0.3, 0.62}, {1.0, 1.0, 1.0}, {0.35, 0.45, 0.6}}};  // Ice: aurora pink
+
+// A round bumper on a post from the ground: the head (its collider, on the Obstacle layer) at
+// `at`, `radius` round, kicking balls off by `kick`; its cap pops at every kick. `path` is the
+// head's path from the top of the segment, which its animator reference needs.
+json BumperHead(const BumperLook& look, const std::string& name, const std::string& path, double x,
+                double y, double z, double radius, double kick) {
+  json head = Node(name, V3(x, y, z), nullptr, V3(2 * radius, 2 * radius, 2 * radius));
+  head["layer"] = Layer("Obstacle");
+  Components(head).push_back(Comp<ss::SphereCollider>({{"isTrigger", false}, {"radius", 0.5}}));
+  std::vector<json> curves;
+  for (const char* axis : {"x", "y", "z"})
+    curves.push_back(
+        Curve("Cap", std::string("localScale.") + axis, {Key(0, 1), Key(0.07, 1.3), Key(0.25, 1)}));
+  Components(head).push_back(
+      Comp<ss::Animation>({{"clip", "Pop"},
+                           {"clips", {Clip("Pop", 0.25, ss::WrapMode::Once, std::move(curves))}},
+                           {"playAutomatically", false}}));
+  Components(head).push_back(Comp<ss::Bumper>({{"kick", kick}, {"animator", "@" + path}}));
+  json cap = Part("Cap", "Sphere", look.cap, V3(0, 0, 0), V3(1, 1, 1));
+  // A ring round the cap, facing the racers, so the bumper reads as one from behind.
+  Children(cap).push_back(
+      Part("Ring", "Torus", look.ring, V3(0, 0, 0), V3(1.02, 1.02, 1.02), V3(90, 0, 0)));
+  Children(head).push_back(std::move(cap));
+  return head;
+}
+
+json BumperPost(const BumperLook& look, const std::string& name, double x, double top, double z) {
+  return Part(name, "Cylinder", look.post, V3(x, top / 2, z), V3(0.14, top / 2, 0.14));
+}
+
+// Bumpers in each lane's path: one before the basket takes the throws from the middle of the
+// bounce (a throw from a little later goes over it), one behind the basket banks the throws
+// from near the top of the bounce back into it. A column on each side's lane and one in the
+// middle for a racer alone, as the gap's crates stand.
+json BumperSegment(const Theme& theme, int t) {
+  constexpr double kFrontZ = 6, kFrontY = 7.86, kFrontRadius = 0.3;
+  constexpr double kBackZ = 9.8, kBackY = 9.3, kBackRadius = 0.45;
+  constexpr double kKick = 3;
+  const BumperLook& look = kBumperLooks[t % 3];
+  // Over the front bumper from phase 0.54 to 0.75 of the bounce; a bank shot off the back one
+  // from 0.9 to 1.05.
+  json segment = SegmentBase("6_" + theme.name + "Bumpers", kLength, 0.65, 0.59);
+  Children(segment).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(segment).push_back(Decorations(theme, t + 4));
+  json bumpers = Node("Bumpers");
+  for (int side = -1; side <= 1; ++side) {
+    const std::string column = side < 0 ? "Left" : side > 0 ? "Right" : "Middle";
+    Children(bumpers).push_back(BumperHead(look, column + "Front", "Bumpers/" + column + "Front",
+                                           side, kFrontY, kFrontZ, kFrontRadius, kKick));
+    Children(bumpers).push_back(
+        BumperPost(look, column + "FrontPost", side, kFrontY - kFrontRadius, kFrontZ));
+    Children(bumpers).push_back(BumperHead(look, column + "Back", "Bumpers/" + column + "Back",
+                                           side, kBackY, kBackZ, kBackRadius, kKick));
+    Children(bumpers).push_back(
+        BumperPost(look, column + "BackPost", side, kBackY - kBackRadius, kBackZ));
+  }
+  Children(segment).push_back(std::move(bumpers));
+  return segment;
+}
+
 }  // namespace
 
 int ThemeCount() {
@@ -208,6 +280,8 @@ void WriteSegments(int t) {
   }
   Children(gap).push_back(std::move(cluster));
   Save(folder + "3_" + theme.name + "Gap", gap);
+
+  Save(folder + "6_" + theme.name + "Bumpers", BumperSegment(theme, t));
 
   // The finish: a podium of four places (first in the middle, highest), an arch, and the gem
   // burst for a won challenge. Loaded by its path, so it needs no id.
