@@ -38,6 +38,7 @@ class Validator {
     RewardTables();
     Bodies(themes);
     Bumpers(themes);
+    CrackedMats(themes);
     return std::move(result_);
   }
 
@@ -283,13 +284,23 @@ class Validator {
       }
   }
 
-  // The segment templates of every theme folder, End left out.
-  std::vector<std::string> SegmentTemplates(int themes) {
-    std::vector<std::string> out;
+  // Every component of that type in the segment templates of every theme folder (End left
+  // out), with its template, its node and where it is as a problem names it: "path: kind
+  // Node/Path" ("(root)" at the top).
+  using ComponentVisit = std::function<void(const json& record, const json& node,
+                                            const json* component, const std::string& where)>;
+  void EachSegmentComponent(int themes, const std::string& type, const std::string& kind,
+                            const ComponentVisit& visit) {
     for (int t = 0; t < themes; ++t)
-      for (const auto& path : Entries("Game/Segments/Theme_" + std::to_string(t) + "/"))
-        out.push_back(path);
-    return out;
+      for (const auto& path : Entries("Game/Segments/Theme_" + std::to_string(t) + "/")) {
+        auto record = Read(path);
+        if (!record) continue;
+        EachNode(*record, "", [&](const json& node, const std::string& at) {
+          if (const json* component = Component(node, type))
+            visit(*record, node, component,
+                  path + ": " + kind + " " + (at.empty() ? "(root)" : at));
+        });
+      }
   }
 
   // Whether Configs/PhysicsSettings lets balls pass through objects of that layer.
@@ -307,28 +318,44 @@ class Validator {
   // kick is worked out from its centre), a kick that pushes outwards, and a layer the balls
   // meet; its animator, when named, must be an object of the template.
   void Bumpers(int themes) {
-    for (const auto& path : SegmentTemplates(themes)) {
-      auto record = Read(path);
-      if (!record) continue;
-      EachNode(*record, "", [&](const json& node, const std::string& where) {
-        const json* bumper = Component(node, "Bumper");
-        if (!bumper) return;
-        const std::string here = path + ": bumper " + (where.empty() ? "(root)" : where);
-        const json* sphere = Component(node, "SphereCollider");
-        if (!sphere || sphere->value("isTrigger", false) || Component(node, "BoxCollider"))
-          Problem(here + " needs one solid SphereCollider on its own object, round its centre");
-        const json kick = bumper->value("kick", json(4.0));
-        if (!kick.is_number() || kick.get<double>() <= 0)
-          Problem(here + " has kick " + kick.dump() + "; it must push balls away (above 0)");
-        const std::string layer = LayerName(node);
-        if (PassesThroughBalls(layer))
-          Problem(here + " is on the " + layer +
-                  " layer, which balls pass through; put it on Obstacle");
-        if (bumper->contains("animator") && !(*bumper)["animator"].is_null() &&
-            !Names(*record, (*bumper)["animator"]))
-          Problem(here + ": its animator names no object of the template");
-      });
-    }
+    EachSegmentComponent(
+        themes, "Bumper", "bumper",
+        [&](const json& record, const json& node, const json* bumper, const std::string& here) {
+          const json* sphere = Component(node, "SphereCollider");
+          if (!sphere || sphere->value("isTrigger", false) || Component(node, "BoxCollider"))
+            Problem(here + " needs one solid SphereCollider on its own object, round its centre");
+          const json kick = bumper->value("kick", json(4.0));
+          if (!kick.is_number() || kick.get<double>() <= 0)
+            Problem(here + " has kick " + kick.dump() + "; it must push balls away (above 0)");
+          const std::string layer = LayerName(node);
+          if (PassesThroughBalls(layer))
+            Problem(here + " is on the " + layer +
+                    " layer, which balls pass through; put it on Obstacle");
+          if (bumper->contains("animator") && !(*bumper)["animator"].is_null() &&
+              !Names(record, (*bumper)["animator"]))
+            Problem(here + ": its animator names no object of the template");
+        });
+  }
+
+  // Cracked mats break the lanes' trampolines of their own segment: the component sits beside
+  // the Segment, carries a racer at least one hop, and names a crack of the template and a
+  // break effect that exists, when it names them.
+  void CrackedMats(int themes) {
+    EachSegmentComponent(
+        themes, "CrackedMat", "cracked mats",
+        [&](const json& record, const json& node, const json* mats, const std::string& here) {
+          if (&node != &record || !Component(node, "Segment"))
+            Problem(here + " must sit beside the template's Segment, at its top");
+          const json hops = mats->value("hops", json(1));
+          if (!hops.is_number_integer() || hops.get<int>() < 1)
+            Problem(here + " carry " + hops.dump() + " hops; a mat carries a racer at least one");
+          if (mats->contains("crack") && !(*mats)["crack"].is_null() &&
+              !Names(record, (*mats)["crack"]))
+            Problem(here + ": its crack names no object of the template");
+          const std::string effect = mats->value("breakEffect", "");
+          if (!effect.empty() && !fs::exists(options_.resources / (effect + ".json")))
+            Problem(here + ": its breakEffect \"" + effect + "\" names no template");
+        });
   }
 
   const ValidateOptions& options_;

@@ -225,5 +225,51 @@ INSTANTIATE_TEST_SUITE_P(
                   "bumper Bumpers/Front: its animator names no object of the template"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Cracked mats: a whole segment of them passes, and what they need is asked for.
+std::string CrackedSegment(const std::string& mats) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Next",
+              "basket": "@Next"}, )" +
+         mats + R"(], "children": [{"name": "Next"}, {"name": "Crack", "active": false}]})";
+}
+
+// Spoils the content with a cracked segment with these mats.
+std::function<void(AssetValidatorTest&)> WithCrackedMats(std::string mats) {
+  return [mats](AssetValidatorTest& t) {
+    t.Write("Game/Segments/Theme_0/7_Cracked.json", CrackedSegment(mats));
+  };
+}
+
+TEST_F(AssetValidatorTest, ASegmentWithWholeCrackedMatsPasses) {
+  Write("Effects/Splinters.json", R"({"name": "Splinters"})");
+  Write("Game/Segments/Theme_0/7_Cracked.json",
+        CrackedSegment(R"({"type": "CrackedMat", "hops": 1, "crack": "@Crack",
+                           "breakEffect": "Effects/Splinters"})"));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CrackedMatFaults, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"CrackedMatsAwayFromTheSegment",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/7_Cracked.json",
+                            R"({"components": [{"type": "Segment", "next": "@Next",
+                                  "trampoline": "@Next", "basket": "@Next"}],
+                                "children": [{"name": "Next",
+                                  "components": [{"type": "CrackedMat"}]}]})");
+                  },
+                  "7_Cracked: cracked mats Next must sit beside the template's Segment"},
+        FaultCase{"CrackedMatsThatCarryNoHop",
+                  WithCrackedMats(R"({"type": "CrackedMat", "hops": 0})"),
+                  "cracked mats (root) carry 0 hops"},
+        FaultCase{"CrackedMatsWithAMissingCrack",
+                  WithCrackedMats(R"({"type": "CrackedMat", "crack": "@Split"})"),
+                  "cracked mats (root): its crack names no object of the template"},
+        FaultCase{"CrackedMatsWithAMissingEffect",
+                  WithCrackedMats(R"({"type": "CrackedMat", "breakEffect": "Effects/No"})"),
+                  "its breakEffect \"Effects/No\" names no template"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ss::test

@@ -13,6 +13,7 @@
 #include "gameplay/Dynamite.h"
 #include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/Player.h"
 #include "gameplay/PlayerBot.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Racer.h"
@@ -31,6 +32,7 @@ namespace ss::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Motion = PlayerMovement::StateMode;
 
 TEST(ShippedContentTest, PassesTheAssetValidator) {
   auto result = tools::ValidateAssets({fs::path(SPRINGSHOT_ASSETS_DIR) / "Resources"});
@@ -522,6 +524,33 @@ TEST_F(ShippedThrowTest, NoObstacleTurnsAMissIntoADunk) {
             << " dunks only because of the obstacle";
     }
   }
+}
+
+// The cracked mats of every theme: each lane's real mat shows the crack; the human that lands
+// on one and misses its hop is carried on to the next segment and its mat is gone.
+TEST_F(ShippedTrackTest, ACrackedMatBreaksUnderTheRacerThatMissesInEveryTheme) {
+  for (int theme = 0; theme < 3; ++theme) {
+    SCOPED_TRACE("theme " + std::to_string(theme));
+    SegmentPairs track = {{0, 0}, {7, 0}, {0, 0}};
+    LoadTrack(theme, track);
+    const Segment& cracked = *Segment::all()[1];
+    ASSERT_EQ(cracked.trampolines.size(), 2u);
+    for (const auto& lane : cracked.trampolines) {
+      Transform* crack = lane->transform().Find("Mat/Crack");
+      ASSERT_TRUE(crack);
+      EXPECT_TRUE(crack->gameObject().activeInHierarchy());
+    }
+    Playground::Play();
+    Ref<Player> human = Playground::players()[0].As<Player>();
+    human->Dunk();
+    const auto& motion = *human->movement;
+    ASSERT_TRUE(runtime().RunUntil(
+        [&] { return motion.roadIndex == 1 && motion.state == Motion::Jumping; }, 400));
+    ASSERT_TRUE(runtime().RunUntil([&] { return motion.roadIndex == 2; }, 400));
+    EXPECT_EQ(motion.state, Motion::Flying);
+    EXPECT_FALSE(cracked.trampolines[0]->transform().Find("Mat")->gameObject().activeSelf());
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 // What became of a throw on a bumper segment.

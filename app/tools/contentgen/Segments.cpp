@@ -1,10 +1,11 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
-// with dynamite among crates, bumpers before and behind the basket, and the End with its
-// podium.
+// with dynamite among crates, bumpers before and behind the basket, cracked mats that break
+// after one hop, and the End with its podium.
 #include <algorithm>
 
 #include "Content.h"
 #include "gameplay/Bumper.h"
+#include "gameplay/CrackedMat.h"
 #include "gameplay/Dynamite.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/Glass.h"
@@ -214,6 +215,45 @@ json BumperSegment(const Theme& theme, int t) {
   return segment;
 }
 
+// The crack drawn over every lane's mat: jagged dark splits on a halo of the theme's accent,
+// so it shows on a mat of any colour. It is copied under the mat, so it is sized in the mat's
+// own units (a mat is 1 across, its top at 1 up) and squashes with the mat's bounce.
+json Crack(const Theme& theme) {
+  json crack = Node("Crack", V3(0, 1, 0));
+  crack["active"] = false;
+  struct Split {
+    double x, z, length, turn;
+  };
+  // Two broken lines across the mat and a short branch off each.
+  const Split splits[] = {{-0.2, 0.04, 0.42, 18},
+                          {0.16, -0.03, 0.4, -32},
+                          {0.36, 0.1, 0.2, 12},
+                          {0.02, 0.2, 0.32, 78},
+                          {-0.04, -0.24, 0.3, 112}};
+  int i = 0;
+  for (const Split& s : splits) {
+    const std::string n = std::to_string(i++);
+    const json euler = V3(0, s.turn, 0);
+    Children(crack).push_back(Part("Halo" + n, "Cube", theme.accent, V3(s.x, -0.05, s.z),
+                                   V3(s.length + 0.06, 0.3, 0.13), euler));
+    Children(crack).push_back(Part("Split" + n, "Cube", {0.1, 0.07, 0.06}, V3(s.x, 0.05, s.z),
+                                   V3(s.length, 0.3, 0.05), euler));
+  }
+  return crack;
+}
+
+// Open ground whose mats are cracked: each carries its racer one hop, then breaks, and a racer
+// that has not dunked by then flies on without the basket.
+json CrackedSegment(const Theme& theme, int t) {
+  json segment = SegmentBase("7_" + theme.name + "Cracked");
+  Components(segment).push_back(Comp<ss::CrackedMat>(
+      {{"hops", 1}, {"crack", "@Crack"}, {"breakEffect", "Effects/Splinters"}}));
+  Children(segment).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(segment).push_back(Decorations(theme, t + 5));
+  Children(segment).push_back(Crack(theme));
+  return segment;
+}
+
 }  // namespace
 
 int ThemeCount() {
@@ -282,6 +322,7 @@ void WriteSegments(int t) {
   Save(folder + "3_" + theme.name + "Gap", gap);
 
   Save(folder + "6_" + theme.name + "Bumpers", BumperSegment(theme, t));
+  Save(folder + "7_" + theme.name + "Cracked", CrackedSegment(theme, t));
 
   // The finish: a podium of four places (first in the middle, highest), an arch, and the gem
   // burst for a won challenge. Loaded by its path, so it needs no id.
