@@ -38,6 +38,8 @@ class Validator {
     Factory();
     RewardTables();
     Bodies(themes);
+    Bumpers(themes);
+    CrackedMats(themes);
     return std::move(result_);
   }
 
@@ -326,6 +328,92 @@ class Validator {
       need(solid, "a solid collider");
     if (node.contains("children") && node["children"].is_array())
       for (const json& child : node["children"]) Body(path, child, here);
+  }
+
+  // Every node of a template with its path from the top ("Bumpers/LeftFront"), top first.
+  static void EachNode(const json& node, const std::string& where,
+                       const std::function<void(const json&, const std::string&)>& visit) {
+    if (!node.is_object()) return;
+    visit(node, where);
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"]) {
+        const std::string name = child.is_object() ? child.value("name", "") : "";
+        EachNode(child, where.empty() ? name : where + "/" + name, visit);
+      }
+  }
+
+  // Every component of that type in the segment templates of every theme folder (End left
+  // out), with its template, its node and where it is as a problem names it: "path: kind
+  // Node/Path" ("(root)" at the top).
+  using ComponentVisit = std::function<void(const json& record, const json& node,
+                                            const json* component, const std::string& where)>;
+  void EachSegmentComponent(int themes, const std::string& type, const std::string& kind,
+                            const ComponentVisit& visit) {
+    for (int t = 0; t < themes; ++t)
+      for (const auto& path : Entries("Game/Segments/Theme_" + std::to_string(t) + "/")) {
+        auto record = Read(path);
+        if (!record) continue;
+        EachNode(*record, "", [&](const json& node, const std::string& at) {
+          if (const json* component = Component(node, type))
+            visit(*record, node, component,
+                  path + ": " + kind + " " + (at.empty() ? "(root)" : at));
+        });
+      }
+  }
+
+  // Whether Configs/PhysicsSettings lets balls pass through objects of that layer.
+  bool PassesThroughBalls(const std::string& layer) {
+    auto settings = Read("Configs/PhysicsSettings");
+    if (!settings || !(*settings)["ignore"].is_array()) return false;
+    for (const json& pair : (*settings)["ignore"])
+      if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string() &&
+          ((pair[0] == "Ball" && pair[1] == layer) || (pair[1] == "Ball" && pair[0] == layer)))
+        return true;
+    return false;
+  }
+
+  // A bumper kicks the balls that touch its head: the head needs a solid sphere collider (the
+  // kick is worked out from its centre), a kick that pushes outwards, and a layer the balls
+  // meet; its animator, when named, must be an object of the template.
+  void Bumpers(int themes) {
+    EachSegmentComponent(
+        themes, "Bumper", "bumper",
+        [&](const json& record, const json& node, const json* bumper, const std::string& here) {
+          const json* sphere = Component(node, "SphereCollider");
+          if (!sphere || sphere->value("isTrigger", false) || Component(node, "BoxCollider"))
+            Problem(here + " needs one solid SphereCollider on its own object, round its centre");
+          const json kick = bumper->value("kick", json(4.0));
+          if (!kick.is_number() || kick.get<double>() <= 0)
+            Problem(here + " has kick " + kick.dump() + "; it must push balls away (above 0)");
+          const std::string layer = LayerName(node);
+          if (PassesThroughBalls(layer))
+            Problem(here + " is on the " + layer +
+                    " layer, which balls pass through; put it on Obstacle");
+          if (bumper->contains("animator") && !(*bumper)["animator"].is_null() &&
+              !Names(record, (*bumper)["animator"]))
+            Problem(here + ": its animator names no object of the template");
+        });
+  }
+
+  // Cracked mats break the lanes' trampolines of their own segment: the component sits beside
+  // the Segment, carries a racer at least one hop, and names a crack of the template and a
+  // break effect that exists, when it names them.
+  void CrackedMats(int themes) {
+    EachSegmentComponent(
+        themes, "CrackedMat", "cracked mats",
+        [&](const json& record, const json& node, const json* mats, const std::string& here) {
+          if (&node != &record || !Component(node, "Segment"))
+            Problem(here + " must sit beside the template's Segment, at its top");
+          const json hops = mats->value("hops", json(1));
+          if (!hops.is_number_integer() || hops.get<int>() < 1)
+            Problem(here + " carry " + hops.dump() + " hops; a mat carries a racer at least one");
+          if (mats->contains("crack") && !(*mats)["crack"].is_null() &&
+              !Names(record, (*mats)["crack"]))
+            Problem(here + ": its crack names no object of the template");
+          const std::string effect = mats->value("breakEffect", "");
+          if (!effect.empty() && !fs::exists(options_.resources / (effect + ".json")))
+            Problem(here + ": its breakEffect \"" + effect + "\" names no template");
+        });
   }
 
   const ValidateOptions& options_;
