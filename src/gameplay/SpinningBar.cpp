@@ -22,7 +22,7 @@ constexpr int kSamples = 7;
 void SpinningBar::Awake() {
   rest_ = transform().localRotation();
   if (auto box = GetComponent<BoxCollider>()) {
-    half_ = box->size() * 0.5f;
+    half_ = box->size() * 0.5f * transform().lossyScale();
   } else {
     Log::Warning("SpinningBar on " + name() + " has no box collider; it knocks nothing away");
   }

@@ -1,7 +1,8 @@
 // A bar turning about its middle in the ball's path: on a bar object (a solid box collider and
 // a kinematic Rigidbody) it turns the object about its own forward axis (along the track) at
 // `speed` radians per game second, from its template rotation turned by `angle`. The bar lies
-// along its local x; its box collider's size gives its length (x), width (y) and depth (z).
+// along its local x; its box collider's size (scaled as the object is) gives its length (x),
+// width (y) and depth (z).
 // A thrown ball that meets it is knocked away, back the way it came and along the bar's
 // sweep, and is out of play (it can no longer dunk). `Clears` tells the player bot whether a
 // throw made some seconds from now passes the bar.
@@ -46,7 +47,7 @@ class SpinningBar : public Component, public ICollisionEnterHandler {
   Quaternion Base() const;
 
   Quaternion rest_{1, 0, 0, 0};
-  Vector3 half_{0.5f, 0.5f, 0.5f};  // half the collider's size
+  Vector3 half_{0.5f, 0.5f, 0.5f};  // half the collider's size in the world
 };
 
 }  // namespace ss
