@@ -10,6 +10,7 @@
 
 #include "app/tools/ResourcePacker.h"
 #include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
 
@@ -192,7 +193,8 @@ class Validator {
 
   // The parts that move on the game clock. A sliding basket moves the lanes' baskets, so it
   // sits on the object the Segment names as their parent, slides a period longer than nothing,
-  // and never so far that a basket comes under the next lane's ball.
+  // and never so far that a basket comes under the next lane's ball. A spinning bar turns its
+  // own object, which needs a solid box (its shape) and a kinematic body, and a speed.
   void MovingParts(const std::string& path, const json& record, const json& segment) {
     const std::string baskets = RefPath(segment.value("basket", json())).value_or("");
     Walk(record, "", [&](const json& node, const std::string& at) {
@@ -211,6 +213,18 @@ class Validator {
           Problem(path + ": " + where + ": its SlidingBasket slides " + std::to_string(amplitude) +
                   ", past half the lanes' distance: a basket would come under the next lane's "
                   "ball");
+      }
+      if (const json* bar = Component(node, "SpinningBar")) {
+        const json* box = Component(node, "BoxCollider");
+        if (!box || box->value("isTrigger", false))
+          Problem(path + ": " + where +
+                  ": its SpinningBar needs a solid box collider on the same object (its shape)");
+        const json* body = Component(node, "Rigidbody");
+        if (!body || !body->value("isKinematic", false))
+          Problem(path + ": " + where +
+                  ": its SpinningBar needs a kinematic Rigidbody on the same object to move by");
+        if (Number(*bar, "speed", SpinningBar().speed) == 0)
+          Problem(path + ": " + where + ": its SpinningBar has speed 0 and never turns");
       }
     });
   }

@@ -7,6 +7,7 @@
 #include "gameplay/PhysicsLayer.h"
 #include "gameplay/Segment.h"
 #include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 
@@ -113,7 +114,8 @@ float PlayerBot::BestPhase() const {
 
 std::optional<float> PlayerBot::TimedPhase(const Segment& segment, const Reach& reach) const {
   const auto slides = segment.gameObject().GetComponentsInChildren<SlidingBasket>();
-  if (slides.empty()) return std::nullopt;
+  const auto bars = segment.gameObject().GetComponentsInChildren<SpinningBar>();
+  if (slides.empty() && bars.empty()) return std::nullopt;
   const PlayerMovement& motion = *player_->movement;
   const float now = motion.time;
   const Vector3 hand =
@@ -127,6 +129,8 @@ std::optional<float> PlayerBot::TimedPhase(const Segment& segment, const Reach& 
                          Vector3(0, reach.height * (std::sin(phase) - std::sin(now)), 0);
     for (const Ref<SlidingBasket>& slide : slides)
       if (slide && !slide->Catches(from, velocity, ahead)) return false;
+    for (const Ref<SpinningBar>& bar : bars)
+      if (bar && !bar->Clears(from, velocity, ahead)) return false;
     return true;
   };
   float start = -1, end = -1;

@@ -16,16 +16,16 @@
 // Where crates wall off the racer's basket under a stick of dynamite, the best throw sets the
 // stick off (`Dynamite::hitPhase`): one throw clears the wall that ordinary throws knock down
 // a crate at a time.
-// On a segment with moving parts (a sliding basket) the bot reads their motion when a bounce
-// starts: of the moments of the band that dunks (from the earliest moment to as far past the
-// best one), it looks for the first stretch at least `kMinWindow` long from which a throw
-// meets the basket where it will be. The perfect player throws a little into that stretch,
-// the others at its middle with their spread; a bounce without one gets no planned tap (the
-// random taps stay). The perfect player's throw in flight is read the same way, over the
-// moments of the flight that reach the basket (1.95 to 2.75), else made at `flightPhase`.
-// The draws come from the bot's own generator (`seed`), so a run is the same on every machine
-// and the engine's random numbers (the rivals' throws) are left as the game draws them.
-// A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
+// On a segment with moving parts (a sliding basket, a spinning bar) the bot reads their motion
+// when a bounce starts: of the moments of the band that dunks (from the earliest moment to as
+// far past the best one), it looks for the first stretch at least `kMinWindow` long from which
+// a throw meets the basket where it will be and passes the bar where it will be. The perfect player
+// throws a little into that stretch, the others at its middle with their spread; a bounce without
+// one gets no planned tap (the random taps stay). The perfect player's throw in flight is read the
+// same way, over the moments of the flight that reach the basket (1.95 to 2.75), else made at
+// `flightPhase`. The draws come from the bot's own generator (`seed`), so a run is the same on
+// every machine and the engine's random numbers (the rivals' throws) are left as the game draws
+// them. A tap goes through `tap`; by default it throws the held ball as the playing screen's tap
 // does. A bounce whose moment has already passed when it is planned (the first one, which
 // starts at a random phase), or that reaches its moment before the run starts or without a
 // ball in hand, gets no tap.

@@ -215,6 +215,46 @@ INSTANTIATE_TEST_SUITE_P(
                   "a basket would come under the next lane's ball"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A segment with a spinning bar whose object carries these components besides the bar's.
+std::string SpinSegment(const std::string& components) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Lanes",
+      "basket": "@Lanes"}], "children": [{"name": "Next"}, {"name": "Lanes"},
+      {"name": "Bar", "layer": 11, "components": [{"type": "SpinningBar", "speed": 2}, )" +
+         components + "]}]}";
+}
+const char* kBarBody = R"({"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true})";
+
+TEST_F(AssetValidatorTest, ASpinningBarWithItsBoxAndKinematicBodyPasses) {
+  Write("Game/Segments/Theme_0/5_Spin.json", SpinSegment(kBarBody));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinningBar, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"BarWithoutBox",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/5_Spin.json",
+                            SpinSegment(R"({"type": "Rigidbody", "isKinematic": true})"));
+                  },
+                  "Game/Segments/Theme_0/5_Spin: Bar: its SpinningBar needs a solid box "
+                  "collider"},
+        FaultCase{"BarOnADynamicBody",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/5_Spin.json",
+                            SpinSegment(R"({"type": "BoxCollider"}, {"type": "Rigidbody"})"));
+                  },
+                  "Bar: its SpinningBar needs a kinematic Rigidbody"},
+        FaultCase{"BarStandingStill",
+                  [](AssetValidatorTest& t) {
+                    std::string text = SpinSegment(kBarBody);
+                    text.replace(text.find("\"speed\": 2"), 10, "\"speed\": 0");
+                    t.Write("Game/Segments/Theme_0/5_Spin.json", text);
+                  },
+                  "Bar: its SpinningBar has speed 0 and never turns"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Bumpers: a segment with one passes whole, and each part a bumper needs is asked for.
 std::string BumperSegment(const std::string& head) {
   return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Next",

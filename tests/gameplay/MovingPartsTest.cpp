@@ -1,21 +1,26 @@
 // The segments whose parts move on the game clock, on the shipped content in real physics:
-// the sliding basket, thrown at by a real racer's real balls, and the player bot reading it.
+// the sliding basket and the spinning bar, thrown at by a real racer's real balls, and the
+// player bot reading them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "TestRuntime.h"
+#include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerBot.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Segment.h"
 #include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace ss::test {
 namespace {
 
 constexpr int kSlide = 4;  // the sliding basket's segment number
+constexpr int kSpin = 5;   // the spinning bar's
 
 class MovingPartsTest : public RuntimeTest {
  protected:
@@ -148,21 +153,24 @@ TEST_F(MovingPartsTest, ASlidingBasketMovesOnTheGameClockAlike) {
   }
 }
 
-// The bot reads the slide: every throw of the perfect player dunks, so it takes one throw per
-// segment. The good player mostly dunks too.
-TEST_F(MovingPartsTest, ThePlayerBotTimesItsThrowsForTheSlidingBasket) {
+// The bot reads the moving parts: every throw of the perfect player meets the sliding basket
+// where it will be and passes the spinning bar, and dunks, so it takes one throw per segment.
+// The good player mostly dunks too.
+TEST_F(MovingPartsTest, ThePlayerBotTimesItsThrowsForTheMovingParts) {
   for (int theme = 0; theme < 3; ++theme) {
-    for (PlayerBot::Skill skill : {PlayerBot::Skill::Perfect, PlayerBot::Skill::Good}) {
-      SCOPED_TRACE("theme " + std::to_string(theme) + " " + std::string(PlayerBot::Name(skill)));
-      const SegmentPairs track = {{kSlide, 0}, {kSlide, 1}, {kSlide, 2}, {kSlide, 0}};
-      Ref<PlayerBot> bot = PlayThrough(theme, track, skill);
-      ASSERT_TRUE(bot);
-      const int dunks = static_cast<int>(track.size());
-      if (skill == PlayerBot::Skill::Perfect)
-        EXPECT_EQ(bot->taps, dunks) << "a perfect throw missed";
-      else
-        EXPECT_LE(bot->taps, 2 * dunks + 2) << "the good player missed most of its throws";
-    }
+    for (int part : {kSlide, kSpin})
+      for (PlayerBot::Skill skill : {PlayerBot::Skill::Perfect, PlayerBot::Skill::Good}) {
+        SCOPED_TRACE("theme " + std::to_string(theme) + " segment " + std::to_string(part) + " " +
+                     std::string(PlayerBot::Name(skill)));
+        const SegmentPairs track = {{part, 0}, {part, 1}, {part, 2}, {part, 0}};
+        Ref<PlayerBot> bot = PlayThrough(theme, track, skill);
+        ASSERT_TRUE(bot);
+        const int dunks = static_cast<int>(track.size());
+        if (skill == PlayerBot::Skill::Perfect)
+          EXPECT_EQ(bot->taps, dunks) << "a perfect throw missed";
+        else
+          EXPECT_LE(bot->taps, 2 * dunks + 2) << "the good player missed most of its throws";
+      }
   }
 }
 
@@ -209,6 +217,66 @@ TEST_F(MovingPartsTest, ThePlayerBotLetsABouncePassWhenTheBasketCannotBeMet) {
     RunFrames(10);
     ASSERT_TRUE(runtime().RunUntil(landed, 60 * 4));
     EXPECT_EQ(taps.size(), reachable ? 1u : 0u);
+  }
+}
+
+// A ball that meets the spinning bar is knocked away, back towards the thrower, and does not
+// dunk; the same throw made when the bar will have passed dunks.
+TEST_F(MovingPartsTest, ASpinningBarKnocksAwayABallThatMeetsItAndLetsOneByOnceItHasPassed) {
+  constexpr float kPhase = 0.45f;
+  for (int theme = 0; theme < 3; ++theme) {
+    for (bool meets : {true, false}) {
+      SCOPED_TRACE("theme " + std::to_string(theme) + (meets ? ", meets the bar" : ", passes"));
+      Ref<Player> racer = Race(theme, {{kSpin, 0}, {kSpin, 0}});
+      Ref<SpinningBar> bar = Segment::all()[0]->gameObject().GetComponentInChildren<SpinningBar>();
+      ASSERT_TRUE(bar);
+      Ref<GameObject> ball;
+      const bool dunked = ThrowAt(racer, kPhase, [&] {
+        ball = Ref<GameObject>(racer->ball->gameObject());
+        const Vector3 hand = racer->ball->position();
+        const Vector3 velocity(0, PimConfig::Gameplay().ballVelocity.y,
+                               PimConfig::Gameplay().ballVelocity.x);
+        // The middle of the longest stretch of start angles that hits (or that passes).
+        int best = -1, bestLength = 0, length = 0;
+        for (int i = 0; i < 2 * 629; ++i) {
+          bar->angle = 0.01f * static_cast<float>(i % 629);
+          length = bar->Clears(hand, velocity, 0) != meets ? length + 1 : 0;
+          if (length > bestLength) bestLength = length, best = i - length / 2;
+        }
+        ASSERT_GT(bestLength, 10);
+        bar->angle = 0.01f * static_cast<float>(best % 629);
+      });
+      if (!meets) {
+        EXPECT_TRUE(dunked) << "a throw clear of the bar";
+        continue;
+      }
+      EXPECT_FALSE(dunked) << "a throw into the bar";
+      ASSERT_TRUE(ball);
+      EXPECT_FALSE(ball->GetComponent<Ball>()) << "a knocked ball is out of play";
+      auto body = ball->GetComponent<Rigidbody>();
+      ASSERT_TRUE(body);
+      const float barZ = bar->transform().position().z;
+      EXPECT_LT(ball->transform().position().z, barZ) << "the ball was not knocked back";
+    }
+  }
+}
+
+// The bar turns on the game clock at its speed, and the same frames give the same turn.
+TEST_F(MovingPartsTest, ASpinningBarTurnsOnTheGameClock) {
+  for (int theme = 0; theme < 3; ++theme) {
+    Race(theme, {{kSpin, 2}});
+    Ref<SpinningBar> bar = Segment::all()[0]->gameObject().GetComponentInChildren<SpinningBar>();
+    ASSERT_TRUE(bar);
+    EXPECT_GT(std::abs(bar->speed), 1.0f) << "a bar too slow to read";
+    const Quaternion start = bar->transform().localRotation();
+    const float angle = bar->angle;
+    RunFrames(30);
+    const float turned = std::remainder(bar->angle - angle, 6.2831853f);
+    EXPECT_NEAR(turned, std::remainder(bar->speed * 0.5f, 6.2831853f), 1e-3f);
+    // The object itself turned by as much, about the track's direction.
+    const Quaternion change = glm::inverse(start) * bar->transform().localRotation();
+    EXPECT_NEAR(std::abs(glm::dot(change, glm::angleAxis(turned, Vector3(0, 0, 1)))), 1, 1e-4f);
+    runtime_.reset();
   }
 }
 

@@ -1,6 +1,7 @@
 // The three themes' segment templates: open ground, a row of crates, a glass pane, a gap
-// with dynamite among crates, baskets that slide from side to side, bumpers before and behind
-// the basket, cracked mats that break after one hop, and the End with its podium.
+// with dynamite among crates, baskets that slide from side to side, a bar spinning in the
+// ball's path, bumpers before and behind the basket, cracked mats that break after one hop, and
+// the End with its podium.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "gameplay/Glass.h"
 #include "gameplay/Segment.h"
 #include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
 #include "gameplay/ThemeSky.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/ParticleSystem.h"
@@ -179,6 +181,54 @@ void WriteSlidingBasket(const Theme& theme, int t, const std::string& folder) {
                                   V3(side * 2.8, 0.2, 0), V3(0.25, 0.4, 0.45)));
   Children(slide).push_back(std::move(rail));
   Save(folder + name, slide);
+}
+
+// Open ground with a bar turning in the ball's path between the trampolines and the baskets:
+// it turns about a hub hung from a gantry behind it, in the plane across the track, and its
+// arms sweep down through the heights a dunking throw passes at that point. A ball that meets it
+// is knocked away; a throw made when an arm has just gone by passes. Each theme turns at its
+// own pace, the Ice quickest.
+void WriteSpinningBar(const Theme& theme, int t, const std::string& folder) {
+  const std::string name = "5_" + theme.name + "Spin";
+  // A little ahead of the racer, where a rising ball passes 5.3 to 6 high on its way to the
+  // basket: the bar's lower sweep is in full view in front of the racer.
+  constexpr double kBarZ = 3.5, kHubY = 8.4, kLengthOfBar = 6.6, kWidth = 0.7, kDepth = 0.5;
+  constexpr double kBeamY = kHubY + kLengthOfBar / 2 + 0.5;
+  json spin = SegmentBase(name);
+  Children(spin).push_back(Ground(theme, "Ground", 0, kLength));
+  Children(spin).push_back(Decorations(theme, t + 5));
+  // The gantry behind the bar's plane: two posts beside the track, a beam across above the
+  // bar's reach, and a hanger down to the axle of the hub.
+  json gantry = Node("Gantry", V3(0, 0, kBarZ + 0.6));
+  for (int side = -1; side <= 1; side += 2)
+    Children(gantry).push_back(Part(side < 0 ? "PostLeft" : "PostRight", "Cube", theme.groundEdge,
+                                    V3(side * 3.6, kBeamY / 2, 0), V3(0.35, kBeamY, 0.35)));
+  Children(gantry).push_back(
+      Part("Beam", "Cube", theme.groundEdge, V3(0, kBeamY, 0), V3(7.5, 0.35, 0.35)));
+  Children(gantry).push_back(Part("Hanger", "Cube", theme.groundEdge,
+                                  V3(0, (kBeamY + kHubY) / 2, 0), V3(0.3, kBeamY - kHubY, 0.3)));
+  Children(gantry).push_back(Part("Axle", "Cylinder", {0.3, 0.3, 0.32}, V3(0, kHubY, -0.3),
+                                  V3(0.25, 0.3, 0.25), V3(90, 0, 0)));
+  Children(spin).push_back(std::move(gantry));
+  const double speeds[] = {2.2, 2.4, 2.6};
+  json bar = Node("Bar", V3(0, kHubY, kBarZ));
+  bar["layer"] = Layer("Obstacle");
+  BoxCollider(bar, false, V3(kLengthOfBar, kWidth, kDepth));
+  Components(bar).push_back(
+      Comp<ss::Rigidbody>({{"mass", 1}, {"useGravity", false}, {"isKinematic", true}}));
+  Components(bar).push_back(Comp<ss::SpinningBar>(
+      {{"speed", speeds[t % 3]}, {"angle", 0.6 * t}, {"knock", 6}, {"clearance", 0.35}}));
+  Children(bar).push_back(
+      Part("Arm", "Cube", theme.accent, V3(0, 0, 0), V3(kLengthOfBar, kWidth, kDepth)));
+  // Bands near the tips, so the sweep reads at a glance, and the hub.
+  for (int side = -1; side <= 1; side += 2)
+    Children(bar).push_back(Part(side < 0 ? "TipLeft" : "TipRight", "Cube", {0.97, 0.97, 0.95},
+                                 V3(side * (kLengthOfBar / 2 - 0.45), 0, 0),
+                                 V3(0.3, kWidth + 0.04, kDepth + 0.04)));
+  Children(bar).push_back(
+      Part("Hub", "Cylinder", theme.groundEdge, V3(0, 0, 0), V3(0.6, 0.32, 0.6), V3(90, 0, 0)));
+  Children(spin).push_back(std::move(bar));
+  Save(folder + name, spin);
 }
 
 // The bumpers' colours of each theme (cap, ring, post), bright against its sky and ground.
@@ -359,6 +409,7 @@ void WriteSegments(int t) {
   Save(folder + "7_" + theme.name + "Cracked", CrackedSegment(theme, t));
 
   WriteSlidingBasket(theme, t, folder);
+  WriteSpinningBar(theme, t, folder);
 
   // The finish: a podium of four places (first in the middle, highest), an arch, and the gem
   // burst for a won challenge. Loaded by its path, so it needs no id.
