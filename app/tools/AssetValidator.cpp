@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,6 +10,8 @@
 
 #include "app/tools/ResourcePacker.h"
 #include "platform/base/Files.h"
+#include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
 
@@ -37,6 +40,8 @@ class Validator {
     Factory();
     RewardTables();
     Bodies(themes);
+    Bumpers(themes);
+    CrackedMats(themes);
     return std::move(result_);
   }
 
@@ -91,15 +96,21 @@ class Validator {
     return nullptr;
   }
 
+  // The object path of "@A/B" (or "@A/B:Type"): "A/B"; none for what is no such reference.
+  static std::optional<std::string> RefPath(const json& ref) {
+    if (!ref.is_string()) return std::nullopt;
+    std::string path = ref.get<std::string>();
+    if (path.empty() || path[0] != '@') return std::nullopt;
+    return path.substr(
+        1, path.find(':') == std::string::npos ? std::string::npos : path.find(':') - 1);
+  }
+
   // Whether "@A/B" (or "@A/B:Type") names an object of the record's tree.
   static bool Names(const json& record, const json& ref) {
-    if (!ref.is_string()) return false;
-    std::string path = ref.get<std::string>();
-    if (path.empty() || path[0] != '@') return false;
-    path = path.substr(
-        1, path.find(':') == std::string::npos ? std::string::npos : path.find(':') - 1);
+    const std::optional<std::string> path = RefPath(ref);
+    if (!path) return false;
     const json* node = &record;
-    std::istringstream parts(path);
+    std::istringstream parts(*path);
     for (std::string name; std::getline(parts, name, '/');) {
       if (name.empty()) continue;
       const json* found = nullptr;
@@ -135,6 +146,7 @@ class Validator {
       for (const char* anchor : {"next", "trampoline", "basket"})
         if (!Names(records_[path], segment->value(anchor, json())))
           Problem(path + ": its Segment's " + anchor + " names no object of the template");
+      MovingParts(path, records_[path], *segment);
     }
     const std::string end = folder + "End";
     if (!fs::exists(options_.resources / (end + ".json"))) {
@@ -151,6 +163,69 @@ class Validator {
     if (named < options_.racers)
       Problem(end + ": has " + std::to_string(named) + " podium places for up to " +
               std::to_string(options_.racers) + " racers; add rankPlaces that name objects");
+  }
+
+  // The path of names from the template's root to each object, as "@A/B" names them.
+  static void Walk(const json& node, const std::string& at,
+                   const std::function<void(const json&, const std::string&)>& visit) {
+    if (!node.is_object()) return;
+    visit(node, at);
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"])
+        Walk(child, (at.empty() ? "" : at + "/") + child.value("name", ""), visit);
+  }
+
+  static double Number(const json& record, const char* field, double fallback) {
+    return record.contains(field) && record[field].is_number() ? record[field].get<double>()
+                                                               : fallback;
+  }
+
+  float PlayersDistance() {
+    if (auto config = Read("Configs/PimConfig")) {
+      const json& data = (*config)["staticData"];
+      if (data.is_object() && data.contains("playersDistance") &&
+          data["playersDistance"].is_number())
+        return data["playersDistance"].get<float>();
+    }
+    return 2;
+  }
+
+  // The parts that move on the game clock. A sliding basket moves the lanes' baskets, so it
+  // sits on the object the Segment names as their parent, slides a period longer than nothing,
+  // and never so far that a basket comes under the next lane's ball. A spinning bar turns its
+  // own object, which needs a solid box (its shape) and a kinematic body, and a speed.
+  void MovingParts(const std::string& path, const json& record, const json& segment) {
+    const std::string baskets = RefPath(segment.value("basket", json())).value_or("");
+    Walk(record, "", [&](const json& node, const std::string& at) {
+      const std::string where = at.empty() ? "(root)" : at;
+      if (const json* slide = Component(node, "SlidingBasket")) {
+        if (at != baskets)
+          Problem(path + ": " + where +
+                  " has a SlidingBasket but is not the baskets' parent its Segment names");
+        const SlidingBasket defaults;  // what a field left out reads as
+        const double amplitude = Number(*slide, "amplitude", defaults.amplitude);
+        if (Number(*slide, "period", defaults.period) <= 0 || amplitude <= 0 ||
+            Number(*slide, "reach", defaults.reach) <= 0)
+          Problem(path + ": " + where +
+                  ": its SlidingBasket needs a period, an amplitude and a reach above 0");
+        if (amplitude > PlayersDistance() / 2)
+          Problem(path + ": " + where + ": its SlidingBasket slides " + std::to_string(amplitude) +
+                  ", past half the lanes' distance: a basket would come under the next lane's "
+                  "ball");
+      }
+      if (const json* bar = Component(node, "SpinningBar")) {
+        const json* box = Component(node, "BoxCollider");
+        if (!box || box->value("isTrigger", false))
+          Problem(path + ": " + where +
+                  ": its SpinningBar needs a solid box collider on the same object (its shape)");
+        const json* body = Component(node, "Rigidbody");
+        if (!body || !body->value("isKinematic", false))
+          Problem(path + ": " + where +
+                  ": its SpinningBar needs a kinematic Rigidbody on the same object to move by");
+        if (Number(*bar, "speed", SpinningBar().speed) == 0)
+          Problem(path + ": " + where + ": its SpinningBar has speed 0 and never turns");
+      }
+    });
   }
 
   void Level(const std::string& path) {
@@ -264,6 +339,92 @@ class Validator {
       need(solid, "a solid collider");
     if (node.contains("children") && node["children"].is_array())
       for (const json& child : node["children"]) Body(path, child, here);
+  }
+
+  // Every node of a template with its path from the top ("Bumpers/LeftFront"), top first.
+  static void EachNode(const json& node, const std::string& where,
+                       const std::function<void(const json&, const std::string&)>& visit) {
+    if (!node.is_object()) return;
+    visit(node, where);
+    if (node.contains("children") && node["children"].is_array())
+      for (const json& child : node["children"]) {
+        const std::string name = child.is_object() ? child.value("name", "") : "";
+        EachNode(child, where.empty() ? name : where + "/" + name, visit);
+      }
+  }
+
+  // Every component of that type in the segment templates of every theme folder (End left
+  // out), with its template, its node and where it is as a problem names it: "path: kind
+  // Node/Path" ("(root)" at the top).
+  using ComponentVisit = std::function<void(const json& record, const json& node,
+                                            const json* component, const std::string& where)>;
+  void EachSegmentComponent(int themes, const std::string& type, const std::string& kind,
+                            const ComponentVisit& visit) {
+    for (int t = 0; t < themes; ++t)
+      for (const auto& path : Entries("Game/Segments/Theme_" + std::to_string(t) + "/")) {
+        auto record = Read(path);
+        if (!record) continue;
+        EachNode(*record, "", [&](const json& node, const std::string& at) {
+          if (const json* component = Component(node, type))
+            visit(*record, node, component,
+                  path + ": " + kind + " " + (at.empty() ? "(root)" : at));
+        });
+      }
+  }
+
+  // Whether Configs/PhysicsSettings lets balls pass through objects of that layer.
+  bool PassesThroughBalls(const std::string& layer) {
+    auto settings = Read("Configs/PhysicsSettings");
+    if (!settings || !(*settings)["ignore"].is_array()) return false;
+    for (const json& pair : (*settings)["ignore"])
+      if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string() &&
+          ((pair[0] == "Ball" && pair[1] == layer) || (pair[1] == "Ball" && pair[0] == layer)))
+        return true;
+    return false;
+  }
+
+  // A bumper kicks the balls that touch its head: the head needs a solid sphere collider (the
+  // kick is worked out from its centre), a kick that pushes outwards, and a layer the balls
+  // meet; its animator, when named, must be an object of the template.
+  void Bumpers(int themes) {
+    EachSegmentComponent(
+        themes, "Bumper", "bumper",
+        [&](const json& record, const json& node, const json* bumper, const std::string& here) {
+          const json* sphere = Component(node, "SphereCollider");
+          if (!sphere || sphere->value("isTrigger", false) || Component(node, "BoxCollider"))
+            Problem(here + " needs one solid SphereCollider on its own object, round its centre");
+          const json kick = bumper->value("kick", json(4.0));
+          if (!kick.is_number() || kick.get<double>() <= 0)
+            Problem(here + " has kick " + kick.dump() + "; it must push balls away (above 0)");
+          const std::string layer = LayerName(node);
+          if (PassesThroughBalls(layer))
+            Problem(here + " is on the " + layer +
+                    " layer, which balls pass through; put it on Obstacle");
+          if (bumper->contains("animator") && !(*bumper)["animator"].is_null() &&
+              !Names(record, (*bumper)["animator"]))
+            Problem(here + ": its animator names no object of the template");
+        });
+  }
+
+  // Cracked mats break the lanes' trampolines of their own segment: the component sits beside
+  // the Segment, carries a racer at least one hop, and names a crack of the template and a
+  // break effect that exists, when it names them.
+  void CrackedMats(int themes) {
+    EachSegmentComponent(
+        themes, "CrackedMat", "cracked mats",
+        [&](const json& record, const json& node, const json* mats, const std::string& here) {
+          if (&node != &record || !Component(node, "Segment"))
+            Problem(here + " must sit beside the template's Segment, at its top");
+          const json hops = mats->value("hops", json(1));
+          if (!hops.is_number_integer() || hops.get<int>() < 1)
+            Problem(here + " carry " + hops.dump() + " hops; a mat carries a racer at least one");
+          if (mats->contains("crack") && !(*mats)["crack"].is_null() &&
+              !Names(record, (*mats)["crack"]))
+            Problem(here + ": its crack names no object of the template");
+          const std::string effect = mats->value("breakEffect", "");
+          if (!effect.empty() && !fs::exists(options_.resources / (effect + ".json")))
+            Problem(here + ": its breakEffect \"" + effect + "\" names no template");
+        });
   }
 
   const ValidateOptions& options_;

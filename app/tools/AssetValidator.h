@@ -5,7 +5,9 @@
 // whose picture is missing, a factory asset without rival names or label template, and
 // template objects whose layer asks for a collider or body they lack (baskets and death zones
 // are triggers, blocks solid bodies, ground, glass and dynamite solid; balls on the Ball
-// layer), by the layer names of Configs/PhysicsSettings.
+// layer), by the layer names of Configs/PhysicsSettings. Segments' moving parts are checked
+// for what they need: a sliding basket on its Segment's baskets' parent, moving less than
+// half the lanes' distance; a spinning bar with its solid box, a kinematic body and a speed.
 // Reward tables (Configs/PimReward) are checked entry by entry by PimReward::Validate.
 // The resource index rules (an id on every listed asset) are the packer's, and reported too.
 //

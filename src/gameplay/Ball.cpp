@@ -65,6 +65,13 @@ void Ball::Kill() {
   if (ThrownByHuman()) GameSound::Play(PimFactory::Sounds().ballPoof, GameSound::RandomPitch());
 }
 
+void Ball::KnockAway(Vector3 velocity) {
+  if (removed_) return;
+  if (rigid) rigid->SetVelocity(velocity);
+  PreDestory();
+  Remove();
+}
+
 void Ball::PreDestory() {
   if (!isMidAirBall) return;
   isMidAirBall = false;

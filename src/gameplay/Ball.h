@@ -5,6 +5,7 @@
 //   ground               a ball rolling back stops counting as in the air
 //   block                the block is freed and knocked away, and gone a second later; the
 //                        ball flies on untracked
+//   spinning bar         the bar knocks the ball away (KnockAway); it flies on untracked
 // A thrown ball is removed 5 seconds after the throw; in a challenge it stops counting as in
 // the air after 3 seconds (the fail routine), or at its first basket, block or roll back.
 #pragma once
@@ -35,6 +36,9 @@ class Ball : public Component, public ITriggerEnterHandler, public ICollisionEnt
   // Thrown forward like a shot, then left as a plain body without rules or time-out.
   void Release();
   void Kill();
+  // Knocked away by a moving obstacle: sent off at `velocity` and out of play, it flies on
+  // untracked and can no longer dunk.
+  void KnockAway(Vector3 velocity);
 
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(const Collision& collision) override;

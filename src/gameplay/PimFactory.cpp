@@ -75,6 +75,14 @@ Ref<T> Expect(const Ref<GameObject>& made, const std::string& what) {
   return {};
 }
 
+// A copy of the listing's entry at `position` under parent; none below 0.
+Ref<GameObject> CreateAt(const FolderListing& listing, int position, Transform* parent) {
+  if (position < 0) return {};
+  auto prefab = ResourceEx::Load<Prefab>(listing.entries[static_cast<size_t>(position)].path);
+  if (!prefab) return {};
+  return Instantiate(*prefab, parent, false);
+}
+
 }  // namespace
 
 std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, int index) {
@@ -87,11 +95,7 @@ std::optional<ResourceEx::File> PimFactory::Select(const std::string& folder, in
 Ref<GameObject> PimFactory::CreateFrom(const std::string& folder, int index, Transform* parent) {
   // The entry is read in place, not copied: a ball is made from here on every landing.
   const FolderListing& listing = ListingOf(folder);
-  const int position = SelectPosition(listing, index);
-  if (position < 0) return {};
-  auto prefab = ResourceEx::Load<Prefab>(listing.entries[static_cast<size_t>(position)].path);
-  if (!prefab) return {};
-  return Instantiate(*prefab, parent, false);
+  return CreateAt(listing, SelectPosition(listing, index), parent);
 }
 
 const PimFactory::SoundEffects& PimFactory::Sounds() {
@@ -134,7 +138,15 @@ std::string PimFactory::Segments::Folder(int theme) {
 
 Ref<Segment> PimFactory::Segments::Create(Transform* parent, int theme, int index, int basketId) {
   const std::string folder = Folder(theme);
-  auto segment = Expect<Segment>(CreateFrom(folder, index, parent), folder);
+  // A segment number names the theme's template with that id when there is one, so a level's
+  // numbers keep their meaning in a theme that lacks some of them; otherwise index mod count.
+  const FolderListing& listing = ListingOf(folder);
+  int position = -1;
+  for (size_t i = 0; i < listing.entries.size() && position < 0; ++i)
+    if (listing.entries[i].HasId() && listing.entries[i].Id() == index)
+      position = static_cast<int>(i);
+  if (position < 0) position = SelectPosition(listing, index);
+  auto segment = Expect<Segment>(CreateAt(listing, position, parent), folder);
   if (segment) segment->Setup(basketId);
   return segment;
 }

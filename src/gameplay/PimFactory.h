@@ -104,6 +104,7 @@ class PimFactory : public StaticConfig<PimFactory> {
   struct Segments {
     // The theme folder: "Game/Segments/Theme_" + (theme mod Gameplay.themes.y) + "/".
     static std::string Folder(int theme);
+    // The theme's template whose id is `index` when the folder has one, else index mod count.
     static Ref<Segment> Create(Transform* parent, int theme, int index, int basketId);
     // The theme's "End" template, loaded by path; none when the theme has none.
     static Ref<Segment> CreateEnd(Transform* parent, int theme);

@@ -6,6 +6,8 @@
 #include "gameplay/Dynamite.h"
 #include "gameplay/PhysicsLayer.h"
 #include "gameplay/Segment.h"
+#include "gameplay/SlidingBasket.h"
+#include "gameplay/SpinningBar.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 
@@ -21,6 +23,16 @@ constexpr float kPi = 3.1415927f;
 constexpr float kLaneHalfWidth = 0.5f;
 constexpr float kWallBelow = 1.0f;
 constexpr float kWallRadius = 0.5f;
+
+// Moments of a bounce tried for a throw past moving parts, a stretch short of kMinWindow not
+// taken, and how far into the stretch a perfect player throws.
+constexpr float kScanStep = 0.01f;
+constexpr float kMinWindow = 0.06f;
+constexpr float kSpare = 0.03f;
+// The moments of a flight from which a ball reaches the next basket (1.9 to 2.8), with a
+// little to spare, for a throw timed past moving parts.
+constexpr float kFlightFirst = 1.95f;
+constexpr float kFlightLast = 2.75f;
 
 struct Spread {
   float seconds;      // standard deviation of the timing error
@@ -79,12 +91,17 @@ float PlayerBot::BlastPhase(const Segment& segment) const {
   return 0;
 }
 
-float PlayerBot::BestPhase() const {
+const Segment* PlayerBot::Current() const {
   const auto& segments = Segment::all();
   const int road = player_->movement->roadIndex;
-  if (road < 0 || road >= static_cast<int>(segments.size()) || !segments[road])
-    return skill == Skill::Perfect ? earliestPhase : bestPhase;
-  const Segment& segment = *segments[road];
+  if (road < 0 || road >= static_cast<int>(segments.size()) || !segments[road]) return nullptr;
+  return segments[static_cast<size_t>(road)].get();
+}
+
+float PlayerBot::BestPhase() const {
+  const Segment* current = Current();
+  if (!current) return skill == Skill::Perfect ? earliestPhase : bestPhase;
+  const Segment& segment = *current;
   if (const float blast = BlastPhase(segment); blast > 0) return blast;
   if (skill == Skill::Perfect) {
     if (segment.earliestPhase > 0) return segment.earliestPhase;
@@ -95,12 +112,68 @@ float PlayerBot::BestPhase() const {
   return segment.bestPhase > 0 ? segment.bestPhase : bestPhase;
 }
 
+std::optional<float> PlayerBot::TimedPhase(const Segment& segment, const Reach& reach) const {
+  const auto slides = segment.gameObject().GetComponentsInChildren<SlidingBasket>();
+  const auto bars = segment.gameObject().GetComponentsInChildren<SpinningBar>();
+  if (slides.empty() && bars.empty()) return std::nullopt;
+  const PlayerMovement& motion = *player_->movement;
+  const float now = motion.time;
+  const Vector3 hand =
+      player_->ballSpawnPoint ? player_->ballSpawnPoint->position() : transform().position();
+  const Vector3 velocity(0, motion.gameplay.ballVelocity.y, motion.gameplay.ballVelocity.x);
+  const auto clear = [&](float phase) {
+    const float ahead = (phase - now) / std::max(reach.speed, 1e-3f);
+    // The hand moves with the hop: along the line of the hop and up and down its half sine.
+    const Vector3 from = hand +
+                         (motion.nextposition - motion.lastPosition) * ((phase - now) / kPi) +
+                         Vector3(0, reach.height * (std::sin(phase) - std::sin(now)), 0);
+    for (const Ref<SlidingBasket>& slide : slides)
+      if (slide && !slide->Catches(from, velocity, ahead)) return false;
+    for (const Ref<SpinningBar>& bar : bars)
+      if (bar && !bar->Clears(from, velocity, ahead)) return false;
+    return true;
+  };
+  float start = -1, end = -1;
+  for (float phase = std::max(reach.from, now); phase <= reach.to + 1e-4f; phase += kScanStep) {
+    if (clear(phase)) {
+      if (start < 0) start = phase;
+      end = phase;
+      continue;
+    }
+    if (start >= 0 && end - start >= kMinWindow - 1e-4f) break;
+    start = -1;
+  }
+  if (start < 0 || end - start < kMinWindow - 1e-4f) return -1.0f;
+  return reach.early ? start + std::min(kSpare, (end - start) / 2) : (start + end) / 2;
+}
+
+float PlayerBot::PlanFlight() const {
+  const Segment* next = Current();
+  if (!next) return flightPhase;
+  const PlayerMovement& motion = *player_->movement;
+  const Reach flight{kFlightFirst, kFlightLast, motion.gameplay.speed.y, motion.gameplay.jump.z,
+                     true};
+  const auto timed = TimedPhase(*next, flight);
+  return timed && *timed > 0 ? *timed : flightPhase;
+}
+
 float PlayerBot::Plan() {
   const Spread spread = SpreadOf(skill);
-  const float best = BestPhase();
+  float best = BestPhase();
   std::uniform_real_distribution<float> unit(0, 1);
   if (spread.randomShare > 0 && unit(random_) < spread.randomShare)
     return std::uniform_real_distribution<float>(0, kPi)(random_);
+  if (const Segment* segment = Current()) {
+    const float earliest = segment->earliestPhase > 0 ? segment->earliestPhase : earliestPhase;
+    const float middle = segment->bestPhase > 0 ? segment->bestPhase : bestPhase;
+    // The band that dunks: from the earliest moment to as far past the best one.
+    const Reach bounce{earliest, middle + (middle - earliest), player_->movement->gameplay.speed.x,
+                       player_->movement->gameplay.jump.y, skill == Skill::Perfect};
+    if (const auto timed = TimedPhase(*segment, bounce)) {
+      if (*timed < 0) return -1;
+      best = *timed;
+    }
+  }
   if (spread.seconds <= 0) return best;
   const float speed = player_ && player_->movement ? player_->movement->gameplay.speed.x : 1;
   const float error = std::normal_distribution<float>(0, spread.seconds)(random_);
@@ -112,13 +185,17 @@ void PlayerBot::Update() {
   const PlayerMovement& motion = *player_->movement;
   if (motion.state == PlayerMovement::StateMode::Flying) {
     // A perfect player also throws once on the way down to the next trampoline, at the
-    // moment from which the ball can reach the next basket.
-    if (skill == Skill::Perfect && flightPhase > 0 && motion.time >= flightPhase &&
-        lastPhase_ < flightPhase)
-      Throw();
+    // moment from which the ball can reach the next basket (read off its moving parts).
+    if (skill == Skill::Perfect && flightPhase > 0) {
+      // A new flight: just taken off, or flying on after a dunk in flight.
+      if (!flying_ || motion.time < lastPhase_) flightTarget_ = PlanFlight();
+      if (motion.time >= flightTarget_ && lastPhase_ < flightTarget_) Throw();
+    }
     lastPhase_ = motion.time;
+    flying_ = true;
     return;
   }
+  flying_ = false;
   if (motion.state != PlayerMovement::StateMode::Jumping) {
     lastPhase_ = 1e9f;
     return;

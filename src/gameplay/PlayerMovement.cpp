@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/PimConfig.h"
+#include "gameplay/CrackedMat.h"
 #include "gameplay/GameSound.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Segment.h"
@@ -71,6 +72,12 @@ void PlayerMovement::CheckTrigger() {
     SetState(StateMode::Finishing);
     return;
   }
+  // A cracked mat that has carried the racer its hops gives way: it flies on without a dunk.
+  if (CrackedMat::GivesWay(roadIndex, model.id, state == StateMode::Flying)) {
+    ++roadIndex;
+    FlyOn();
+    return;
+  }
   if (state == StateMode::Flying) SetState(StateMode::Jumping);
   if (model.id == 0 && state == StateMode::Jumping)
     GameSound::Play(PimFactory::Sounds().jump, GameSound::RandomPitch());
@@ -81,6 +88,10 @@ void PlayerMovement::Dunk() {
   ++roadIndex;
   time = 0;
   OnTouchGround.Invoke();
+  FlyOn();
+}
+
+void PlayerMovement::FlyOn() {
   lastPosition = transform().position();
   PlayModel::stats().pathPassed = lastPosition.z;
   if (model.id == 0 && !forceFinish) PlayModel::stats().playerPathPassed = lastPosition.z;

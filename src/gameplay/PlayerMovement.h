@@ -3,7 +3,8 @@
 // A hop is half a sine wave over the straight line from lastPosition to nextposition, its
 // phase `time` running from 0 to pi; a landing is the moment the phase reaches pi.
 //
-// Motion: Jumping -> Flying (dunk on a segment before the last) -> Jumping (landing);
+// Motion: Jumping -> Flying (dunk on a segment before the last, or a cracked mat giving way
+// under the racer, see CrackedMat) -> Jumping (landing);
 // Jumping or Flying -> Finishing (a dunk that leads to the end segment, or a landing with
 // forceFinish set) -> Finished (landing on the podium place). Finished is final.
 #pragma once
@@ -56,6 +57,8 @@ class PlayerMovement : public Component {
   void Jump(float speed, float jumpHeight);
   void CheckTrigger();
   void ResetPosition();
+  // From where the racer is to the segment at roadIndex: Flying, or Finishing onto the end.
+  void FlyOn();
   void SetState(StateMode next);
 };
 

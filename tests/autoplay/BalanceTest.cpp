@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -186,9 +187,108 @@ TEST(BalanceTest, TheCsvCarriesTheFiguresAndTheEconomyAddsThemUp) {
   EXPECT_NE(report.find("| Character1 | 120 | chest |"), std::string::npos) << report;
 }
 
-// The report in docs/balance, as shipped: what holds of the campaign now. A perfect player
-// finishes every level, every level is reported, and the wheel pays nothing on fewer than
-// half of its spins, in the campaign and once every item is owned.
+// What the campaign's difficulty curve must be, read off a report's levels.csv: the faults
+// found, in words, none when the curve is as designed. The good player wins at least 95 % of
+// levels 2-10, its win rate over each block of ten levels falls gently (never more than 15
+// points from one block to the next, never rising by more than 10) to 60-80 % on levels
+// 91-100, and it never wins less than 30 % of one level; its median race grows from about
+// 15 s on the first block to about 40 s on the last, block by block; the poor player wins at
+// least half of each of levels 2-5; the perfect player wins every run of every level.
+std::vector<std::string> CurveFaults(const Csv& levels) {
+  std::vector<std::string> faults;
+  auto number = [&](size_t row, const char* column) {
+    return std::stod(Cell(levels, row, column));
+  };
+  if (levels.size() != 101)
+    return {"the report has " + std::to_string(levels.size() - 1) + " levels, not 100"};
+  double firstWon = 0, firstRuns = 0;
+  std::vector<double> blockWin, blockMedian;
+  for (size_t block = 0; block < 10; ++block) {
+    double won = 0, runs = 0;
+    std::vector<double> medians;
+    for (size_t row = block * 10 + 1; row <= block * 10 + 10; ++row) {
+      const std::string level = Cell(levels, row, "level");
+      won += number(row, "good_won");
+      runs += number(row, "good_runs");
+      medians.push_back(number(row, "good_median_s"));
+      if (row >= 2 && row <= 10) {
+        firstWon += number(row, "good_won");
+        firstRuns += number(row, "good_runs");
+      }
+      if (number(row, "good_win_pct") < 30)
+        faults.push_back("good wins under 30 % of level " + level);
+      if (number(row, "perfect_won") < number(row, "perfect_runs"))
+        faults.push_back("perfect loses on level " + level);
+      if (row >= 2 && row <= 5 && number(row, "poor_win_pct") < 50)
+        faults.push_back("poor wins under half of level " + level);
+    }
+    std::sort(medians.begin(), medians.end());
+    blockWin.push_back(100 * won / runs);
+    blockMedian.push_back((medians[4] + medians[5]) / 2);
+  }
+  if (100 * firstWon / firstRuns < 95) faults.push_back("good wins under 95 % of levels 2-10");
+  for (size_t block = 1; block < 10; ++block) {
+    const std::string name =
+        "block " + std::to_string(block * 10 + 1) + "-" + std::to_string(block * 10 + 10);
+    if (blockWin[block] < blockWin[block - 1] - 15)
+      faults.push_back(name + ": the good win rate drops steeply");
+    if (blockWin[block] > blockWin[block - 1] + 10)
+      faults.push_back(name + ": the good win rate rises");
+    if (blockMedian[block] < blockMedian[block - 1] - 3)
+      faults.push_back(name + ": the races get shorter");
+  }
+  if (blockWin[9] < 60 || blockWin[9] > 80)
+    faults.push_back("good wins outside 60-80 % of levels 91-100");
+  if (blockMedian[0] < 12 || blockMedian[0] > 20)
+    faults.push_back("the first block's median race is not about 15 s");
+  if (blockMedian[9] < 35 || blockMedian[9] > 48)
+    faults.push_back("the last block's median race is not about 40 s");
+  return faults;
+}
+
+// A made-up levels.csv: the good player's win rate and median race for each level, the other
+// skills winning every run.
+Csv MadeUpCurve(const std::function<std::pair<int, double>(int)>& good) {
+  Csv csv{{"level", "perfect_runs", "perfect_won", "good_runs", "good_won", "good_win_pct",
+           "good_median_s", "poor_win_pct"}};
+  for (int level = 1; level <= 100; ++level) {
+    const auto [won, median] = good(level);
+    csv.push_back({std::to_string(level), "10", "10", "10", std::to_string(won),
+                   std::to_string(won * 10), std::to_string(median), "60"});
+  }
+  return csv;
+}
+
+TEST(BalanceTest, TheCurveCheckFindsAFlatOrBrokenCampaign) {
+  // A rising saw-tooth: 100 % down to 70 %, 15 s up to 40 s.
+  auto rising = [](int level) {
+    const int block = (level - 1) / 10;
+    return std::pair<int, double>{level <= 10 ? 10 : 10 - block / 3,
+                                  15 + 2.8 * block + (level % 5)};
+  };
+  EXPECT_TRUE(CurveFaults(MadeUpCurve(rising)).empty());
+  // The campaign as it was: the same win rate and race length from the first level to the last.
+  const auto flat = CurveFaults(MadeUpCurve([](int) { return std::pair<int, double>{9, 22}; }));
+  EXPECT_EQ(flat, (std::vector<std::string>{"good wins under 95 % of levels 2-10",
+                                            "good wins outside 60-80 % of levels 91-100",
+                                            "the first block's median race is not about 15 s",
+                                            "the last block's median race is not about 40 s"}));
+  // One level the good player can hardly win, one a perfect player loses, a cliff.
+  Csv broken = MadeUpCurve(rising);
+  broken[57][4] = "2", broken[57][5] = "20";
+  broken[63][2] = "9";
+  for (int level = 51; level <= 60; ++level) broken[level][4] = "4";
+  const auto faults = CurveFaults(broken);
+  EXPECT_NE(std::find(faults.begin(), faults.end(), "good wins under 30 % of level 57"),
+            faults.end());
+  EXPECT_NE(std::find(faults.begin(), faults.end(), "perfect loses on level 63"), faults.end());
+  EXPECT_NE(std::find(faults.begin(), faults.end(), "block 51-60: the good win rate drops steeply"),
+            faults.end());
+}
+
+// The report in docs/balance, as shipped: the campaign's curve holds, every level is reported,
+// and the wheel pays nothing on fewer than half of its spins, in the campaign and once every
+// item is owned.
 TEST(BalanceTest, TheShippedReportMeetsItsTargets) {
   const std::filesystem::path docs =
       std::filesystem::path(SPRINGSHOT_ASSETS_DIR).parent_path() / "docs/balance";
@@ -200,6 +300,7 @@ TEST(BalanceTest, TheShippedReportMeetsItsTargets) {
     EXPECT_GE(std::stoi(Cell(levels, row, "perfect_runs")), 10);
     EXPECT_EQ(Cell(levels, row, "perfect_finished"), Cell(levels, row, "perfect_runs"));
   }
+  for (const std::string& fault : CurveFaults(levels)) ADD_FAILURE() << fault;
   const Csv skills = ReadCsv(docs / "skills.csv");
   ASSERT_EQ(skills.size(), 5u);
   for (size_t row = 1; row < skills.size(); ++row) {

@@ -176,5 +176,179 @@ TEST_F(AssetValidatorTest, EveryConfiguredThemeNeedsItsFolder) {
       << Joined(result.problems);
 }
 
+// A segment whose baskets slide: the slide on the baskets' parent, within half a lane.
+std::string SlideSegment(const std::string& on, double amplitude, double period = 3) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Lanes",
+      "basket": "@Lanes"}], "children": [{"name": "Next"}, {"name": "Lanes", "components": [)" +
+         (on == "Lanes"
+              ? std::string(R"({"type": "SlidingBasket", "amplitude": )") +
+                    std::to_string(amplitude) + R"(, "period": )" + std::to_string(period) + "}"
+              : std::string()) +
+         R"(]}, {"name": "Rail", "components": [)" +
+         (on == "Rail" ? std::string(R"({"type": "SlidingBasket"})") : std::string()) + "]}]}";
+}
+
+TEST_F(AssetValidatorTest, ASlidingBasketOnItsBasketsWithinHalfALanePasses) {
+  Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 0.9));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovingParts, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"SlideOffTheBaskets",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Rail", 0.9));
+                  },
+                  "Game/Segments/Theme_0/4_Slide: Rail has a SlidingBasket but is not the "
+                  "baskets' parent"},
+        FaultCase{"SlideWithoutPeriod",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 0.9, 0));
+                  },
+                  "Lanes: its SlidingBasket needs a period, an amplitude and a reach above 0"},
+        FaultCase{"SlideIntoTheNextLane",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/4_Slide.json", SlideSegment("Lanes", 1.4));
+                  },
+                  "a basket would come under the next lane's ball"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A segment with a spinning bar whose object carries these components besides the bar's.
+std::string SpinSegment(const std::string& components) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Lanes",
+      "basket": "@Lanes"}], "children": [{"name": "Next"}, {"name": "Lanes"},
+      {"name": "Bar", "layer": 11, "components": [{"type": "SpinningBar", "speed": 2}, )" +
+         components + "]}]}";
+}
+const char* kBarBody = R"({"type": "BoxCollider"}, {"type": "Rigidbody", "isKinematic": true})";
+
+TEST_F(AssetValidatorTest, ASpinningBarWithItsBoxAndKinematicBodyPasses) {
+  Write("Game/Segments/Theme_0/5_Spin.json", SpinSegment(kBarBody));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpinningBar, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"BarWithoutBox",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/5_Spin.json",
+                            SpinSegment(R"({"type": "Rigidbody", "isKinematic": true})"));
+                  },
+                  "Game/Segments/Theme_0/5_Spin: Bar: its SpinningBar needs a solid box "
+                  "collider"},
+        FaultCase{"BarOnADynamicBody",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/5_Spin.json",
+                            SpinSegment(R"({"type": "BoxCollider"}, {"type": "Rigidbody"})"));
+                  },
+                  "Bar: its SpinningBar needs a kinematic Rigidbody"},
+        FaultCase{"BarStandingStill",
+                  [](AssetValidatorTest& t) {
+                    std::string text = SpinSegment(kBarBody);
+                    text.replace(text.find("\"speed\": 2"), 10, "\"speed\": 0");
+                    t.Write("Game/Segments/Theme_0/5_Spin.json", text);
+                  },
+                  "Bar: its SpinningBar has speed 0 and never turns"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bumpers: a segment with one passes whole, and each part a bumper needs is asked for.
+std::string BumperSegment(const std::string& head) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Next",
+              "basket": "@Next"}],
+            "children": [{"name": "Next"}, {"name": "Bumpers", "children": [)" +
+         head + "]}]}";
+}
+
+// Spoils the content with a bumper segment around that head.
+std::function<void(AssetValidatorTest&)> WithBumper(std::string head) {
+  return [head](AssetValidatorTest& t) {
+    t.Write("Game/Segments/Theme_0/6_Bumpers.json", BumperSegment(head));
+  };
+}
+
+TEST_F(AssetValidatorTest, ASegmentWithAWholeBumperPasses) {
+  Write("Game/Segments/Theme_0/6_Bumpers.json",
+        BumperSegment(R"({"name": "Front", "layer": 11, "components": [
+            {"type": "SphereCollider", "radius": 0.5}, {"type": "Animation"},
+            {"type": "Bumper", "kick": 3, "animator": "@Bumpers/Front"}]})"));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BumperFaults, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"BumperWithoutCollider", WithBumper(R"({"name": "Front", "layer": 11,
+                                "components": [{"type": "Bumper", "kick": 3}]})"),
+                  "6_Bumpers: bumper Bumpers/Front needs one solid SphereCollider"},
+        FaultCase{"BumperOnATrigger", WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider", "isTrigger": true},
+                                {"type": "Bumper", "kick": 3}]})"),
+                  "bumper Bumpers/Front needs one solid SphereCollider"},
+        FaultCase{"BumperThatDoesNotKick",
+                  WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider"}, {"type": "Bumper", "kick": 0}]})"),
+                  "bumper Bumpers/Front has kick 0"},
+        FaultCase{"BumperThatBallsPassThrough",
+                  WithBumper(R"({"name": "Front", "layer": 9, "components": [
+                                {"type": "SphereCollider"}, {"type": "Bumper", "kick": 3}]})"),
+                  "is on the Ball layer, which balls pass through"},
+        FaultCase{"BumperAnimatorElsewhere",
+                  WithBumper(R"({"name": "Front", "layer": 11, "components": [
+                                {"type": "SphereCollider"},
+                                {"type": "Bumper", "kick": 3, "animator": "@Front"}]})"),
+                  "bumper Bumpers/Front: its animator names no object of the template"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cracked mats: a whole segment of them passes, and what they need is asked for.
+std::string CrackedSegment(const std::string& mats) {
+  return R"({"components": [{"type": "Segment", "next": "@Next", "trampoline": "@Next",
+              "basket": "@Next"}, )" +
+         mats + R"(], "children": [{"name": "Next"}, {"name": "Crack", "active": false}]})";
+}
+
+// Spoils the content with a cracked segment with these mats.
+std::function<void(AssetValidatorTest&)> WithCrackedMats(std::string mats) {
+  return [mats](AssetValidatorTest& t) {
+    t.Write("Game/Segments/Theme_0/7_Cracked.json", CrackedSegment(mats));
+  };
+}
+
+TEST_F(AssetValidatorTest, ASegmentWithWholeCrackedMatsPasses) {
+  Write("Effects/Splinters.json", R"({"name": "Splinters"})");
+  Write("Game/Segments/Theme_0/7_Cracked.json",
+        CrackedSegment(R"({"type": "CrackedMat", "hops": 1, "crack": "@Crack",
+                           "breakEffect": "Effects/Splinters"})"));
+  auto result = Validate();
+  EXPECT_TRUE(result.ok()) << Joined(result.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CrackedMatFaults, AssetValidatorFaultTest,
+    ::testing::Values(
+        FaultCase{"CrackedMatsAwayFromTheSegment",
+                  [](AssetValidatorTest& t) {
+                    t.Write("Game/Segments/Theme_0/7_Cracked.json",
+                            R"({"components": [{"type": "Segment", "next": "@Next",
+                                  "trampoline": "@Next", "basket": "@Next"}],
+                                "children": [{"name": "Next",
+                                  "components": [{"type": "CrackedMat"}]}]})");
+                  },
+                  "7_Cracked: cracked mats Next must sit beside the template's Segment"},
+        FaultCase{"CrackedMatsThatCarryNoHop",
+                  WithCrackedMats(R"({"type": "CrackedMat", "hops": 0})"),
+                  "cracked mats (root) carry 0 hops"},
+        FaultCase{"CrackedMatsWithAMissingCrack",
+                  WithCrackedMats(R"({"type": "CrackedMat", "crack": "@Split"})"),
+                  "cracked mats (root): its crack names no object of the template"},
+        FaultCase{"CrackedMatsWithAMissingEffect",
+                  WithCrackedMats(R"({"type": "CrackedMat", "breakEffect": "Effects/No"})"),
+                  "its breakEffect \"Effects/No\" names no template"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ss::test

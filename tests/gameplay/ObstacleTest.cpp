@@ -3,12 +3,15 @@
 #include "RacerFixture.h"
 #include "config/PimConfig.h"
 #include "gameplay/Ball.h"
+#include "gameplay/Bumper.h"
 #include "gameplay/Dynamite.h"
 #include "gameplay/EffectOnDestroy.h"
 #include "gameplay/Glass.h"
 #include "gameplay/PhysicsLayer.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Resources.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ss::test {
@@ -130,6 +133,88 @@ TEST_F(ObstacleTest, EffectOnDestroyMakesNothingWhileDisabledOrOnceQuitting) {
     Destroy(crate);
     RunFrames(1);
     EXPECT_FALSE(GameObject::Find("Shards")) << (quitting ? "quitting" : "disabled");
+  }
+}
+
+// A bumper head as the segment templates have it: a solid sphere on the Obstacle layer with a
+// pop clip on its animator.
+Ref<Bumper> MakeBumper(Vector3 at, float kick) {
+  auto head = GameObject::Create("Bumper");
+  head->SetActive(false);  // as in a template: the clip is in place when the animator wakes
+  head->SetLayer(LayerMask::NameToLayer("Obstacle"));
+  head->transform().SetPosition(at);
+  head->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  auto pop = head->AddComponent<Animation>();
+  AnimationClip clip;
+  clip.name = "Pop";
+  clip.length = 0.25f;
+  pop->clips = {clip};
+  pop->clip = "Pop";
+  pop->playAutomatically = false;
+  auto bumper = head->AddComponent<Bumper>();
+  bumper->kick = kick;
+  bumper->animator = pop;
+  head->SetActive(true);
+  return bumper;
+}
+
+class BumperTest : public ObstacleTest {
+ protected:
+  // The highest a body gets over the next frames.
+  float Apex(const Ref<GameObject>& body, int frames) {
+    float top = body->transform().position().y;
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      top = std::max(top, body->transform().position().y);
+    }
+    return top;
+  }
+};
+
+TEST_F(BumperTest, ABumperKicksABallHigherThanItFellFromAndPops) {
+  auto bumper = MakeBumper({0, 0, 0}, 3);
+  RunFrames(1);
+  // Dropped 1.5 above the top of the head: a plain solid would stop it there.
+  auto ball = Drop(PhysicsLayer::Ball(), {0, 0.5f, 0});
+  const float dropped = ball->transform().position().y;
+  ASSERT_TRUE(runtime().RunUntil([&] { return bumper->hits > 0; }, 120));
+  EXPECT_TRUE(bumper->animator->IsPlaying());
+  const Vector3 after = ball->GetComponent<Rigidbody>()->velocity();
+  // Mirrored (about 5.4 up) and kicked 3 more; straight up, since it came straight down.
+  EXPECT_GT(after.y, 7.5f);
+  EXPECT_NEAR(after.z, 0, 0.3f);
+  EXPECT_GT(Apex(ball, 60), dropped + 1);
+  EXPECT_EQ(bumper->hits, 1);
+}
+
+TEST_F(BumperTest, ABumperKicksOnlyBalls) {
+  auto bumper = MakeBumper({0, 0, 0}, 3);
+  RunFrames(1);
+  auto stone = Drop(PhysicsLayer::Default(), {0, 0.5f, 0});
+  const float dropped = stone->transform().position().y;
+  EXPECT_LT(Apex(stone, 90), dropped + 0.01f);
+  EXPECT_EQ(bumper->hits, 0);
+  EXPECT_FALSE(bumper->animator->IsPlaying());
+}
+
+// The kick in the plane of the lane, for balls meeting the head (radius 0.5 at the origin)
+// from each side: mirrored off the surface when coming at it, then pushed outwards.
+TEST_F(BumperTest, ABumperMirrorsTheBallOffItsSurfaceAndPushesItOutwards) {
+  auto bumper = MakeBumper({0, 0, 0}, 3);
+  struct Case {
+    const char* side;
+    Vector3 at, incoming, leaving;
+  };
+  const Case cases[] = {{"falling on the top", {0, 0.75f, 0}, {0, -5, 2}, {0, 8, 2}},
+                        {"rising into the back", {0, 0, -0.75f}, {0, 4, 5}, {0, 4, -8}},
+                        {"along the top", {0, 0.75f, 0}, {0, 0, 5}, {0, 3, 5}},
+                        {"already leaving", {0, 0.75f, 0}, {0, 2, 1}, {0, 5, 1}},
+                        // The across-lane part is dropped: balls keep to their lane.
+                        {"off the side of the lane", {0.25f, 0.75f, 0}, {1, -5, 0}, {0, 8, 0}},
+                        {"at the very centre", {0, 0, 0}, {0, 0, 0}, {0, 3, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    ExpectNear(bumper->KickedVelocity(c.at, c.incoming), c.leaving);
   }
 }
 

@@ -147,6 +147,21 @@ TEST_F(PimFactoryTest, SegmentsAreSetUpWithTheirBasket) {
   EXPECT_FALSE(PimFactory::Segments::CreateEnd(nullptr, 1));
 }
 
+// Theme 0 holds segments 0, 1, 2 and 6: a number names the template with that id when there
+// is one; any other number takes index mod count, as every folder does.
+TEST_F(PimFactoryTest, ASegmentNumberNamesTheTemplateWithThatId) {
+  AddAsset("Game/Segments/Theme_0/6_Spring", R"({"name": "6_Spring",
+      "components": [{"type": "Segment"}]})");
+  WriteIndex();
+  const std::pair<int, const char*> cases[] = {
+      {6, "6_Spring"}, {2, "2_Tower"}, {7, "6_Spring"}, {4, "0_Ramp"}, {5, "1_Bridge"}};
+  for (const auto& [number, name] : cases) {
+    auto segment = PimFactory::Segments::Create(nullptr, 0, number, 0);
+    ASSERT_TRUE(segment) << number;
+    EXPECT_EQ(segment->name(), name) << number;
+  }
+}
+
 TEST_F(PimFactoryTest, RivalsGetABot) {
   auto rival = PimFactory::Players::Create(0, nullptr, true);
   ASSERT_TRUE(rival);

@@ -13,6 +13,7 @@
 #include "gameplay/Dynamite.h"
 #include "gameplay/Hud.h"
 #include "gameplay/PimFactory.h"
+#include "gameplay/Player.h"
 #include "gameplay/PlayerBot.h"
 #include "gameplay/Playground.h"
 #include "gameplay/Racer.h"
@@ -31,6 +32,7 @@ namespace ss::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Motion = PlayerMovement::StateMode;
 
 TEST(ShippedContentTest, PassesTheAssetValidator) {
   auto result = tools::ValidateAssets({fs::path(SPRINGSHOT_ASSETS_DIR) / "Resources"});
@@ -331,8 +333,8 @@ class ShippedThrowTest : public ShippedTrackTest {
  protected:
   // Builds a track of that one segment and returns where a ball leaves the hand of a racer
   // standing at the touch point of lane 0.
-  Vector3 Release(int theme, int segment) {
-    track_ = {{segment, 0}};
+  Vector3 Release(int theme, int segment, int basket = 0) {
+    track_ = {{segment, basket}};
     PlayModel::Reset();
     PlayModel::level().theme = theme;
     PlayModel::level().segments = &track_;
@@ -520,6 +522,122 @@ TEST_F(ShippedThrowTest, NoObstacleTurnsAMissIntoADunk) {
         EXPECT_NE(std::find(open.begin(), open.end(), height), open.end())
             << "theme " << theme << " segment " << segment << ": a throw from " << height
             << " dunks only because of the obstacle";
+    }
+  }
+}
+
+// The cracked mats of every theme: each lane's real mat shows the crack; the human that lands
+// on one and misses its hop is carried on to the next segment and its mat is gone.
+TEST_F(ShippedTrackTest, ACrackedMatBreaksUnderTheRacerThatMissesInEveryTheme) {
+  for (int theme = 0; theme < 3; ++theme) {
+    SCOPED_TRACE("theme " + std::to_string(theme));
+    SegmentPairs track = {{0, 0}, {7, 0}, {0, 0}};
+    LoadTrack(theme, track);
+    const Segment& cracked = *Segment::all()[1];
+    ASSERT_EQ(cracked.trampolines.size(), 2u);
+    for (const auto& lane : cracked.trampolines) {
+      Transform* crack = lane->transform().Find("Mat/Crack");
+      ASSERT_TRUE(crack);
+      EXPECT_TRUE(crack->gameObject().activeInHierarchy());
+    }
+    Playground::Play();
+    Ref<Player> human = Playground::players()[0].As<Player>();
+    human->Dunk();
+    const auto& motion = *human->movement;
+    ASSERT_TRUE(runtime().RunUntil(
+        [&] { return motion.roadIndex == 1 && motion.state == Motion::Jumping; }, 400));
+    ASSERT_TRUE(runtime().RunUntil([&] { return motion.roadIndex == 2; }, 400));
+    EXPECT_EQ(motion.state, Motion::Flying);
+    EXPECT_FALSE(cracked.trampolines[0]->transform().Find("Mat")->gameObject().activeSelf());
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// What became of a throw on a bumper segment.
+enum class BumperThrow { Missed, Kicked, Dunked, Banked };
+
+class ShippedBumperTest : public ShippedThrowTest {
+ protected:
+  static constexpr int kBumpers = 6;  // the segment number of the bumpers
+  // Throws from heights 0 to 3 above the release on that theme's segment, each: missed
+  // (touched no bumper, no basket), kicked away by a bumper, dunked clean over the bumpers,
+  // or banked in off one.
+  std::vector<std::pair<float, BumperThrow>> Outcomes(int theme, int segment) {
+    const Vector3 release = Release(theme, segment);
+    std::vector<std::pair<float, Ref<EnterRecorder>>> balls;
+    for (int i = 0; i <= 60; ++i) {
+      const float height = 0.05f * static_cast<float>(i);
+      balls.emplace_back(height, Launch(release, height));
+    }
+    RunFrames(300);
+    const int basket = LayerMask::NameToLayer("Basket");
+    const int obstacle = LayerMask::NameToLayer("Obstacle");
+    std::vector<std::pair<float, BumperThrow>> out;
+    for (const auto& [height, recorder] : balls) {
+      BumperThrow what = BumperThrow::Missed;
+      for (int layer : recorder->order) {
+        if (layer == obstacle && what == BumperThrow::Missed) what = BumperThrow::Kicked;
+        if (layer == basket) {
+          what = what == BumperThrow::Kicked ? BumperThrow::Banked : BumperThrow::Dunked;
+          break;
+        }
+      }
+      out.emplace_back(height, what);
+    }
+    return out;
+  }
+  static std::vector<float> Heights(const std::vector<std::pair<float, BumperThrow>>& outcomes,
+                                    BumperThrow what) {
+    std::vector<float> out;
+    for (const auto& [height, outcome] : outcomes)
+      if (outcome == what) out.push_back(height);
+    return out;
+  }
+};
+
+// The bumpers play in every theme as the segment promises: the throws from the middle of the
+// open-ground band are kicked away; throws from its upper part go over the front bumper and
+// dunk clean; throws from higher still, which miss on open ground, bank in off the back one.
+TEST_F(ShippedBumperTest, MiddleThrowsAreKickedLaterOnesGoOverAndHigherOnesBankIn) {
+  for (int theme = 0; theme < 3; ++theme) {
+    SCOPED_TRACE("theme " + std::to_string(theme));
+    const auto open = Outcomes(theme, 0);
+    const std::vector<float> band = Heights(open, BumperThrow::Dunked);
+    ASSERT_GE(band.size(), 10u);
+    const auto bumpers = Outcomes(theme, kBumpers);
+    const std::vector<float> over = Heights(bumpers, BumperThrow::Dunked);
+    const std::vector<float> banked = Heights(bumpers, BumperThrow::Banked);
+    const float middle = band[band.size() / 2];
+    EXPECT_EQ(std::find(over.begin(), over.end(), middle), over.end()) << "the middle dunks";
+    EXPECT_EQ(std::find(banked.begin(), banked.end(), middle), banked.end());
+    ASSERT_GE(over.size(), 5u);
+    EXPECT_GT(over.front(), middle);
+    EXPECT_LE(over.back(), band.back() + 1e-4f);
+    ASSERT_GE(banked.size(), 3u);
+    EXPECT_GT(banked.front(), band.back()) << "a bank shot dunks what open ground misses";
+    // Between the two a throw that clips the back bumper is kicked off it.
+    EXPECT_GE(Heights(bumpers, BumperThrow::Kicked).size(), band.size() / 2);
+  }
+}
+
+// The moments the segment gives the bots (over the front bumper) dunk clean in every theme and
+// on every basket, and the rival's aim (the best moment) too.
+TEST_F(ShippedBumperTest, TheBotsMomentsGoOverTheFrontBumper) {
+  const float jump = PimConfig::Gameplay().jump.y;
+  for (int theme = 0; theme < 3; ++theme) {
+    Release(theme, kBumpers);
+    // Read before the next build replaces the segment.
+    const float earliest = Segment::all()[0]->earliestPhase, best = Segment::all()[0]->bestPhase;
+    ASSERT_GT(earliest, 0);
+    ASSERT_GT(best, earliest);
+    for (int basket = 0; basket < 3; ++basket) {
+      for (float phase : {earliest, best}) {
+        auto recorder = Launch(Release(theme, kBumpers, basket), jump * std::sin(phase));
+        RunFrames(240);
+        ASSERT_FALSE(recorder->order.empty());
+        EXPECT_EQ(recorder->order.front(), LayerMask::NameToLayer("Basket"))
+            << "theme " << theme << " basket " << basket << " from phase " << phase;
+      }
     }
   }
 }

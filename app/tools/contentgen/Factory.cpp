@@ -35,6 +35,7 @@ void WriteEffects() {
   Save("Effects/Puff", Burst("Puff", {0.85, 0.8, 0.7, 0.8}, 12, 2, 0.3));
   Save("Effects/Shards", Burst("Shards", {0.75, 0.9, 1.0, 0.9}, 30, 4, 0.15));
   Save("Effects/Blast", Burst("Blast", {1.0, 0.55, 0.1}, 50, 7, 0.4));
+  Save("Effects/Splinters", Burst("Splinters", {0.55, 0.4, 0.25}, 24, 4, 0.2));
 }
 
 // The racer's label: a world-space canvas a hundredth of a unit per pixel, above the racer.
