@@ -76,10 +76,18 @@ class RunTest : public RuntimeTest {
 class WellTimedThrower : public Component {
  protected:
   void Start() override { player_ = GetComponent<Player>(); }
+  // Throws in a short window from the segment's best moment (mid-bounce where it gives none),
+  // as a player who has learnt each obstacle's timing does.
   void Update() override {
     if (!player_ || !player_->ball) return;
-    const float t = player_->movement->time;
-    if (player_->movement->state == PlayerMovement::StateMode::Jumping && t > 0.45f && t < 0.6f)
+    const PlayerMovement& motion = *player_->movement;
+    float from = 0.45f;
+    const auto& segments = Segment::all();
+    if (motion.roadIndex >= 0 && motion.roadIndex < static_cast<int>(segments.size()) &&
+        segments[motion.roadIndex] && segments[motion.roadIndex]->bestPhase > 0)
+      from = segments[motion.roadIndex]->bestPhase - 0.05f;
+    const float t = motion.time;
+    if (motion.state == PlayerMovement::StateMode::Jumping && t > from && t < from + 0.15f)
       player_->ShootBall();
   }
 

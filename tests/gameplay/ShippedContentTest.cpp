@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <map>
 #include <set>
 
 #include "TestRuntime.h"
@@ -287,46 +288,63 @@ class ShippedCampaignTest : public ShippedTrackTest {
   }
 };
 
-TEST_F(ShippedCampaignTest, TheFirstLevelsBringOneIdeaAtATime) {
-  // Segment templates: 0 open ground, 1 crates, 2 glass, 3 walled gap.
-  struct Case {
-    int first, last;
-    std::set<int> segments;
-  };
-  const Case cases[] = {{1, 2, {0}}, {3, 4, {0, 1}}, {5, 9, {0, 3}}, {10, 14, {0, 2}}};
-  for (const Case& c : cases)
-    for (int n = c.first; n <= c.last; ++n)
+// Each segment idea is met first in a level of its own, alone between open ground, and in no
+// level before it.
+TEST_F(ShippedCampaignTest, EachIdeaIsMetAloneInItsOwnLevelBeforeItIsMixed) {
+  // Segment templates: 1 crates, 2 glass, 3 walled gap, 4 sliding baskets, 5 spinning bar,
+  // 6 bumpers, 7 cracked mats; the level that brings each.
+  const std::map<int, int> firstLevel = {{1, 3},  {3, 5},  {2, 10}, {4, 15},
+                                         {6, 20}, {5, 25}, {7, 30}};
+  for (const auto& [idea, first] : firstLevel) {
+    SCOPED_TRACE("segment " + std::to_string(idea));
+    bool met = false;
+    for (const glm::ivec2& pair : Level(first).segments) {
+      EXPECT_TRUE(pair.x == 0 || pair.x == idea) << "level " << first << " plays " << pair.x;
+      met = met || pair.x == idea;
+    }
+    EXPECT_TRUE(met) << "level " << first << " does not bring it";
+    for (int n = 1; n < first; ++n)
       for (const glm::ivec2& pair : Level(n).segments)
-        EXPECT_TRUE(c.segments.count(pair.x)) << "level " << n << " plays segment " << pair.x;
+        EXPECT_NE(pair.x, idea) << "level " << n << " plays it before level " << first;
+  }
   for (int n : {1, 2})
-    for (const glm::ivec2& pair : Level(n).segments)
+    for (const glm::ivec2& pair : Level(n).segments) {
+      EXPECT_EQ(pair.x, 0) << "level " << n << " is open ground";
       EXPECT_EQ(pair.y, 2) << "level " << n << " is on wide baskets";
+    }
 }
 
+// Each theme's levels are one tooth of the saw: it opens with its most patient rival, holds a
+// breather with fewer obstacles than the boss, and the boss closes it with the longest track
+// and the quickest, best-aiming rival. Tooth by tooth the tracks grow.
 TEST_F(ShippedCampaignTest, EachThemeBlockClosesWithItsBossAndHoldsABreather) {
   const int perTheme = PimConfig::Gameplay().themes.x;
   ASSERT_GT(perTheme, 1);
   const int count = Count();
   ASSERT_GE(count, 2 * perTheme);
+  auto obstacles = [&](int n) {
+    int k = 0;
+    for (const glm::ivec2& pair : Level(n).segments) k += pair.x != 0;
+    return k;
+  };
+  size_t firstBoss = 0, lastBoss = 0;
   for (int first = 0; first <= count; first += perTheme) {
     const int from = std::max(first, 1), to = std::min(first + perTheme - 1, count);
-    // The boss is the block's last level and its only one of five segments.
-    for (int n = from; n <= to; ++n)
-      EXPECT_EQ(Level(n).segments.size() == 5, n == to)
-          << "level " << n << " has " << Level(n).segments.size() << " segments";
     if (to - from + 1 < perTheme) continue;
-    // In a whole block the boss has the quickest, best-aiming rival, and the most patient
-    // rival plays a breather on wide baskets before it.
-    int breather = from;
+    int fewest = obstacles(from);
     for (int n = from; n < to; ++n) {
-      EXPECT_LE(Level(to).rivalWaitChance, Level(n).rivalWaitChance) << "levels " << n << "-" << to;
-      EXPECT_GE(Level(to).rivalAim, Level(n).rivalAim) << "levels " << n << "-" << to;
-      if (Level(n).rivalWaitChance > Level(breather).rivalWaitChance) breather = n;
+      SCOPED_TRACE("levels " + std::to_string(n) + "-" + std::to_string(to));
+      EXPECT_GE(Level(to).segments.size(), Level(n).segments.size());
+      EXPECT_LE(Level(to).rivalWaitChance, Level(n).rivalWaitChance);
+      EXPECT_GE(Level(to).rivalAim, Level(n).rivalAim);
+      EXPECT_GE(Level(from).rivalWaitChance, Level(n).rivalWaitChance);
+      fewest = std::min(fewest, obstacles(n));
     }
-    EXPECT_LT(breather, to);
-    for (const glm::ivec2& pair : Level(breather).segments)
-      EXPECT_EQ(pair.y, 2) << "the breather, level " << breather << ", is on wide baskets";
+    EXPECT_LT(fewest, obstacles(to)) << "levels " << from << "-" << to << " hold no breather";
+    if (!firstBoss) firstBoss = Level(to).segments.size();
+    lastBoss = Level(to).segments.size();
   }
+  EXPECT_GT(lastBoss, firstBoss + 2) << "the bosses' tracks grow over the campaign";
 }
 
 class ShippedThrowTest : public ShippedTrackTest {
