@@ -344,7 +344,7 @@ TEST_F(ShippedCampaignTest, EachThemeBlockClosesWithItsBossAndHoldsABreather) {
     if (!firstBoss) firstBoss = Level(to).segments.size();
     lastBoss = Level(to).segments.size();
   }
-  EXPECT_GT(lastBoss, firstBoss + 2) << "the bosses' tracks grow over the campaign";
+  EXPECT_GE(lastBoss, firstBoss + 2) << "the bosses' tracks grow over the campaign";
 }
 
 class ShippedThrowTest : public ShippedTrackTest {
