@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/tools/ResourcePacker.h"
+#include "app/tools/packer/ResourcePacker.h"
 #include "platform/base/Files.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
