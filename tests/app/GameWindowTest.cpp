@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -152,7 +153,7 @@ struct XvfbWindow {
 };
 
 bool Installed(const char* program) {
-  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  const std::string command = fmt::format("command -v {} >/dev/null 2>&1", program);
   return std::system(command.c_str()) == 0;
 }
 
