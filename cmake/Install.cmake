@@ -22,7 +22,7 @@ set(SPRINGSHOT_COMMIT "" CACHE STRING "Commit of a build outside git (default: a
 
 # In the build tree the executables find the source tree's assets through a one-line file
 # beside it (never installed).
-foreach(target springshot springshot_game_tests springshot_bench)
+foreach(target springshot springshot_game_data_tests springshot_bench)
   if(TARGET ${target})
     file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${target}>/springshot-assets.txt"
       CONTENT "${SPRINGSHOT_ASSETS_DIR}\n")

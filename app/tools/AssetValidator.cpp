@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/tools/ResourcePacker.h"
+#include "app/tools/packer/ResourcePacker.h"
 #include "platform/base/Files.h"
 #include "gameplay/SlidingBasket.h"
 #include "gameplay/SpinningBar.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/tools/ResourcePacker.h"
+#include "app/tools/packer/ResourcePacker.h"
 #include "platform/base/Files.h"
 
 int main(int argc, char** argv) {

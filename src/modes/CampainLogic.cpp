@@ -1,6 +1,8 @@
 #include "modes/CampainLogic.h"
 #include "modes/LevelSetup.h"
 
+#include <fmt/format.h>
+
 #include "analytics/PimAnalytics.h"
 #include "config/PimConfig.h"
 #include "gameplay/PimFactory.h"
@@ -21,7 +23,7 @@ void Call(const F& f, const char* what, A&&... args) {
   if (f)
     f(std::forward<A>(args)...);
   else
-    Log::Error(std::string("No screen to open for ") + what);
+    Log::Error(fmt::format("No screen to open for {}", what));
 }
 
 }  // namespace

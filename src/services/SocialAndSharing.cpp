@@ -1,11 +1,13 @@
 #include "services/SocialAndSharing.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/App.h"
 
 namespace ss {
 
 std::string SocialAndSharing::StorePageUrl() {
-  return std::string(kStoreWebPage) + "?id=" + App::identifier();
+  return fmt::format("{}?id={}", kStoreWebPage, App::identifier());
 }
 
 std::string SocialAndSharing::StoreUri() {

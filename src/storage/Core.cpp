@@ -1,5 +1,6 @@
 #include "storage/Core.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -53,8 +54,9 @@ std::string ToAscii(std::string_view text) {
 // Reads the asset into `core`. False (logged) when it is missing or unreadable.
 bool ReadAsset(Core& core) {
   if (!Resources::Exists(kAssetPath)) {
-    Log::Error(std::string("Core asset not found: ") + kAssetPath +
-               "; the placeholder key and salt stand in for this session");
+    Log::Error(fmt::format(
+        "Core asset not found: {}; the placeholder key and salt stand in for this session",
+        kAssetPath));
     return false;
   }
   auto text = Resources::LoadText(kAssetPath);
@@ -62,8 +64,9 @@ bool ReadAsset(Core& core) {
   bool read = FromSecretJson(*text, core, kAssetPath);
   Wipe(*text);
   if (!read)
-    Log::Error(std::string("Core asset could not be read: ") + kAssetPath +
-               "; the placeholder key and salt stand in for this session");
+    Log::Error(fmt::format(
+        "Core asset could not be read: {}; the placeholder key and salt stand in for this session",
+        kAssetPath));
   return read;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PlayScript.h"
 #include "TestRuntime.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -316,16 +317,10 @@ class ScriptPlaybackTest : public RuntimeTest {
 
   // Drives the script as the game executable does; returns the frames that ran.
   int Play(const std::string& text, int maxFrames = 1000) {
-    ScriptRunner runner(Script::Parse(text, "test"));
-    int frames = 0;
-    for (; frames < maxFrames; ++frames) {
-      runner.BeforeFrame();
-      if (runtime().quitRequested()) break;
-      runtime().Step(1.0f / 60);
-    }
-    EXPECT_TRUE(runner.finished());
-    failed = runner.failed();
-    return frames;
+    const ScriptPlayed played = PlayScript(runtime(), text, maxFrames);
+    EXPECT_TRUE(played.finished);
+    failed = played.failed;
+    return played.frames;
   }
 
   std::vector<Seen> seen;

@@ -13,7 +13,6 @@
 #include "platform/base/Utf8.h"
 #include "platform/core/Time.h"
 #include "platform/net/LocalHttpServer.h"
-#include "shell/GameManager.h"
 
 namespace ss::test {
 namespace {
@@ -435,16 +434,6 @@ TEST_F(HttpTest, AHandlerThatThrowsIsLoggedAndTheRequestStillEnds) {
   RunFrames(3);
 }
 
-TEST_F(HttpTest, RunsOnTheGameManagersObject) {
-  runtime();
-  Ref<Http> http = Http::Instance();
-  ASSERT_TRUE(http);
-  EXPECT_EQ(Http::Instance(), http);
-  EXPECT_EQ(&http->gameObject(), &GameManager::Game()->gameObject());
-  EXPECT_TRUE(http->gameObject().persistent());
-  EXPECT_EQ(GameManager::Game()->gameObject().GetComponents<Http>().size(), 1u);
-}
-
 TEST_F(HttpTest, ARequestThatCannotStartFailsOnceAndLeavesTheList) {
   runtime();
   Http::Instance()->gameObject().SetActive(false);
@@ -461,16 +450,6 @@ TEST_F(HttpTest, ARequestThatCannotStartFailsOnceAndLeavesTheList) {
   RunFrames(3);
   EXPECT_EQ(out.calls, 1);
   EXPECT_EQ(text.calls, 1);
-}
-
-TEST_F(HttpTest, TheObjectFoundInTheSceneIsMadePersistent) {
-  runtime();
-  auto go = GameObject::Create("Game");
-  go->AddComponent<GameManager>();
-  ASSERT_FALSE(go->persistent());
-  Ref<Http> http = Http::Instance();
-  EXPECT_EQ(&http->gameObject(), go.get());
-  EXPECT_TRUE(go->persistent());
 }
 
 TEST_F(HttpTest, RequestsOfADestroyedComponentLeaveTheList) {

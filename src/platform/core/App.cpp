@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -162,8 +163,8 @@ std::string FindAssetsBeside(const std::string& exeFolder) {
     fs::path named(line);
     if (!line.empty() && named.is_relative()) named = (folder / named).lexically_normal();
     if (holdsResources(named)) return named.string();
-    Log::Warning(std::string(kAssetsPointerFile) + " in " + exeFolder + " names \"" + line +
-                 "\", which holds no Resources folder");
+    Log::Warning(fmt::format("{} in {} names \"{}\", which holds no Resources folder",
+                             kAssetsPointerFile, exeFolder, line));
   }
   fs::path installed = (folder / ".." / "share" / "springshot").lexically_normal();
   if (holdsResources(installed)) return installed.string();
@@ -270,23 +271,18 @@ NetworkReachability App::reachability() const {
   return result;
 }
 
-std::string DeviceIdFrom(const std::vector<std::string>& machineIdFiles, unsigned uid,
-                         const std::string& dataDir) {
-  for (const std::string& file : machineIdFiles) {
-    std::string machineId = FirstLine(file);
-    if (machineId.empty() || machineId == "uninitialized") continue;
-    // Hashed so the raw machine id never leaves the machine; not a secret, only stable.
-    std::string input = App::identifier() + "\n" + machineId + "\n" + std::to_string(uid);
-    return Hex64(Fnv1a64(input, 14695981039346656037ull)) +
-           Hex64(Fnv1a64(input, 0x84222325cbf29ce4ull));
-  }
+namespace {
 
-  fs::path stored = fs::path(dataDir) / "device-id";
-  std::string existing = FirstLine(stored.string());
-  if (IsHexId(existing)) return existing;
+// The id an earlier run stored at `stored`, or a new random one stored there. One string is
+// returned on every path, so none is moved out of (GCC 12 misreads such a move of a 32-byte id
+// as an out-of-bounds copy).
+std::string StoredDeviceId(const fs::path& stored) {
+  std::string id = FirstLine(stored.string());
+  if (IsHexId(id)) return id;
 
   std::random_device rd;
-  std::string id = Hex64((uint64_t(rd()) << 32) | rd()) + Hex64((uint64_t(rd()) << 32) | rd());
+  id = Hex64((uint64_t(rd()) << 32) | rd());
+  id.append(Hex64((uint64_t(rd()) << 32) | rd()));
   // Written whole aside and renamed, so a crash leaves no half id.
   const std::string line = id + "\n";
   std::string error;
@@ -295,6 +291,22 @@ std::string DeviceIdFrom(const std::vector<std::string>& machineIdFiles, unsigne
     Log::Warning("Device id could not be stored in " + stored.string() + " (" + error +
                  "); it holds for this session only");
   return id;
+}
+
+}  // namespace
+
+std::string DeviceIdFrom(const std::vector<std::string>& machineIdFiles, unsigned uid,
+                         const std::string& dataDir) {
+  for (const std::string& file : machineIdFiles) {
+    std::string machineId = FirstLine(file);
+    if (machineId.empty() || machineId == "uninitialized") continue;
+    // Hashed so the raw machine id never leaves the machine; not a secret, only stable.
+    const std::string input = fmt::format("{}\n{}\n{}", App::identifier(), machineId, uid);
+    return Hex64(Fnv1a64(input, 14695981039346656037ull)) +
+           Hex64(Fnv1a64(input, 0x84222325cbf29ce4ull));
+  }
+
+  return StoredDeviceId(fs::path(dataDir) / "device-id");
 }
 
 const std::string& App::deviceId() {

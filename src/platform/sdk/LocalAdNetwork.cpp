@@ -1,5 +1,6 @@
 #include "platform/sdk/LocalAdNetwork.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -51,8 +52,8 @@ LocalAdNetwork::Settings Checked(LocalAdNetwork::Settings s, LocalAdNetwork::Vie
   if (s.adSeconds <= 0) Fix("adSeconds", s.adSeconds, defaults.adSeconds, "is not positive");
   if (s.closeAfterSeconds < 0) Fix("closeAfterSeconds", s.closeAfterSeconds, 0, "is negative");
   if (!ParseViewer(s.viewer, viewer)) {
-    Log::Warning(std::string(kAdsLogPrefix) + "viewer \"" + s.viewer +
-                 "\" is not watch, close-early or error; using watch");
+    Log::Warning(fmt::format("{}viewer \"{}\" is not watch, close-early or error; using watch",
+                             kAdsLogPrefix, s.viewer));
     s.viewer = "watch";
     viewer = LocalAdNetwork::Viewer::Watch;
   }
@@ -91,10 +92,10 @@ LocalAdNetwork::Settings LocalAdNetwork::LoadSettings(const std::string& path) {
     std::string error;
     if (atomic_file::Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                            error))
-      Log::Info(std::string(kAdsLogPrefix) + "wrote the default settings to " + path);
+      Log::Info(fmt::format("{}wrote the default settings to {}", kAdsLogPrefix, path));
     else
-      Log::Warning(std::string(kAdsLogPrefix) + "could not write the default settings to " + path +
-                   ": " + error);
+      Log::Warning(fmt::format("{}could not write the default settings to {}: {}", kAdsLogPrefix,
+                               path, error));
     return Settings{};
   }
   auto text = files::ReadFile(path);
@@ -218,8 +219,8 @@ void LocalAdNetwork::ShowAd(const std::string& zoneId, ShowHandlers handlers) {
   show.handlers = std::move(handlers);
   show.madeIn = advances_;
   loaded_.erase(loaded);
-  Log::Info(std::string(kAdsLogPrefix) + "showing a " +
-            (show.ad.rewarded ? "rewarded" : "interstitial") + " test ad for zone " + zoneId);
+  Log::Info(fmt::format("{}showing a {} test ad for zone {}", kAdsLogPrefix,
+                        show.ad.rewarded ? "rewarded" : "interstitial", zoneId));
   show_ = std::move(show);
 }
 
@@ -227,7 +228,7 @@ void LocalAdNetwork::DisplayBanner() {
   if (banner_.loaded)
     banner_.visible = true;
   else
-    Log::Warning(std::string(kAdsLogPrefix) + "no banner is loaded to display");
+    Log::Warning(fmt::format("{}no banner is loaded to display", kAdsLogPrefix));
 }
 
 void LocalAdNetwork::HideBanner() {

@@ -1,5 +1,6 @@
 #include "platform/sdk/LocalGameServices.h"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <system_error>
 
@@ -88,7 +89,7 @@ void LocalGameServices::Activate(const GameServicesConfig& config) {
 void LocalGameServices::Authenticate(SignInInteractivity, SignInCallback callback) {
   SignInStatus status = SignInStatus::Success;
   if (!active_) {
-    Log::Warning(std::string(kServicesLogPrefix) + "sign-in before activation");
+    Log::Warning(fmt::format("{}sign-in before activation", kServicesLogPrefix));
     status = SignInStatus::InternalError;
   } else if (settings_.player.empty()) {
     Debug("no player is set up on this machine; the sign-in fails");
@@ -105,8 +106,8 @@ SavedGameRequestStatus LocalGameServices::Check(const std::string& filename, boo
                                                 bool isOpen) const {
   if (!signedIn_) return SavedGameRequestStatus::AuthenticationError;
   if (!config_.savedGames) {
-    Log::Warning(std::string(kServicesLogPrefix) +
-                 "saved games are not enabled in the configuration");
+    Log::Warning(
+        fmt::format("{}saved games are not enabled in the configuration", kServicesLogPrefix));
     return SavedGameRequestStatus::InternalError;
   }
   if (filename.empty() || (needsOpen && !isOpen)) return SavedGameRequestStatus::BadInputError;
@@ -164,8 +165,7 @@ void LocalGameServices::CommitUpdate(const SavedGameMetadata& metadata,
             file.string());
     }
     if (!error.empty()) {
-      Log::Error(std::string(kServicesLogPrefix) + "cannot save " + metadata.filename + ": " +
-                 error);
+      Log::Error(fmt::format("{}cannot save {}: {}", kServicesLogPrefix, metadata.filename, error));
       status = SavedGameRequestStatus::InternalError;
     }
   }

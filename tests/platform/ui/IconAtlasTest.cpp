@@ -21,8 +21,9 @@ TEST_F(IconAtlasTest, EverySvgSourceHasADrawnCellInTheBuildsAtlas) {
   EXPECT_EQ(w, atlas.width());
   EXPECT_EQ(h, atlas.height());
   int sources = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SPRINGSHOT_ASSETS_DIR) +
-                                                               "/Resources/Icons")) {
+  const std::filesystem::path icons =
+      std::filesystem::path(SPRINGSHOT_ASSETS_DIR) / "Resources" / "Icons";
+  for (const auto& entry : std::filesystem::directory_iterator(icons)) {
     if (entry.path().extension() != ".svg") continue;
     ++sources;
     std::string name = entry.path().stem().string();

@@ -1,7 +1,8 @@
 // No frame is drawn for nothing: the window draws a frame only when what it shows changed
 // (the scene, the interface, a video frame), when the player did something or when the desktop
-// lost the picture; the level standing behind the menu is drawn at its backdrop pace, a race at
-// every frame. The digests that decide it, and the pace of the loop on the wall clock.
+// lost the picture; a scene at a backdrop pace waits for its turn (the game's level behind the
+// menu: tests/app/GameWindowTest.cpp). The digests that decide it, and the pace of the loop on
+// the wall clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,9 +12,6 @@
 #include <vector>
 
 #include "../ui/UiTestSupport.h"
-#include "gameplay/PimFactory.h"
-#include "gameplay/PlayModel.h"
-#include "gameplay/Playground.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
@@ -223,25 +221,6 @@ TEST_F(FrameRedrawTest, ASceneAtABackdropPaceWaitsForItsTurnButTheInterfaceDoesN
 
 // The campaign level built behind the main menu bounces at the backdrop pace; once the race
 // runs, every frame is drawn.
-TEST_F(FrameRedrawTest, TheLevelBehindTheMenuIsABackdropAndARunningRaceIsDrawnEveryFrame) {
-  const LevelConfig* level = PimFactory::Levels::Get(2);
-  ASSERT_NE(level, nullptr);
-  PlayModel::Reset();
-  PlayModel::level().index = 2;
-  PlayModel::level().segments = &level->segments;
-  PlayModel::players().push_back({0, 0, 0, 0});
-  PlayModel::players().push_back({1, 3, 3, 3});
-  ASSERT_TRUE(Playground::Instance()->Load());
-  // Stand back from the start so the bouncing racers are in view (what is culled draws nothing).
-  camera_->transform().SetPosition({0, 4, -15});
-  EXPECT_EQ(DrawPace::sceneRate(), DrawPace::kBackdropRate);
-  RunFrames(10);
-  EXPECT_EQ(Drawn(60), 30);
-  Playground::Play();
-  EXPECT_EQ(DrawPace::sceneRate(), 0);
-  EXPECT_EQ(Drawn(120), 120);
-}
-
 TEST(FrameDigestTest, EqualFramesAgreeAndEveryPartOfAFrameCounts) {
   DrawList base;
   base.camera = CameraView{};

@@ -1,4 +1,4 @@
-#include "app/tools/ResourcePacker.h"
+#include "app/tools/packer/ResourcePacker.h"
 
 #include <algorithm>
 #include <charconv>

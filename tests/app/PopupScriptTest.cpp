@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ScriptRunner.h"
+#include "PlayScript.h"
 #include "profile/Profile.h"
 #include "rewards/PimReward.h"
 #include "rewards/PopupFixture.h"
@@ -19,15 +19,9 @@ using Type = RewardModel::RewardType;
 class PopupScriptTest : public PopupTest {
  protected:
   int Play(const std::string& text, int maxFrames = 2000) {
-    ScriptRunner runner(Script::Parse(text, "test"));
-    int frames = 0;
-    for (; frames < maxFrames; ++frames) {
-      runner.BeforeFrame();
-      if (runtime().quitRequested()) break;
-      runtime().Step(1.0f / 60);
-    }
-    EXPECT_TRUE(runner.finished());
-    return frames;
+    const ScriptPlayed played = PlayScript(runtime(), text, maxFrames);
+    EXPECT_TRUE(played.finished);
+    return played.frames;
   }
 };
 
