@@ -5,7 +5,8 @@
 //                 covers them all (when shadows are on)
 //   meshes        the opaque ones in the list's order (nearest first), lit by one directional
 //                 light and ambient light, with material colour and texture, shadowed
-//   sky           a vertical gradient at the far plane, shaded only where no shape covers it
+//   sky           a vertical gradient at the far plane, drawn only where the large opaque
+//                 boxes (the ground) may leave room, shaded where no shape covers it
 //   meshes        the see-through ones (farthest first), writing no depth
 //   triangles     lines and particles, alpha blended, depth tested without writing depth
 //   interface     quad batches in order, each with its texture and scissor clip
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/window/DrawList.h"
+#include "platform/window/Visibility.h"
 
 namespace ss {
 
@@ -92,8 +94,9 @@ class GlRenderer {
                    const std::vector<MeshDraw>& casters);
   // The standing shapes' own shadow map, drawn again only when their set changed.
   void DrawStandingShadow(const StandingShapes& standing, const DrawList& frame);
-  // A vertical gradient over what is drawn; `behind` keeps it behind the shapes drawn so far.
-  void DrawGradient(Color top, Color bottom, bool behind);
+  // A vertical gradient over the viewport (`width` × `height` pixels); `behind` keeps it
+  // behind the shapes drawn so far and draws it only over skySpans_.
+  void DrawGradient(Color top, Color bottom, bool behind, int width, int height);
   void DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes, size_t first,
                   size_t last, const Matrix4& viewProj);
   void DrawTriangles(const DrawList& frame, const Matrix4& viewProj);
@@ -101,7 +104,9 @@ class GlRenderer {
 
   bool es_;
   unsigned meshProgram_ = 0, shadowProgram_ = 0, colorProgram_ = 0, skyProgram_ = 0;
-  unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
+  unsigned dynamicVao_ = 0, dynamicVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
+  std::vector<PixelSpan> skySpans_;  // where this frame's sky may show
+  std::vector<Vector2> skyCorners_;
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   unsigned resolveFbo_ = 0, resolveBuffer_ = 0;  // the single-sample copy that is read back
   int targetSamples_ = -1;
