@@ -361,7 +361,6 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &skyVbo_);
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteBuffers(1, &dynamicVbo_);
-  if (countQueries_[0]) glDeleteQueries(4, countQueries_);
   for (unsigned p : {meshProgram_, shadowProgram_, colorProgram_, skyProgram_}) glDeleteProgram(p);
 }
 
@@ -546,13 +545,10 @@ void GlRenderer::Render(const DrawList& frame) {
   UploadVideos(frame);
   UploadDynamic(frame);
   movingShadow_ = shadows && frame.camera && !frame.shadowCasters.empty();
-  BeginCount(2);
   if (shadows && frame.camera && frame.standing) DrawStandingShadow(*frame.standing, frame);
   if (movingShadow_)
     DrawCasters(shadowFbo_, kShadowSize, kShadowSize, frame.lightViewProjection,
                 frame.shadowCasters);
-  EndCount();
-  BeginCount(0);
   windowWidth_ = frame.windowWidth > 0 ? frame.windowWidth : w;
   windowHeight_ = frame.windowHeight > 0 ? frame.windowHeight : h;
   viewport_ = frame.viewport.width > 0 && frame.viewport.height > 0
@@ -605,7 +601,6 @@ void GlRenderer::Render(const DrawList& frame) {
     DrawMeshes(frame, frame.overlayMeshes, 0, frame.overlayMeshes.size(),
                frame.camera->projection * frame.camera->view);
   }
-  EndCount();
   if (!direct_) {
     // Resolve the samples into the picture that is shown and read back.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -881,36 +876,6 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
   glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
                     GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::SetCounting(bool on) {
-  counting_ = on && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-  if (counting_ && !countQueries_[0]) glGenQueries(4, countQueries_);
-}
-
-void GlRenderer::BeginCount(int first) {
-  if (!counting_) return;
-  glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, countQueries_[first]);
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, countQueries_[first + 1]);
-}
-
-void GlRenderer::EndCount() {
-  if (!counting_) return;
-  glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
-  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-}
-
-GlRenderer::Counts GlRenderer::ReadCounts() {
-  Counts c;
-  if (!counting_ || !drawn_) return c;
-  GLuint64 v[4] = {};
-  for (int i = 0; i < 4; ++i) glGetQueryObjectui64v(countQueries_[i], GL_QUERY_RESULT, &v[i]);
-  c.known = true;
-  c.shadowTriangles = v[2];
-  c.shadowFragments = v[3];
-  c.triangles = v[0] + v[2];
-  c.fragments = v[1] + v[3];
-  return c;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

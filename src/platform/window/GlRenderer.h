@@ -48,17 +48,6 @@ class GlRenderer {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
   int drawCalls() const { return drawCalls_; }
-  // What the driver counted for the frames drawn while counting was on (benchmarks): the
-  // triangles that went in and the fragment shader's invocations, from
-  // GL_ARB_pipeline_statistics_query; `known` is false where the driver lacks it. Reading waits
-  // for the GPU to finish the frame, so only a benchmark reads it, after its own wait.
-  struct Counts {
-    bool known = false;
-    uint64_t triangles = 0, fragments = 0;
-    uint64_t shadowTriangles = 0, shadowFragments = 0;  // of them, the shadow map's
-  };
-  void SetCounting(bool on);
-  Counts ReadCounts();
   bool shadows = true;
   // Samples per pixel for smooth edges (0: none); read when the target is next made.
   int samples = 4;
@@ -137,10 +126,6 @@ class GlRenderer {
   std::unordered_map<uint32_t, VideoUpload> videos_;  // by texture handle
   int drawCalls_ = 0;
   bool drawn_ = false;
-  bool counting_ = false;
-  unsigned countQueries_[4] = {};  // triangles, fragments: the whole frame, then the shadow map
-  void BeginCount(int first);
-  void EndCount();
   // The window around the last frame (DrawList's window size, viewport and backdrop).
   int windowWidth_ = 0, windowHeight_ = 0;
   Rect viewport_;
