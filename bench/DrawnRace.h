@@ -20,24 +20,36 @@
 
 namespace ss::bench {
 
+// Opens a hidden window in the game's portrait size with the settings a window on screen
+// gets (or the off-screen pictures' ones); null when no OpenGL 3.3 can be had.
+inline SdlWindowBackend* OpenHiddenWindow(bool onScreenSettings) {
+  Log::SetStderr(false);
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  auto window = std::make_unique<SdlWindowBackend>();
+  SdlWindowBackend* backend = window.get();
+  WindowConfig config;
+  config.hidden = true;
+  config.vsync = false;
+  std::string error;
+  if (!WindowSystem::Open(std::move(window), config, error)) return nullptr;
+  backend->UseDrawSettings(onScreenSettings);
+  return backend;
+}
+
 struct DrawnRace {
   static constexpr float kFrame = 1.0f / 60;
+  static constexpr int kBalls = 10;
   BenchRuntime game;
   SdlWindowBackend* backend = nullptr;
+  WindowSystem* window = nullptr;
   std::vector<Ref<Player>> racers;
-  BallFeeder balls{10};
+  BallFeeder balls{kBalls};
 
-  explicit DrawnRace(const std::string& name = "window") : game(name) {
-    Log::SetStderr(false);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = std::make_unique<SdlWindowBackend>();
-    SdlWindowBackend* raw = window.get();
-    WindowConfig config;
-    config.hidden = true;
-    config.vsync = false;
-    std::string error;
-    if (!WindowSystem::Open(std::move(window), config, error)) return;
-    backend = raw;
+  explicit DrawnRace(bool onScreenSettings = true, const std::string& name = "window")
+      : game(name) {
+    backend = OpenHiddenWindow(onScreenSettings);
+    if (!backend) return;
+    window = WindowSystem::Find();
     auto camera = GameObject::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->transform().SetPosition({0, 4, -9});
@@ -55,6 +67,12 @@ struct DrawnRace {
     Playground::Play();
     balls.TopUp(racers);
     game.runtime().RunFrames(30, kFrame);
+  }
+  // One frame of the race, until the GPU is done with it.
+  void Frame() {
+    balls.TopUp(racers);
+    game.runtime().Step(kFrame);
+    backend->Finish();
   }
 };
 

@@ -25,9 +25,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "BenchRace.h"
 #include "BenchRuntime.h"
 #include "DemoRun.h"
+#include "DrawnRace.h"
 #include "gameplay/Ball.h"
 #include "gameplay/PimFactory.h"
 #include "gameplay/Player.h"
@@ -49,29 +49,12 @@ using namespace ss;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60;
-constexpr int kBalls = 10;
 constexpr int kCountedFrames = 5;
 
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Opens a hidden window in the game's portrait size with the settings a window on screen
-// gets (or the off-screen pictures' ones); null when no OpenGL 3.3 can be had.
-SdlWindowBackend* OpenWindow(bool onScreenSettings) {
-  Log::SetStderr(false);
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  auto window = std::make_unique<SdlWindowBackend>();
-  SdlWindowBackend* backend = window.get();
-  WindowConfig config;
-  config.hidden = true;
-  config.vsync = false;
-  std::string error;
-  if (!WindowSystem::Open(std::move(window), config, error)) return nullptr;
-  backend->UseDrawSettings(onScreenSettings);
-  return backend;
 }
 
 // Wall and main-thread processor seconds of timed frames.
@@ -113,45 +96,7 @@ void ReportGpuCounts(benchmark::State& state, SdlWindowBackend& backend, F&& fra
   state.counters["fragments_per_pixel"] = fragments / kCountedFrames / pixels;
 }
 
-// The race in a hidden window; null backend when no OpenGL 3.3 can be had.
-struct DrawnRace {
-  bench::BenchRuntime game{"window"};
-  SdlWindowBackend* backend = nullptr;
-  WindowSystem* window = nullptr;
-  std::vector<Ref<Player>> racers;
-  bench::BallFeeder balls{kBalls};
-
-  explicit DrawnRace(bool onScreenSettings) {
-    backend = OpenWindow(onScreenSettings);
-    if (!backend) return;
-    window = WindowSystem::Find();
-    auto camera = GameObject::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetPosition({0, 4, -9});
-    camera->AddComponent<Camera>()->backgroundColor = {0.33f, 0.67f, 0.98f, 1};
-    camera->AddComponent<PlayerCamera>();
-    const LevelConfig* level = PimFactory::Levels::Get(2);
-    PlayModel::Reset();
-    PlayModel::level().index = 2;
-    PlayModel::level().segments = &level->segments;
-    PlayModel::players().push_back({0, 0, 0, 0});
-    PlayModel::players().push_back({1, 3, 3, 3});
-    Playground::Instance()->Load();
-    game.runtime().RunFrames(2, kFrame);
-    for (const Ref<Racer>& r : Playground::players()) racers.push_back(r.As<Player>());
-    Playground::Play();
-    balls.TopUp(racers);
-    game.runtime().RunFrames(30, kFrame);
-  }
-  // One frame of the race, until the GPU is done with it.
-  void Frame() {
-    balls.TopUp(racers);
-    game.runtime().Step(kFrame);
-    backend->Finish();
-  }
-};
-
-void RunRace(benchmark::State& state, DrawnRace& race) {
+void RunRace(benchmark::State& state, bench::DrawnRace& race) {
   if (!race.backend) {
     state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
     return;
@@ -164,25 +109,32 @@ void RunRace(benchmark::State& state, DrawnRace& race) {
       (race.window->drawnFrames() - drawnBefore) /
       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["draw_calls"] = race.backend->drawCalls();
-  state.counters["balls"] = kBalls;
+  state.counters["balls"] = bench::DrawnRace::kBalls;
   ReportGpuCounts(state, *race.backend, [&] { race.Frame(); });
 }
 
 void BM_DrawnRaceFrame(benchmark::State& state) {
-  DrawnRace race(true);
+  bench::DrawnRace race(true);
   if (race.backend) race.backend->SetShadows(state.range(0) != 0);
   RunRace(state, race);
 }
-BENCHMARK(BM_DrawnRaceFrame)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A fixed number of frames, so two builds time the same stretch of the race whatever their
+// speed (the racers move on, and what is in view changes with them).
+BENCHMARK(BM_DrawnRaceFrame)
+    ->ArgName("shadows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrawnRaceFrameHiddenSmoothed(benchmark::State& state) {
-  DrawnRace race(false);
+  bench::DrawnRace race(false);
   RunRace(state, race);
 }
 BENCHMARK(BM_DrawnRaceFrameHiddenSmoothed)->Unit(benchmark::kMillisecond);
 
 void BM_DrawListCpu(benchmark::State& state) {
-  DrawnRace race(true);
+  bench::DrawnRace race(true);
   if (!race.backend) {
     state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
     return;
@@ -227,7 +179,7 @@ void BM_DrawnIdleMenuFrame(benchmark::State& state) {
   // As the game's flows and tests run: no host beyond this machine.
   WebRequest::SetLoopbackOnly(true);
   bench::BenchRuntime game("menu-window");
-  SdlWindowBackend* backend = OpenWindow(true);
+  SdlWindowBackend* backend = bench::OpenHiddenWindow(true);
   if (!backend) {
     state.SkipWithError("no OpenGL 3.3 (install Mesa: scripts/install-deps.sh)");
     return;

@@ -109,6 +109,9 @@ void FrameBuilder::AddScene(DrawList& out) {
         std::max({glm::length(Vector3(d.model[0])), glm::length(Vector3(d.model[1])),
                   glm::length(Vector3(d.model[2]))});
     const float radius = PrimitiveRadius(r->shape, r->tubeRadius) * scale;
+    // The segments go around the shape's axis: a long thin pole gets the detail its width
+    // needs, not its length (each sliver would cross a whole column of pixels).
+    const float around = AroundShare(r->shape, d.model);
     if (UnderScreenCanvas(r->transform())) {
       d.mesh = MeshOf(r->shape, r->tubeRadius, 0);
       out.overlayMeshes.push_back(d);
@@ -117,14 +120,14 @@ void FrameBuilder::AddScene(DrawList& out) {
     if (d.color.a >= 0.5f) {
       // Standing shapes cast into the shadow drawn once; moving ones into this frame's.
       MeshDraw caster = d;
-      caster.mesh =
-          MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, 2 * radius * shadowScale));
+      caster.mesh = MeshOf(r->shape, r->tubeRadius,
+                           MeshLevelFor(r->shape, 2 * radius * around * shadowScale));
       if (!Stands(r, caster, radius) && lit.Sees(centre, radius))
         out.shadowCasters.push_back(caster);
     }
     if (!seen.Sees(centre, radius)) continue;
     const float pixels = ScreenDiameter(view, out.height, centre, radius);
-    d.mesh = MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, pixels));
+    d.mesh = MeshOf(r->shape, r->tubeRadius, MeshLevelFor(r->shape, pixels * around));
     d.distance = glm::length(centre - view.position);
     out.meshes.push_back(d);
   }

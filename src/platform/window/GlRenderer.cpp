@@ -24,6 +24,9 @@ namespace ss {
 namespace {
 
 constexpr int kShadowSize = kShadowMapSize;
+// Rows per band of the sky's spans: a multiple of the 4 × 4 blocks a software rasteriser
+// shades in.
+constexpr int kSkyBand = 16;
 
 // Shader bodies shared by OpenGL 3.3 core and OpenGL ES 3.0; only the first line differs.
 const char* kMeshVs = R"(
@@ -172,12 +175,12 @@ void main() {
 )";
 
 const char* kSkyVs = R"(
+layout(location = 0) in vec2 aPos;
 out float vHeight;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vHeight = p.y;
+  vHeight = aPos.y * 0.5 + 0.5;
   // At the far plane: drawn after the opaque shapes, it fills only what they left uncovered.
-  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+  gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -313,7 +316,12 @@ GlRenderer::GlRenderer(bool es) : es_(es) {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
   glGenVertexArrays(1, &dynamicVao_);
   glGenBuffers(1, &dynamicVbo_);
   glBindVertexArray(dynamicVao_);
@@ -353,10 +361,10 @@ GlRenderer::~GlRenderer() {
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
   if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
   if (resolveBuffer_) glDeleteRenderbuffers(1, &resolveBuffer_);
-  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteBuffers(1, &dynamicVbo_);
-  if (countQueries_[0]) glDeleteQueries(4, countQueries_);
   for (unsigned p : {meshProgram_, shadowProgram_, colorProgram_, skyProgram_}) glDeleteProgram(p);
 }
 
@@ -541,13 +549,10 @@ void GlRenderer::Render(const DrawList& frame) {
   UploadVideos(frame);
   UploadDynamic(frame);
   movingShadow_ = shadows && frame.camera && !frame.shadowCasters.empty();
-  BeginCount(2);
   if (shadows && frame.camera && frame.standing) DrawStandingShadow(*frame.standing, frame);
   if (movingShadow_)
     DrawCasters(shadowFbo_, kShadowSize, kShadowSize, frame.lightViewProjection,
                 frame.shadowCasters);
-  EndCount();
-  BeginCount(0);
   windowWidth_ = frame.windowWidth > 0 ? frame.windowWidth : w;
   windowHeight_ = frame.windowHeight > 0 ? frame.windowHeight : h;
   viewport_ = frame.viewport.width > 0 && frame.viewport.height > 0
@@ -567,7 +572,7 @@ void GlRenderer::Render(const DrawList& frame) {
     origin_ = {std::lround(viewport_.x), std::lround(viewport_.y)};
     if (origin_.x > 0 || origin_.y > 0 || std::lround(viewport_.width) < windowWidth_ ||
         std::lround(viewport_.height) < windowHeight_)
-      DrawGradient(backdropTop_, backdropBottom_, false);
+      DrawGradient(backdropTop_, backdropBottom_, false, w, h);
     glViewport(static_cast<int>(origin_.x), static_cast<int>(origin_.y), w, h);
   } else {
     EnsureTarget(w, h, wanted);
@@ -582,12 +587,14 @@ void GlRenderer::Render(const DrawList& frame) {
     const size_t opaque = static_cast<size_t>(
         std::find_if(meshes.begin(), meshes.end(), SeeThrough) - meshes.begin());
     DrawMeshes(frame, meshes, 0, opaque, viewProj);
-    // The sky behind everything opaque: its pixels are shaded only where nothing covers it.
-    DrawGradient(frame.skyTop, frame.skyBottom, true);
+    // The sky behind everything opaque, only where the large boxes (the ground) leave room:
+    // a software OpenGL shades (and counts) what is submitted before its depth test.
+    UncoveredSpans(meshes, opaque, viewProj, w, h, kSkyBand, skySpans_);
+    DrawGradient(frame.skyTop, frame.skyBottom, true, w, h);
     DrawMeshes(frame, meshes, opaque, meshes.size(), viewProj);
     DrawTriangles(frame, viewProj);
   } else {
-    DrawGradient(frame.skyTop, frame.skyBottom, false);
+    DrawGradient(frame.skyTop, frame.skyBottom, false, w, h);
   }
   DrawInterface(frame);
   if (frame.camera && !frame.overlayMeshes.empty()) {
@@ -598,7 +605,6 @@ void GlRenderer::Render(const DrawList& frame) {
     DrawMeshes(frame, frame.overlayMeshes, 0, frame.overlayMeshes.size(),
                frame.camera->projection * frame.camera->view);
   }
-  EndCount();
   if (!direct_) {
     // Resolve the samples into the picture that is shown and read back.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -683,8 +689,26 @@ void GlRenderer::DrawCasters(unsigned fbo, int width, int height, const Matrix4&
   glFrontFace(GL_CCW);
 }
 
-void GlRenderer::DrawGradient(Color top, Color bottom, bool behind) {
-  // Behind the opaque shapes: tested against their depth without writing any.
+void GlRenderer::DrawGradient(Color top, Color bottom, bool behind, int width, int height) {
+  // Behind the opaque shapes: tested against their depth without writing any, over the spans
+  // they may leave uncovered; otherwise over the whole viewport.
+  skyCorners_.clear();
+  auto quad = [&](float x0, float y0, float x1, float y1) {
+    skyCorners_.insert(skyCorners_.end(),
+                       {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+  };
+  if (behind) {
+    const float sx = 2.0f / static_cast<float>(width), sy = 2.0f / static_cast<float>(height);
+    for (const PixelSpan& s : skySpans_)
+      quad(s.x0 * sx - 1, s.y0 * sy - 1, s.x1 * sx - 1, s.y1 * sy - 1);
+    if (skyCorners_.empty()) return;
+  } else {
+    quad(-1, -1, 1, 1);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  // Fresh storage each time, so no queued draw reading the old corners is waited for.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCorners_.size() * sizeof(Vector2)),
+               skyCorners_.data(), GL_STREAM_DRAW);
   if (behind) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -696,8 +720,8 @@ void GlRenderer::DrawGradient(Color top, Color bottom, bool behind) {
   glUseProgram(skyProgram_);
   SetColor(U(skyProgram_, "uTop"), top);
   SetColor(U(skyProgram_, "uBottom"), bottom);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyCorners_.size()));
   ++drawCalls_;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
@@ -849,7 +873,7 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
   if (x0 > 0 || y0 > 0 || x1 < windowWidth || y1 < windowHeight) {
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_SCISSOR_TEST);
-    DrawGradient(backdropTop_, backdropBottom_, false);
+    DrawGradient(backdropTop_, backdropBottom_, false, windowWidth, windowHeight);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -857,44 +881,6 @@ void GlRenderer::Blit(int windowWidth, int windowHeight) {
                     GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-
-#ifdef __EMSCRIPTEN__
-// WebGL 2 has no pipeline statistics: nothing is counted in the browser.
-void GlRenderer::SetCounting(bool) { counting_ = false; }
-void GlRenderer::BeginCount(int) {}
-void GlRenderer::EndCount() {}
-GlRenderer::Counts GlRenderer::ReadCounts() { return {}; }
-#else
-void GlRenderer::SetCounting(bool on) {
-  counting_ = on && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-  if (counting_ && !countQueries_[0]) glGenQueries(4, countQueries_);
-}
-
-void GlRenderer::BeginCount(int first) {
-  if (!counting_) return;
-  glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, countQueries_[first]);
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, countQueries_[first + 1]);
-}
-
-void GlRenderer::EndCount() {
-  if (!counting_) return;
-  glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
-  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-}
-
-GlRenderer::Counts GlRenderer::ReadCounts() {
-  Counts c;
-  if (!counting_ || !drawn_) return c;
-  GLuint64 v[4] = {};
-  for (int i = 0; i < 4; ++i) glGetQueryObjectui64v(countQueries_[i], GL_QUERY_RESULT, &v[i]);
-  c.known = true;
-  c.shadowTriangles = v[2];
-  c.shadowFragments = v[3];
-  c.triangles = v[0] + v[2];
-  c.fragments = v[1] + v[3];
-  return c;
-}
-#endif
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!drawn_) return false;

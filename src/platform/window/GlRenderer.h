@@ -5,7 +5,8 @@
 //                 covers them all (when shadows are on)
 //   meshes        the opaque ones in the list's order (nearest first), lit by one directional
 //                 light and ambient light, with material colour and texture, shadowed
-//   sky           a vertical gradient at the far plane, shaded only where no shape covers it
+//   sky           a vertical gradient at the far plane, drawn only where the large opaque
+//                 boxes (the ground) may leave room, shaded where no shape covers it
 //   meshes        the see-through ones (farthest first), writing no depth
 //   triangles     lines and particles, alpha blended, depth tested without writing depth
 //   interface     quad batches in order, each with its texture and scissor clip
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/window/DrawList.h"
+#include "platform/window/Visibility.h"
 
 namespace ss {
 
@@ -46,17 +48,6 @@ class GlRenderer {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
   int drawCalls() const { return drawCalls_; }
-  // What the driver counted for the frames drawn while counting was on (benchmarks): the
-  // triangles that went in and the fragment shader's invocations, from
-  // GL_ARB_pipeline_statistics_query; `known` is false where the driver lacks it. Reading waits
-  // for the GPU to finish the frame, so only a benchmark reads it, after its own wait.
-  struct Counts {
-    bool known = false;
-    uint64_t triangles = 0, fragments = 0;
-    uint64_t shadowTriangles = 0, shadowFragments = 0;  // of them, the shadow map's
-  };
-  void SetCounting(bool on);
-  Counts ReadCounts();
   bool shadows = true;
   // Samples per pixel for smooth edges (0: none); read when the target is next made.
   int samples = 4;
@@ -92,8 +83,9 @@ class GlRenderer {
                    const std::vector<MeshDraw>& casters);
   // The standing shapes' own shadow map, drawn again only when their set changed.
   void DrawStandingShadow(const StandingShapes& standing, const DrawList& frame);
-  // A vertical gradient over what is drawn; `behind` keeps it behind the shapes drawn so far.
-  void DrawGradient(Color top, Color bottom, bool behind);
+  // A vertical gradient over the viewport (`width` × `height` pixels); `behind` keeps it
+  // behind the shapes drawn so far and draws it only over skySpans_.
+  void DrawGradient(Color top, Color bottom, bool behind, int width, int height);
   void DrawMeshes(const DrawList& frame, const std::vector<MeshDraw>& meshes, size_t first,
                   size_t last, const Matrix4& viewProj);
   void DrawTriangles(const DrawList& frame, const Matrix4& viewProj);
@@ -101,7 +93,9 @@ class GlRenderer {
 
   bool es_;
   unsigned meshProgram_ = 0, shadowProgram_ = 0, colorProgram_ = 0, skyProgram_ = 0;
-  unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
+  unsigned dynamicVao_ = 0, dynamicVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
+  std::vector<PixelSpan> skySpans_;  // where this frame's sky may show
+  std::vector<Vector2> skyCorners_;
   unsigned fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   unsigned resolveFbo_ = 0, resolveBuffer_ = 0;  // the single-sample copy that is read back
   int targetSamples_ = -1;
@@ -132,10 +126,6 @@ class GlRenderer {
   std::unordered_map<uint32_t, VideoUpload> videos_;  // by texture handle
   int drawCalls_ = 0;
   bool drawn_ = false;
-  bool counting_ = false;
-  unsigned countQueries_[4] = {};  // triangles, fragments: the whole frame, then the shadow map
-  void BeginCount(int first);
-  void EndCount();
   // The window around the last frame (DrawList's window size, viewport and backdrop).
   int windowWidth_ = 0, windowHeight_ = 0;
   Rect viewport_;

@@ -148,6 +148,22 @@ float PrimitiveRadius(PrimitiveShape shape, float tubeRadius) {
   return 1;
 }
 
+float AroundShare(PrimitiveShape shape, const Matrix4& model) {
+  const float x = glm::length(Vector3(model[0])), y = glm::length(Vector3(model[1])),
+              z = glm::length(Vector3(model[2]));
+  const float largest = std::max({x, y, z});
+  if (largest <= 0) return 1;
+  switch (shape) {
+    case PrimitiveShape::Cylinder:
+    case PrimitiveShape::Capsule:
+    case PrimitiveShape::Torus:
+      // Around the y axis: the scale across it against the largest one.
+      return std::min(1.0f, std::max(x, z) / largest);
+    default:
+      return 1;
+  }
+}
+
 int MeshLevelFor(PrimitiveShape shape, float pixels) {
   if (Columns(shape, 0) == 0) return 0;
   const float needed = kPi * std::max(pixels, 0.0f) / kSegmentPixels;

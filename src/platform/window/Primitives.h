@@ -31,6 +31,10 @@ MeshData BuildPrimitive(const MeshKey& key);
 // The radius of a sphere around the shape at scale 1, centred on its object.
 float PrimitiveRadius(PrimitiveShape shape, float tubeRadius);
 
+// How much of the bounding sphere's size the circle that a shape's segments go around spans
+// once placed by `model`: 1 for an evenly scaled shape, less for a pole or a flat ring.
+float AroundShare(PrimitiveShape shape, const Matrix4& model);
+
 // The level of detail for a shape whose bounding sphere is `pixels` across on screen: the
 // coarsest whose segments around stay near a dozen pixels long (shapes with one level: 0).
 int MeshLevelFor(PrimitiveShape shape, float pixels);

@@ -454,20 +454,4 @@ void SdlWindowBackend::SetSmoothing(int samples) {
   if (impl_->renderer) impl_->renderer->samples = samples;
 }
 
-void SdlWindowBackend::SetCounting(bool on) {
-  if (impl_->renderer) impl_->renderer->SetCounting(on);
-}
-
-SdlWindowBackend::Counts SdlWindowBackend::ReadCounts() {
-  Counts out;
-  if (!impl_->renderer) return out;
-  GlRenderer::Counts c = impl_->renderer->ReadCounts();
-  out.known = c.known;
-  out.triangles = static_cast<double>(c.triangles);
-  out.fragments = static_cast<double>(c.fragments);
-  out.shadowTriangles = static_cast<double>(c.shadowTriangles);
-  out.shadowFragments = static_cast<double>(c.shadowFragments);
-  return out;
-}
-
 }  // namespace ss

@@ -62,14 +62,6 @@ class SdlWindowBackend : public WindowBackend {
   // the on-screen choice on a hidden window.
   int smoothing() const;
   void SetSmoothing(int samples);
-  // The driver's counts of triangles and fragment shader invocations per frame (benchmarks;
-  // reading waits for the GPU). Counting starts with the next frame.
-  void SetCounting(bool on);
-  struct Counts {
-    bool known = false;
-    double triangles = 0, fragments = 0, shadowTriangles = 0, shadowFragments = 0;
-  };
-  Counts ReadCounts();
 
  private:
   struct Impl;

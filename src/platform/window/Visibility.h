@@ -7,6 +7,8 @@
 //                      what is behind them)
 //   LightViewProjection the shadow map's box: it follows the part of the track in front of
 //                      the camera
+//   UncoveredSpans     the parts of the picture that the opaque boxes may leave uncovered,
+//                      where the sky behind them still has to be drawn
 #pragma once
 
 #include <array>
@@ -39,6 +41,19 @@ inline bool SeeThrough(const MeshDraw& d) {
 // Orders `draws` by their `distance` (opaque ones first, nearest first; then see-through ones,
 // farthest first); equal distances keep their order. Allocates nothing.
 void SortForDrawing(std::vector<MeshDraw>& draws);
+
+// A rectangle of pixels [x0, x1) × [y0, y1), rows counted from the bottom as OpenGL does.
+struct PixelSpan {
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// The parts of a `width` × `height` picture that the opaque boxes among `draws[0, opaque)` may
+// leave uncovered, in bands of `band` rows. A closed convex shape inside the view's depth range
+// covers the whole of its outline on screen (the part of it in front of the near plane), so
+// what lies behind it there is never seen; everything outside those outlines is listed (a
+// pixel on an outline's edge too). Boxes whose outline is small are not looked at.
+void UncoveredSpans(const std::vector<MeshDraw>& draws, size_t opaque, const Matrix4& viewProj,
+                    int width, int height, int band, std::vector<PixelSpan>& out);
 
 inline constexpr int kShadowMapSize = 2048;
 inline constexpr float kShadowHalfExtent = 32;  // metres either side of the box's centre

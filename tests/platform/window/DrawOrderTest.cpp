@@ -147,6 +147,122 @@ TEST(DrawOrderTest, TheFrustumCullsOnlyWhatLiesWhollyOutside) {
               2 * ScreenDiameter(camera, 960, {0, 0, -20}, 1), 1e-3f);
 }
 
+// A box draw placed by `model` (a unit box scaled, turned and moved).
+MeshDraw BoxDraw(const Matrix4& model, float alpha = 1) {
+  MeshDraw d;
+  d.mesh = MeshTable::Get().Intern({PrimitiveShape::Box, 0, 0});
+  d.model = model;
+  d.color.a = alpha;
+  return d;
+}
+
+// Whether the pixel's centre sees one of the opaque boxes within the view's depth range: the
+// ray through it cut against each box's slabs in the box's own space.
+bool PixelCovered(const std::vector<MeshDraw>& boxes, const Matrix4& viewProj, int width,
+                  int height, int px, int py) {
+  const Matrix4 back = glm::inverse(viewProj);
+  const float nx = (px + 0.5f) / width * 2 - 1, ny = (py + 0.5f) / height * 2 - 1;
+  Vector4 a = back * Vector4(nx, ny, -1, 1), b = back * Vector4(nx, ny, 1, 1);
+  const Vector3 from = Vector3(a) / a.w, to = Vector3(b) / b.w;  // near to far plane
+  for (const MeshDraw& d : boxes) {
+    if (SeeThrough(d)) continue;
+    const Matrix4 local = glm::inverse(d.model);
+    const Vector3 o(local * Vector4(from, 1)), e(local * Vector4(to, 1));
+    float enter = 0, leave = 1;
+    for (int k = 0; k < 3; ++k) {
+      const float dir = e[k] - o[k];
+      if (std::abs(dir) < 1e-9f) {
+        if (std::abs(o[k]) > 0.5f) leave = -1;
+        continue;
+      }
+      float t0 = (-0.5f - o[k]) / dir, t1 = (0.5f - o[k]) / dir;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter <= leave) return true;
+  }
+  return false;
+}
+
+bool InSpans(const std::vector<PixelSpan>& spans, int x, int y) {
+  return std::any_of(spans.begin(), spans.end(), [&](const PixelSpan& s) {
+    return x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
+  });
+}
+
+TEST(SkySpansTest, EveryPixelNoBoxCoversIsListedAndTheGroundIsLeftOut) {
+  constexpr int kWidth = 270, kHeight = 480;
+  const Matrix4 projection = glm::perspective(glm::radians(60.0f), 0.5625f, 0.3f, 120.0f);
+  struct Case {
+    const char* what;
+    Vector3 eye, target;
+    std::vector<MeshDraw> boxes;
+    float mostListed;  // share of the picture the spans may take at most
+  };
+  const Matrix4 id(1);
+  auto slab = [&](Vector3 at, Vector3 size) {
+    return BoxDraw(glm::scale(glm::translate(id, at), size));
+  };
+  const Case cases[] = {
+      // A long strip of ground from behind the camera far ahead: cut at the near plane.
+      {"ground under the camera",
+       {0, 4, 0},
+       {0, 0, 20},
+       {slab({0, -0.25f, 40}, {7, 0.5f, 100})},
+       0.75f},
+      // Strip segments one after another, a turned block and a see-through one that hides
+      // nothing, and one reaching past the far plane (clipped there, so it covers nothing).
+      {"segments, a turned block, glass and one past the far plane",
+       {0, 4, -6},
+       {0, 1, 10},
+       {slab({0, -0.2f, 7}, {7, 0.5f, 14}), slab({0, -0.2f, 21}, {7, 0.5f, 14}),
+        BoxDraw(glm::rotate(glm::scale(glm::translate(id, {-2, 1, 8}), {2, 2, 2}), 0.6f,
+                            Vector3(0.3f, 1, 0.2f))),
+        BoxDraw(glm::scale(glm::translate(id, {2, 1, 6}), {2, 2, 2}), 0.5f),
+        slab({0, 3, 150}, {300, 60, 80})},
+       0.8f},
+      // Nothing big in view: the whole picture is sky.
+      {"empty", {0, 4, 0}, {0, 4, 10}, {}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const Matrix4 viewProj = projection * glm::lookAt(c.eye, c.target, Vector3(0, 1, 0));
+    std::vector<PixelSpan> spans;
+    UncoveredSpans(c.boxes, c.boxes.size(), viewProj, kWidth, kHeight, 16, spans);
+    long listed = 0;
+    for (const PixelSpan& s : spans) listed += static_cast<long>(s.x1 - s.x0) * (s.y1 - s.y0);
+    long uncovered = 0, missed = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (PixelCovered(c.boxes, viewProj, kWidth, kHeight, x, y)) continue;
+        ++uncovered;
+        if (!InSpans(spans, x, y)) ++missed;
+      }
+    EXPECT_EQ(missed, 0) << c.what;
+    EXPECT_LE(listed, static_cast<long>(c.mostListed * kWidth * kHeight)) << c.what;
+    // The spans do not overlap: each pixel is drawn once.
+    EXPECT_LE(uncovered, listed) << c.what;
+    long area = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) area += InSpans(spans, x, y) ? 1 : 0;
+    EXPECT_EQ(area, listed) << c.what;
+  }
+}
+
+TEST(MeshLevelTest, APoleGetsTheDetailItsWidthNeedsNotItsLength) {
+  const Matrix4 id(1);
+  const Matrix4 pole = glm::scale(id, {0.15f, 8.5f, 0.15f});
+  const Matrix4 even = glm::scale(id, {2, 2, 2});
+  EXPECT_FLOAT_EQ(AroundShare(PrimitiveShape::Cylinder, even), 1);
+  EXPECT_FLOAT_EQ(AroundShare(PrimitiveShape::Sphere, pole), 1);
+  EXPECT_NEAR(AroundShare(PrimitiveShape::Cylinder, pole), 0.15f / 8.5f, 1e-5f);
+  EXPECT_NEAR(AroundShare(PrimitiveShape::Torus, glm::scale(id, {1, 0.1f, 1})), 1, 1e-5f);
+  // A pole 700 pixels tall but a dozen wide is drawn at the coarsest level.
+  EXPECT_EQ(
+      MeshLevelFor(PrimitiveShape::Cylinder, 700 * AroundShare(PrimitiveShape::Cylinder, pole)),
+      kMeshLevels - 1);
+}
+
 class FrameCullingTest : public RuntimeTest {
  protected:
   void SetUp() override {
