@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/tools/packer/ResourcePacker.h"
-#include "platform/base/Files.h"
 #include "gameplay/SlidingBasket.h"
 #include "gameplay/SpinningBar.h"
+#include "platform/base/Files.h"
 #include "platform/core/Json.h"
 #include "rewards/PimReward.h"
 
