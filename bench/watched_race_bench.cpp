@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "BenchRuntime.h"
 #include "DemoRun.h"
+#include "DrawnRace.h"
 #include "platform/base/Log.h"
 #include "platform/window/SdlWindowBackend.h"
 #include "platform/window/WindowSystem.h"
@@ -24,15 +24,10 @@ constexpr float kFrame = 1.0f / 60;
 void BM_WatchedRaceFrame(benchmark::State& state) {
   Log::SetStderr(false);
   bench::BenchRuntime game{"watched-race"};
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  auto window = std::make_unique<SdlWindowBackend>();
-  SdlWindowBackend* backend = window.get();
-  WindowConfig config;
-  config.hidden = true;
-  config.vsync = false;
-  std::string error;
-  if (!WindowSystem::Open(std::move(window), config, error)) {
-    state.SkipWithError(("no OpenGL 3.3: " + error).c_str());
+  // A hidden window keeps its smoothed off-screen settings, as before; only shadows go.
+  SdlWindowBackend* backend = bench::OpenHiddenWindow(false);
+  if (!backend) {
+    state.SkipWithError("no OpenGL 3.3");
     return;
   }
   backend->SetShadows(false);
