@@ -259,9 +259,12 @@ bool WindowSystem::SaveScreenshot(const std::string& path) {
   int w = 0, h = 0;
   // The last frame may have been held back (its scene waiting for its pace): the picture is
   // of the frame as it stands.
-  if (drawn_ && DigestOf(frame_) != digest_) {
-    backend_->Render(frame_);
-    digest_ = DigestOf(frame_);
+  if (drawn_) {
+    const FrameDigest current = DigestOf(frame_);
+    if (current != digest_) {
+      backend_->Render(frame_);
+      digest_ = current;
+    }
   }
   if (!drawn_ || !backend_->ReadPixels(rgba, w, h)) {
     Log::Error("Screenshot " + path + " not written: no frame was drawn");
